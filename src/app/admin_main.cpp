@@ -1,0 +1,194 @@
+// orbel-admin: the administration a shop needs without the windows.
+
+#include "platform/database.h"
+#include "platform/files.h"
+#include "platform/password.h"
+#include "shell/app_folder.h"
+#include "shell/demo_folder.h"
+#include "shell/full_schema.h"
+#include "shell/startup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace orbel;
+
+namespace {
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "orbel-admin: %s\n", message.toUtf8().constData());
+    return 1;
+}
+
+const char *kUsage =
+    "usage: orbel-admin COMMAND [options]\n"
+    "  init [--dir D] [--comp C] [--title T]   create the databases and the first company;\n"
+    "                                          the administrator's password is asked (or read\n"
+    "                                          from standard input)\n"
+    "  demo [--dir D]                          create a demo application folder\n"
+    "  passwd USER [--dir D] [--comp C]        set a new password (asked, or read from standard input)\n"
+    "  backup [--dir D]                        write a consistent copy of the embedded database\n";
+
+QString readLine(bool echo)
+{
+    termios old{};
+    const bool tty = isatty(STDIN_FILENO);
+    if (tty && !echo) {
+        tcgetattr(STDIN_FILENO, &old);
+        termios quiet = old;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    QTextStream in(stdin);
+    QString line = in.readLine();
+    if (tty && !echo) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        std::fputs("\n", stderr);
+    }
+    return line;
+}
+
+QString prompt(const char *text, bool echo)
+{
+    if (isatty(STDIN_FILENO)) std::fputs(text, stderr);
+    return readLine(echo);
+}
+
+// Asked twice on a terminal; one line from a script.
+std::optional<QString> askPassword()
+{
+    QString p = prompt("新密碼: ", false);
+    if (isatty(STDIN_FILENO) && prompt("再輸入一次: ", false) != p) return std::nullopt;
+    return p;
+}
+
+struct Args {
+    QString command;
+    QStringList positional;
+    QMap<QString, QString> options;
+    QString error;
+};
+
+Args parse(const QStringList &argv)
+{
+    Args a;
+    for (int i = 1; i < argv.size(); ++i) {
+        const QString &s = argv[i];
+        if (s.startsWith(QLatin1String("--"))) {
+            if (i + 1 >= argv.size()) {
+                a.error = QStringLiteral("%1 needs a value").arg(s);
+                return a;
+            }
+            a.options[s.mid(2)] = argv[++i];
+        } else if (a.command.isEmpty()) {
+            a.command = s;
+        } else {
+            a.positional << s;
+        }
+    }
+    return a;
+}
+
+int openMain(const QString &dir, LinkSettings *linkOut)
+{
+    LinkReadResult read = readLinkFile(QDir(dir).filePath(kLinkFileName));
+    if (!read.settings) return fail(read.error);
+    auto params = mainConnectionParams(*read.settings, QDir(dir).absolutePath());
+    if (!params) return fail(QStringLiteral("資料庫類別或埠號錯誤"));
+    if (QString err = openConnection(conn::Main, *params); !err.isEmpty()) return fail(err);
+    if (linkOut) *linkOut = *read.settings;
+    return 0;
+}
+
+int cmdInit(const Args &a)
+{
+    InitOptions o;
+    o.dir = a.options.value(QStringLiteral("dir"), QDir::currentPath());
+    o.comp = a.options.value(QStringLiteral("comp"));
+    o.title = a.options.value(QStringLiteral("title"));
+    if (o.comp.isEmpty()) o.comp = prompt("公司編號: ", true).trimmed();
+    auto pw = askPassword();
+    if (!pw) return fail(QStringLiteral("兩次輸入的密碼不同"));
+    o.adminPassword = *pw;
+    if (QString err = initAppFolder(o); !err.isEmpty()) return fail(err);
+    std::printf("company %s created in %s; log in as admin\n", o.comp.toUtf8().constData(),
+                QDir(o.dir).absolutePath().toUtf8().constData());
+    return 0;
+}
+
+int cmdDemo(const Args &a)
+{
+    const QString dir = a.options.value(QStringLiteral("dir"), QStringLiteral("demo"));
+    DemoResult r = createDemoFolder(dir);
+    if (!r.error.isEmpty()) return fail(r.error);
+    std::printf("demo folder %s\n公司 %s  門市 %s  帳號 %s  密碼 %s\n(kept in %s)\n",
+                QDir(dir).absolutePath().toUtf8().constData(), r.login.comp.toUtf8().constData(),
+                r.login.store.toUtf8().constData(), r.login.user.toUtf8().constData(),
+                r.login.password.toUtf8().constData(), r.loginFile.toUtf8().constData());
+    return 0;
+}
+
+int cmdPasswd(const Args &a)
+{
+    if (a.positional.size() != 1) return fail(QStringLiteral("passwd needs one user number"));
+    const QString user = a.positional.front();
+    const QString dir = a.options.value(QStringLiteral("dir"), QDir::currentPath());
+    if (int rc = openMain(dir, nullptr)) return rc;
+    try {
+        Db db(conn::Main);
+        prepareDatabase(db);
+        QString comp = a.options.value(QStringLiteral("comp"));
+        auto rows = comp.isEmpty()
+            ? db.rows(QStringLiteral("select comp from account where user_no = ?"), {user})
+            : db.rows(QStringLiteral("select comp from account where user_no = ? and comp = ?"), {user, comp});
+        if (rows.empty()) return fail(QStringLiteral("找不到使用者 %1").arg(user));
+        if (rows.size() > 1) return fail(QStringLiteral("使用者 %1 在多家公司, 請以 --comp 指定").arg(user));
+        comp = text(rows.front(), QStringLiteral("comp"));
+        auto pw = askPassword();
+        if (!pw) return fail(QStringLiteral("兩次輸入的密碼不同"));
+        if (pw->isEmpty()) return fail(QStringLiteral("密碼不可以為空!"));
+        db.exec(QStringLiteral("update account set user_pas = ? where comp = ? and user_no = ?"),
+                {hashPassword(*pw), comp, user});
+        std::printf("password of %s in %s changed\n", user.toUtf8().constData(), comp.toUtf8().constData());
+    } catch (const DbError &e) {
+        return fail(e.text());
+    }
+    return 0;
+}
+
+int cmdBackup(const Args &a)
+{
+    const QString dir = a.options.value(QStringLiteral("dir"), QDir::currentPath());
+    LinkReadResult read = readLinkFile(QDir(dir).filePath(kLinkFileName));
+    if (!read.settings) return fail(read.error);
+    auto params = mainConnectionParams(*read.settings, QDir(dir).absolutePath());
+    if (!params) return fail(QStringLiteral("資料庫類別或埠號錯誤"));
+    if (params->kind != DbKind::Sqlite)
+        return fail(QStringLiteral("the server database is backed up with the server's own tools (pg_dump)"));
+    BackupResult r = backupSqliteFile(params->sqliteFile, datedBackupPath(QDir(dir).absolutePath()));
+    if (!r.error.isEmpty()) return fail(r.error);
+    std::printf("%s\n", r.file.toUtf8().constData());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Args a = parse(app.arguments());
+    if (!a.error.isEmpty()) return fail(a.error);
+    if (a.command == QLatin1String("init")) return cmdInit(a);
+    if (a.command == QLatin1String("demo")) return cmdDemo(a);
+    if (a.command == QLatin1String("passwd")) return cmdPasswd(a);
+    if (a.command == QLatin1String("backup")) return cmdBackup(a);
+    std::fputs(kUsage, stderr);
+    return a.command.isEmpty() || a.command == QLatin1String("help") ? 2 : fail(QStringLiteral("unknown command %1").arg(a.command));
+}

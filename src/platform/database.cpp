@@ -1,0 +1,181 @@
+#include "database.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QStringList>
+
+namespace orbel {
+
+namespace {
+
+QString errorText(const QSqlError &e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty()) t = e.driverText().trimmed();
+    if (t.isEmpty()) t = e.text().trimmed();
+    return t;
+}
+
+}  // namespace
+
+QString openConnection(const QString &name, const ConnectionParams &p)
+{
+    closeConnection(name);
+    QSqlDatabase db;
+    if (p.kind == DbKind::Sqlite) {
+        // SQLite would create an empty database for a missing file and "succeed".
+        QFileInfo fi(p.sqliteFile);
+        if (!p.createIfMissing && !fi.isFile())
+            return QStringLiteral("找不到資料庫檔案: %1").arg(p.sqliteFile);
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(p.sqliteFile);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(p.host);
+        db.setDatabaseName(p.database);
+        db.setUserName(p.user);
+        if (!p.password.isEmpty()) db.setPassword(p.password);
+        db.setPort(p.port > 0 ? p.port : 5432);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
+    if (!db.open()) {
+        QString err = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        return err.isEmpty() ? QStringLiteral("資料庫連結錯誤") : err;
+    }
+    QSqlQuery q(db);
+    if (p.kind == DbKind::Sqlite) {
+        // WAL lets the main and scratch connections read while the other writes.
+        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    } else {
+        q.exec(QStringLiteral("SET client_encoding TO 'UTF8'"));
+        q.exec(QStringLiteral("SET standard_conforming_strings TO on"));
+    }
+    return {};
+}
+
+void closeConnection(const QString &name)
+{
+    if (!QSqlDatabase::contains(name)) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen()) db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+Db::Db(const QString &connectionName) : Db(QSqlDatabase::database(connectionName, false)) {}
+
+Db::Db(QSqlDatabase db) : db_(std::move(db))
+{
+    kind_ = db_.driverName() == QLatin1String("QPSQL") ? DbKind::Postgres : DbKind::Sqlite;
+}
+
+QVariant Db::bindable(const QVariant &v)
+{
+    // Empty text is stored as '' rather than NULL; an invalid QVariant is NULL.
+    if (v.typeId() == QMetaType::QString && v.toString().isNull())
+        return QVariant(QString(QLatin1String("")));
+    return v;
+}
+
+QSqlQuery Db::exec(const QString &sql, const QVariantList &values) const
+{
+    if (!db_.isValid() || !db_.isOpen()) throw DbError(QStringLiteral("資料庫尚未連結"));
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(errorText(q.lastError()) + QStringLiteral("\n") + sql);
+    for (const QVariant &v : values) q.addBindValue(bindable(v));
+    if (!q.exec())
+        throw DbError(errorText(q.lastError()) + QStringLiteral("\n") + sql);
+    return q;
+}
+
+QVariant Db::scalar(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery q = exec(sql, values);
+    if (q.next()) return q.value(0);
+    return {};
+}
+
+std::vector<QSqlRecord> Db::rows(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery q = exec(sql, values);
+    std::vector<QSqlRecord> out;
+    while (q.next()) out.push_back(q.record());
+    return out;
+}
+
+bool Db::exists(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery q = exec(sql, values);
+    return q.next();
+}
+
+void Db::insert(const QString &table, const QVariantMap &values) const
+{
+    QStringList cols, marks;
+    QVariantList binds;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        cols << QStringLiteral("\"%1\"").arg(it.key());
+        marks << QStringLiteral("?");
+        binds << it.value();
+    }
+    exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+         binds);
+}
+
+namespace {
+// SQLite: take the write lock at the start, so two workstations wait on the
+// busy timeout instead of failing on a read-to-write upgrade.
+bool runControl(QSqlDatabase &db, const char *sql, QString *err)
+{
+    QSqlQuery q(db);
+    if (q.exec(QString::fromLatin1(sql))) return true;
+    if (err) *err = errorText(q.lastError());
+    return false;
+}
+}  // namespace
+
+Transaction::Transaction(const Db &db) : db_(db.handle()), sqlite_(db.kind() == DbKind::Sqlite)
+{
+    QString err;
+    bool ok = sqlite_ ? runControl(db_, "BEGIN IMMEDIATE", &err) : db_.transaction();
+    if (!ok) {
+        if (!sqlite_) err = errorText(db_.lastError());
+        throw DbError(QStringLiteral("無法開始交易: ") + err);
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (done_) return;
+    if (sqlite_)
+        runControl(db_, "ROLLBACK", nullptr);
+    else
+        db_.rollback();
+}
+
+void Transaction::commit()
+{
+    QString err;
+    bool ok = sqlite_ ? runControl(db_, "COMMIT", &err) : db_.commit();
+    if (!ok) {
+        if (!sqlite_) err = errorText(db_.lastError());
+        if (sqlite_)
+            runControl(db_, "ROLLBACK", nullptr);
+        else
+            db_.rollback();
+        done_ = true;
+        throw DbError(QStringLiteral("存檔失敗: ") + err);
+    }
+    done_ = true;
+}
+
+}  // namespace orbel

@@ -1,0 +1,102 @@
+#pragma once
+// Named database connections and the one way the program runs SQL: every
+// run-time value is a bound parameter, empty text is written as '' and
+// NULL reads back as empty text.
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
+#include <vector>
+
+namespace orbel {
+
+enum class DbKind { Sqlite, Postgres };
+
+// Names of the connections every window shares.
+namespace conn {
+inline const QString Main = QStringLiteral("main");
+inline const QString Scratch = QStringLiteral("scratch");
+inline const QString Zipcode = QStringLiteral("zipcode");
+inline const QString Voucher = QStringLiteral("voucher");
+}  // namespace conn
+
+struct ConnectionParams {
+    DbKind kind = DbKind::Sqlite;
+    QString sqliteFile;  // kind Sqlite
+    QString host;        // kind Postgres
+    QString database;
+    QString user;
+    QString password;    // empty: libpq's own password file may supply it
+    int port = 5432;
+    // A missing SQLite file is a failure unless the caller is creating one.
+    bool createIfMissing = false;
+
+    bool operator==(const ConnectionParams &) const = default;
+};
+
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &text) : std::runtime_error(text.toStdString()), text_(text) {}
+    QString text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+// Opens (or reopens) the named connection; returns the error text, empty on success.
+QString openConnection(const QString &name, const ConnectionParams &params);
+void closeConnection(const QString &name);
+
+class Db {
+public:
+    Db() = default;
+    explicit Db(const QString &connectionName);
+    explicit Db(QSqlDatabase db);
+
+    bool isValid() const { return db_.isValid() && db_.isOpen(); }
+    DbKind kind() const { return kind_; }
+    QSqlDatabase handle() const { return db_; }
+    QString connectionName() const { return db_.connectionName(); }
+
+    // Runs one statement; throws DbError on failure. The query is forward-only.
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {}) const;
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
+    // Every row, read at once so no cursor stays open on the connection.
+    std::vector<QSqlRecord> rows(const QString &sql, const QVariantList &values = {}) const;
+    bool exists(const QString &sql, const QVariantList &values = {}) const;
+    // Column names are code; values are bound.
+    void insert(const QString &table, const QVariantMap &values) const;
+
+    // "LIKE" on SQLite (case-insensitive for ASCII), "ILIKE" on PostgreSQL.
+    QString likeOperator() const { return kind_ == DbKind::Postgres ? QStringLiteral("ILIKE") : QStringLiteral("LIKE"); }
+
+    static QVariant bindable(const QVariant &v);
+
+private:
+    QSqlDatabase db_;
+    DbKind kind_ = DbKind::Sqlite;
+};
+
+// One transaction for one user action: rolls back unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(const Db &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    QSqlDatabase db_;
+    bool sqlite_ = true;
+    bool done_ = false;
+};
+
+// Reads a text column; NULL gives "".
+inline QString text(const QSqlRecord &r, const QString &column) { return r.value(column).toString(); }
+
+}  // namespace orbel

@@ -1,0 +1,131 @@
+#include "schema.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace orbel {
+
+const Column *Table::column(const QString &n) const
+{
+    for (const Column &c : columns)
+        if (c.name == n) return &c;
+    return nullptr;
+}
+
+QVariantMap emptyRow(const Table &t)
+{
+    QVariantMap m;
+    for (const Column &c : t.columns)
+        m.insert(c.name, c.type == ColType::Text || c.type == ColType::Memo ? QVariant(QString(QLatin1String("")))
+                                                                             : QVariant());
+    return m;
+}
+
+const Table *findTable(const std::vector<Table> &tables, const QString &name)
+{
+    for (const Table &t : tables)
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+QString quoteIdent(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString columnTypeSql(DbKind kind, ColType type)
+{
+    switch (type) {
+    case ColType::Text:
+    case ColType::Memo:
+        // Code-point order on both engines (SQLite's default BINARY is already that).
+        return kind == DbKind::Postgres ? QStringLiteral("TEXT COLLATE \"C\"") : QStringLiteral("TEXT");
+    case ColType::Double:
+        return kind == DbKind::Postgres ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+    case ColType::Integer:
+        return QStringLiteral("INTEGER");
+    }
+    return QStringLiteral("TEXT");
+}
+
+namespace {
+
+// table -> its columns, read in one query per engine so a current database
+// is checked quickly.
+QHash<QString, QSet<QString>> existingColumns(const Db &db)
+{
+    QHash<QString, QSet<QString>> out;
+    QString sql = db.kind() == DbKind::Postgres
+        ? QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
+                         "WHERE table_schema = current_schema()")
+        : QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                         "WHERE m.type = 'table'");
+    QSqlQuery q = db.exec(sql);
+    while (q.next()) out[q.value(0).toString().toLower()].insert(q.value(1).toString().toLower());
+    return out;
+}
+
+QSet<QString> existingIndexes(const Db &db)
+{
+    QSet<QString> out;
+    QString sql = db.kind() == DbKind::Postgres
+        ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()")
+        : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'");
+    QSqlQuery q = db.exec(sql);
+    while (q.next()) out.insert(q.value(0).toString().toLower());
+    return out;
+}
+
+}  // namespace
+
+SchemaReport ensureSchema(const Db &db, const std::vector<Table> &tables)
+{
+    SchemaReport report;
+    const auto columns = existingColumns(db);
+    const auto indexes = existingIndexes(db);
+    bool changes = false;
+    for (const Table &t : tables) {
+        auto it = columns.find(t.name.toLower());
+        bool missingSomething = it == columns.end();
+        if (!missingSomething)
+            for (const Column &c : t.columns)
+                if (!it->contains(c.name.toLower())) missingSomething = true;
+        for (const Index &ix : t.indexes)
+            if (!indexes.contains(ix.name.toLower())) missingSomething = true;
+        changes = changes || missingSomething;
+    }
+    if (!changes) return report;
+
+    Transaction tx(db);
+    for (const Table &t : tables) {
+        auto it = columns.find(t.name.toLower());
+        if (it == columns.end()) {
+            QStringList defs;
+            for (const Column &c : t.columns) defs << quoteIdent(c.name) + QLatin1Char(' ') + columnTypeSql(db.kind(), c.type);
+            db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdent(t.name), defs.join(QStringLiteral(", "))));
+            report.createdTables << t.name;
+        } else {
+            for (const Column &c : t.columns) {
+                if (it->contains(c.name.toLower())) continue;
+                db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                            .arg(quoteIdent(t.name), quoteIdent(c.name), columnTypeSql(db.kind(), c.type)));
+                report.addedColumns << t.name + QLatin1Char('.') + c.name;
+            }
+        }
+        for (const Index &ix : t.indexes) {
+            if (indexes.contains(ix.name.toLower())) continue;
+            QStringList cols;
+            for (const QString &c : ix.columns) cols << quoteIdent(c);
+            db.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), quoteIdent(ix.name), quoteIdent(t.name),
+                             cols.join(QStringLiteral(", "))));
+            report.createdIndexes << ix.name;
+        }
+    }
+    tx.commit();
+    return report;
+}
+
+}  // namespace orbel

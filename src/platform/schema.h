@@ -1,0 +1,57 @@
+#pragma once
+// Tables as data: each subsystem declares the tables it owns, and start-up
+// creates what is missing (tables, columns, indexes) without dropping anything.
+
+#include "database.h"
+
+#include <QString>
+#include <vector>
+
+namespace orbel {
+
+enum class ColType { Text, Memo, Double, Integer };
+
+struct Column {
+    QString name;
+    ColType type = ColType::Text;
+    int width = 0;  // the longest text the windows accept; 0 = unlimited
+};
+
+struct Index {
+    QString name;
+    QStringList columns;
+    bool unique = false;
+};
+
+struct Table {
+    QString name;
+    std::vector<Column> columns;
+    std::vector<Index> indexes;
+
+    const Column *column(const QString &name) const;
+};
+
+// Shorthands for declaring tables.
+inline Column txt(const char *name, int width) { return {QString::fromLatin1(name), ColType::Text, width}; }
+inline Column memo(const char *name) { return {QString::fromLatin1(name), ColType::Memo, 0}; }
+inline Column dbl(const char *name) { return {QString::fromLatin1(name), ColType::Double, 0}; }
+inline Column integer(const char *name) { return {QString::fromLatin1(name), ColType::Integer, 0}; }
+
+// A new row: every text column '', every number NULL.
+QVariantMap emptyRow(const Table &t);
+const Table *findTable(const std::vector<Table> &tables, const QString &name);
+
+QString columnTypeSql(DbKind kind, ColType type);
+QString quoteIdent(const QString &name);
+
+struct SchemaReport {
+    QStringList createdTables;
+    QStringList addedColumns;  // "table.column"
+    QStringList createdIndexes;
+};
+
+// Creates missing tables, columns and indexes; throws DbError (for example
+// when existing rows break a unique key that is being added).
+SchemaReport ensureSchema(const Db &db, const std::vector<Table> &tables);
+
+}  // namespace orbel

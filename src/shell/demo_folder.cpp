@@ -1,0 +1,88 @@
+#include "demo_folder.h"
+
+#include "platform/database.h"
+#include "platform/password.h"
+#include "shell/app_folder.h"
+#include "shell/company_setup.h"
+#include "shell/startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace orbel {
+
+namespace {
+const QString kDemoComp = QStringLiteral("DEMO");
+
+void addDemoRows(const Db &db, const QString &password)
+{
+    Transaction tx(db);
+    db.exec(QStringLiteral("update company set comp_title = ?, comp_tel = ?, comp_add = ?, comp_invno = ? where comp_name = ?"),
+            {QStringLiteral("示範汽車保養廠"), QStringLiteral("02-2345-6789"), QStringLiteral("台北市中正區重慶南路一段100號"),
+             QStringLiteral("12345675"), kDemoComp});
+    db.exec(QStringLiteral("insert into store (comp, store_no, store_user, store_add, store_tel, store_ip) values (?,?,?,?,?,?)"),
+            {kDemoComp, QStringLiteral("二號店"), QStringLiteral("李小華"), QStringLiteral("新北市板橋區文化路二段5號"),
+             QStringLiteral("02-2960-1234"), QStringLiteral("S2")});
+    struct U { const char *no, *name, *store; };
+    const U users[] = {{"clerk1", "王小明", "總公司"}, {"clerk2", "李小華", "二號店"}};
+    const QString hash = hashPassword(password);
+    for (const U &u : users) {
+        db.exec(QStringLiteral("insert into account (comp, user_no, user_name, user_pas, user_tel, user_memo, user_part, "
+                               "user_area, user_store, emp_no) values (?,?,?,?,'','','','',?,'')"),
+                {kDemoComp, QString::fromUtf8(u.no), QString::fromUtf8(u.name), hash, QString::fromUtf8(u.store)});
+        // Clerks get the administrator's rights except the system settings.
+        db.exec(QStringLiteral("insert into acctright (comp, user_no, u_prog, u_progname, u_view, u_add, u_delete, u_save, "
+                               "u_ptint, u_lock, u_cost, u_s1, u_s2, u_s3, mainitem) "
+                               "select comp, ?, u_prog, u_progname, "
+                               "case when u_prog in ('A01','A02') then 'N' else u_view end, "
+                               "u_add, u_delete, u_save, u_ptint, u_lock, 'N', u_s1, u_s2, u_s3, mainitem "
+                               "from acctright where comp = ? and user_no = ?"),
+                {QString::fromUtf8(u.no), kDemoComp, kAdminUser});
+    }
+    tx.commit();
+}
+}  // namespace
+
+DemoResult createDemoFolder(const QString &dirPath)
+{
+    DemoResult r;
+    QDir dir(dirPath);
+    if (dir.exists(kLinkFileName)) {
+        r.error = QStringLiteral("%1 已有 link.txt, 不覆寫").arg(dirPath);
+        return r;
+    }
+    r.login = {kDemoComp, kHeadStore, kAdminUser, randomPassword(12)};
+    r.error = initAppFolder({dirPath, kDemoComp, QStringLiteral("示範汽車保養廠"), r.login.password});
+    if (!r.error.isEmpty()) return r;
+    const QString appDir = dir.absolutePath();
+    auto params = mainConnectionParams(embeddedLinkSettings(), appDir);
+    const QString name = QStringLiteral("demo");
+    r.error = openConnection(name, *params);
+    if (r.error.isEmpty()) {
+        try {
+            addDemoRows(Db(name), r.login.password);
+        } catch (const DbError &e) {
+            r.error = e.text();
+        }
+    }
+    closeConnection(name);
+    if (!r.error.isEmpty()) return r;
+
+    r.loginFile = dir.filePath(QStringLiteral("demo-login.txt"));
+    QSaveFile f(r.loginFile);
+    if (!f.open(QIODevice::WriteOnly)) {
+        r.error = f.errorString();
+        return r;
+    }
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString body = QStringLiteral("公司: %1\n門市: %2\n帳號: %3\n密碼: %4\n"
+                                        "(clerk1 王小明 @ 總公司, clerk2 李小華 @ 二號店 use the same password)\n")
+                             .arg(r.login.comp, r.login.store, r.login.user, r.login.password);
+    f.write(body.toUtf8());
+    if (!f.commit()) r.error = f.errorString();
+    QFile::setPermissions(r.loginFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return r;
+}
+
+}  // namespace orbel

@@ -1,0 +1,23 @@
+#include "full_schema.h"
+
+#include "masters/masters_schema.h"
+#include "shell/catalogue.h"
+#include "shell/shell_schema.h"
+
+namespace orbel {
+
+std::vector<Table> fullSchema()
+{
+    std::vector<Table> all;
+    for (const auto *part : {&shellTables(), &mastersTables()}) all.insert(all.end(), part->begin(), part->end());
+    return all;
+}
+
+SchemaReport prepareDatabase(const Db &db)
+{
+    SchemaReport r = ensureSchema(db, fullSchema());
+    syncCatalogue(db);
+    return r;
+}
+
+}  // namespace orbel

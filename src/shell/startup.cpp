@@ -1,0 +1,60 @@
+#include "startup.h"
+
+#include "platform/database.h"
+#include "shell/full_schema.h"
+
+#include <QDir>
+
+namespace orbel {
+
+ConnectResult connectFromLinkFile(const QString &appDir)
+{
+    ConnectResult r;
+    LinkReadResult read = readLinkFile(QDir(appDir).filePath(kLinkFileName));
+    if (!read.settings) {
+        r.link = defaultLinkSettings();
+        r.error = read.error;
+        return r;
+    }
+    r.link = *read.settings;
+    r.linkRead = true;
+    r.error = connectAll(r.link, appDir);
+    return r;
+}
+
+QString connectAll(const LinkSettings &s, const QString &appDir)
+{
+    auto main = mainConnectionParams(s, appDir);
+    if (!main) return QStringLiteral("資料庫類別或埠號錯誤");
+    QString err = openConnection(conn::Main, *main);
+    if (err.isEmpty()) err = openConnection(conn::Scratch, *main);
+    if (err.isEmpty()) err = openConnection(conn::Zipcode, zipcodeConnectionParams(s, appDir));
+    if (err.isEmpty()) {
+        try {
+            prepareDatabase(Db(conn::Main));
+        } catch (const DbError &e) {
+            err = e.text();
+        }
+    }
+    if (!err.isEmpty()) {
+        closeConnection(conn::Main);
+        closeConnection(conn::Scratch);
+        closeConnection(conn::Zipcode);
+    }
+    return err;
+}
+
+QString probeSettings(const LinkSettings &s, const QString &appDir)
+{
+    static const QString probeMain = QStringLiteral("probe-main");
+    static const QString probeZip = QStringLiteral("probe-zipcode");
+    auto main = mainConnectionParams(s, appDir);
+    if (!main) return QStringLiteral("資料庫類別或埠號錯誤");
+    QString err = openConnection(probeMain, *main);
+    if (err.isEmpty()) err = openConnection(probeZip, zipcodeConnectionParams(s, appDir));
+    closeConnection(probeMain);
+    closeConnection(probeZip);
+    return err;
+}
+
+}  // namespace orbel
