@@ -89,6 +89,12 @@ QSqlQuery Db::exec(const QString &sql, const QVariantList &values) const
     if (!db_.isValid() || !db_.isOpen()) throw DbError(QStringLiteral("資料庫尚未連結"));
     QSqlQuery q(db_);
     q.setForwardOnly(true);
+    // PostgreSQL prepares only SELECT, INSERT, UPDATE, DELETE and VALUES, so a
+    // statement without values (schema changes, DROP, CREATE DATABASE) runs as it is.
+    if (values.isEmpty()) {
+        if (!q.exec(sql)) throw DbError(errorText(q.lastError()) + QStringLiteral("\n") + sql);
+        return q;
+    }
     if (!q.prepare(sql))
         throw DbError(errorText(q.lastError()) + QStringLiteral("\n") + sql);
     for (const QVariant &v : values) q.addBindValue(bindable(v));

@@ -10,6 +10,25 @@ QString taxKindWord(const QString &v)
     return v;
 }
 
+Session startSession(const Db &db, const QString &comp, const QString &userNo, const QString &store,
+                     const QString &appDir, const LinkSettings &link, const QString &tool1, const QString &tool2,
+                     const QString &prt1)
+{
+    Session s;
+    s.comp = comp;
+    s.userNo = userNo;
+    s.store = store;
+    s.appDir = appDir;
+    s.link = link;
+    s.link.password.clear();  // the connection has it; the session need not
+    s.folders = resolveFolders(link, appDir);
+    s.tool1 = tool1;
+    s.tool2 = tool2;
+    s.prt1 = prt1;
+    loadSession(db, s);
+    return s;
+}
+
 void loadSession(const Db &db, Session &s)
 {
     {

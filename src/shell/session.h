@@ -53,6 +53,11 @@ struct Session {
 // Steps 2 to 4 of loading: the user's name, the company row and the settings.
 // comp, userNo and store must be set already.
 void loadSession(const Db &db, Session &s);
+// The whole session after a login: the remembered comp/user/store, the
+// settings rows, the folders of link.txt and the workstation's tool values.
+Session startSession(const Db &db, const QString &comp, const QString &userNo, const QString &store,
+                     const QString &appDir, const LinkSettings &link, const QString &tool1 = {},
+                     const QString &tool2 = {}, const QString &prt1 = {});
 // The tax kind word of a C011 value: "0" 免稅, "1" 內含, "2" 外加, others unchanged.
 QString taxKindWord(const QString &c011);
 

@@ -52,6 +52,15 @@ QString probeSettings(const LinkSettings &s, const QString &appDir)
     if (!main) return QStringLiteral("資料庫類別或埠號錯誤");
     QString err = openConnection(probeMain, *main);
     if (err.isEmpty()) err = openConnection(probeZip, zipcodeConnectionParams(s, appDir));
+    // Bringing the tables up to date is part of the try, so the switch that
+    // follows cannot fail on it.
+    if (err.isEmpty()) {
+        try {
+            prepareDatabase(Db(probeMain));
+        } catch (const DbError &e) {
+            err = e.text();
+        }
+    }
     closeConnection(probeMain);
     closeConnection(probeZip);
     return err;

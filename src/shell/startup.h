@@ -25,7 +25,8 @@ ConnectResult connectFromLinkFile(const QString &appDir);
 QString connectAll(const LinkSettings &s, const QString &appDir);
 
 // Tries the settings on throw-away connections without touching the named
-// ones. Returns the error text, empty when they work.
+// ones (and brings that database's tables up to date). Returns the error
+// text, empty when they work.
 QString probeSettings(const LinkSettings &s, const QString &appDir);
 
 }  // namespace orbel

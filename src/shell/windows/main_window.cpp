@@ -1,0 +1,537 @@
+#include "main_window.h"
+
+#include "platform/files.h"
+#include "shell/catalogue.h"
+#include "shell/favourites.h"
+#include "shell/open_protocol.h"
+#include "shell/rights.h"
+#include "shell/startup.h"
+#include "shell/work_log.h"
+#include "shell/windows/mdi_area.h"
+#include "shell/windows/messages.h"
+#include "shell/windows/setup_dialog.h"
+#include "shell/windows/window_bar.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace orbel {
+
+namespace {
+QFont menuFont()
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("Microsoft JhengHei"), QStringLiteral("微軟正黑體"), QStringLiteral("Noto Sans CJK TC")});
+    f.setPointSize(12);
+    return f;
+}
+
+const QString kBackgroundFile = QStringLiteral("main-backup.jpg");
+const QString kOverlayFile = QStringLiteral("main-bak.png");
+const QString kNotSet = QStringLiteral("尚未設定!");
+}  // namespace
+
+MainWindow::MainWindow(const Session &session, WindowRegistry registry, UserSettings *settings, QWidget *parent)
+    : QMainWindow(parent), session_(session), registry_(std::move(registry)), settings_(settings)
+{
+    setObjectName(QStringLiteral("mainForm"));
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    mdi_ = new MdiArea(central);
+    bar_ = new WindowBar(central);
+    layout->addWidget(mdi_, 1);
+    layout->addWidget(bar_);
+    setCentralWidget(central);
+    connect(bar_, &WindowBar::windowChosen, this, &MainWindow::windowChosen);
+
+    loadBackground();
+    buildMenu();
+    setWindowTitle(QStringLiteral("Tarnwell  登入公司: ") + session_.comp + QStringLiteral("  登入人員: ") +
+                   session_.userName);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::loadBackground()
+{
+    QDir app(session_.appDir);
+    mdi_->loadPictures(app.filePath(kBackgroundFile), app.filePath(kOverlayFile));
+}
+
+QString MainWindow::invoiceUploaderPath() const { return settings_ ? settings_->value(setting::InvoiceUploader) : QString(); }
+
+void MainWindow::buildMenu()
+{
+    menuBar()->setFont(menuFont());
+    QHash<QString, QMenu *> menus;
+    for (const MenuEntry &e : menuTable()) {
+        QAction *action = nullptr;
+        if (e.topLevel()) {
+            action = menuBar()->addAction(e.item);
+        } else {
+            QMenu *&m = menus[e.menu];
+            if (!m) {
+                m = menuBar()->addMenu(e.menu);
+                m->setFont(menuFont());
+                m->setObjectName(QStringLiteral("menu_") + withoutMnemonic(e.menu));
+            }
+            action = m->addAction(e.item);
+        }
+        action->setObjectName(e.itemName);
+        bool built = true;
+        switch (e.kind) {
+        case MenuKind::Window:
+        case MenuKind::WindowNoSingle:
+            built = !e.windowName.isEmpty() && registry_.has(e.windowName);
+            break;
+        case MenuKind::Modal:
+            built = e.action == QLatin1String("about");
+            break;
+        default:
+            break;
+        }
+        // Windows not built yet stay in the menu, disabled.
+        action->setEnabled(built);
+        bool visible = !e.hidden && !e.hiddenAtStart;
+        // The transmission log exists only beside a configured uploader.
+        if (e.windowName == QLatin1String("stocklist39")) {
+            const QString up = invoiceUploaderPath();
+            visible = visible && !up.isEmpty() && QFileInfo(up).isFile();
+        }
+        action->setVisible(visible);
+        const MenuEntry *entry = &e;
+        connect(action, &QAction::triggered, this, [this, entry] { runMenuEntry(*entry); });
+    }
+    // A whole menu of hidden items is hidden itself.
+    for (QMenu *m : std::as_const(menus)) {
+        bool any = false;
+        for (QAction *a : m->actions()) any = any || a->isVisible();
+        m->menuAction()->setVisible(any);
+    }
+}
+
+QAction *MainWindow::menuAction(const QString &itemName) const
+{
+    return menuBar()->findChild<QAction *>(itemName);
+}
+
+void MainWindow::runMenuEntry(const MenuEntry &e)
+{
+    switch (e.kind) {
+    case MenuKind::Window:
+        if (e.windowName == QLatin1String("favor"))
+            openWindowWith(e.windowName, e.progCode, e.docKind, kMaxChildWindows, true, false);
+        else
+            openWindow(e.windowName);
+        break;
+    case MenuKind::WindowNoSingle:
+        openWindowWith(e.windowName, e.progCode, e.docKind, kMaxChildWindows, false, true);
+        break;
+    case MenuKind::Modal:
+        if (e.action == QLatin1String("about")) about();
+        break;
+    case MenuKind::NonModalDialog:
+        if (e.action == QLatin1String("link_setup")) openLinkSetup();
+        break;
+    case MenuKind::Program:
+    case MenuKind::ProgramAndEnd:
+        runProgramItem(e);
+        break;
+    case MenuKind::Command:
+        if (e.action == QLatin1String("leave"))
+            leave(true);
+        else if (e.action == QLatin1String("background"))
+            changeBackground();
+        break;
+    }
+}
+
+OpenResult MainWindow::openWindow(const QString &windowName)
+{
+    const MenuEntry *e = menuEntryByWindow(windowName);
+    QString code = e ? e->progCode : QString();
+    QString kind = e ? e->docKind : QString();
+    if (!e)
+        for (const ExtraWindow &x : extraWindows())
+            if (x.windowName == windowName) code = x.progCode;
+    return openWindowWith(windowName, code, kind, kMaxChildWindows, true, true);
+}
+
+OpenResult MainWindow::openWindowWith(const QString &windowName, const QString &progCode, const QString &docKind,
+                                      int limit, bool singleInstance, bool checkRightsFirst)
+{
+    session_.windowName = windowName;
+    QMdiSubWindow *existing = findChildWindow(windowName);
+    switch (decideOpen(static_cast<int>(childWindows().size()), existing != nullptr, singleInstance, limit)) {
+    case OpenStep::RefuseLimit:
+        showMessage(this, MessageKind::Confirmation, QStringLiteral("確認"), windowLimitMessage());
+        return OpenResult::RefusedLimit;
+    case OpenStep::BringForward:
+        mdi_->setActiveSubWindow(existing);
+        existing->raise();
+        rebuildWindowBar();
+        return OpenResult::BroughtForward;
+    case OpenStep::CheckRights:
+        break;
+    }
+    session_.progCode = progCode;
+    if (!docKind.isEmpty()) session_.docKind = docKind;
+    if (!registry_.has(windowName)) return OpenResult::NotBuilt;
+    if (checkRightsFirst) {
+        std::optional<Rights> r;
+        try {
+            r = checkRights(Db(conn::Main), session_.comp, session_.userNo, progCode);
+        } catch (const DbError &err) {
+            showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), err.text());
+            return OpenResult::Cancelled;
+        }
+        if (!r) {
+            showRefusal(this, noRightRefusal(), MessageKind::Confirmation);
+            session_.openDocNo.clear();
+            return OpenResult::RefusedRights;
+        }
+        session_.rights = *r;
+    } else {
+        session_.rights = Rights{};
+    }
+    QMdiSubWindow *w = createWindow(windowName);
+    return w ? OpenResult::Opened : OpenResult::Cancelled;
+}
+
+QMdiSubWindow *MainWindow::createWindow(const QString &windowName)
+{
+    WindowContext ctx{session_, this};
+    // The document number is for this one window only.
+    session_.openDocNo.clear();
+    TaskWindow *tw = registry_.create(windowName, ctx);
+    if (!tw) return nullptr;
+    QMdiSubWindow *sub = mdi_->addSubWindow(tw);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setObjectName(QStringLiteral("sub_") + windowName);
+    QString caption;
+    try {
+        caption = programName(Db(conn::Main), windowName);
+    } catch (const DbError &) {
+    }
+    if (caption.isEmpty()) caption = windowName;
+    captions_.insert(sub, caption);
+    if (tw->windowTitle().isEmpty()) sub->setWindowTitle(caption);
+    connect(sub, &QObject::destroyed, this, [this, sub] {
+        captions_.remove(sub);
+        // Rebuilt after the window has really gone from the area's list.
+        QTimer::singleShot(0, this, [this] { rebuildWindowBar(); });
+    });
+    sub->adjustSize();
+    sub->show();
+    mdi_->setActiveSubWindow(sub);
+    rebuildWindowBar();
+    return sub;
+}
+
+QList<QMdiSubWindow *> MainWindow::childWindows() const { return mdi_->subWindowList(QMdiArea::StackingOrder); }
+
+QMdiSubWindow *MainWindow::findChildWindow(const QString &windowName) const
+{
+    for (QMdiSubWindow *w : childWindows())
+        if (auto *tw = qobject_cast<TaskWindow *>(w->widget()); tw && tw->windowName() == windowName) return w;
+    return nullptr;
+}
+
+void MainWindow::centre(QMdiSubWindow *w)
+{
+    const QRect area = mdi_->viewport()->rect();
+    QSize s = w->size().boundedTo(area.size());
+    w->resize(s);
+    w->move(std::max(0, (area.width() - s.width()) / 2), std::max(0, (area.height() - s.height()) / 2));
+}
+
+void MainWindow::rebuildWindowBar()
+{
+    QList<QMdiSubWindow *> stack = childWindows();
+    std::vector<WindowBar::Entry> entries;
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
+        QMdiSubWindow *w = *it;
+        if (w->isMaximized() || w->isMinimized()) w->showNormal();
+        entries.push_back({w, captions_.value(w, w->windowTitle())});
+    }
+    if (!entries.empty()) centre(entries.front().window);
+    bar_->rebuild(entries);
+}
+
+void MainWindow::windowChosen(QMdiSubWindow *w, QPushButton *b)
+{
+    const auto all = childWindows();
+    if (all.size() <= 1) {
+        if (all.size() == 1) all.front()->showMaximized();
+        return;
+    }
+    w->showNormal();
+    mdi_->setActiveSubWindow(w);
+    w->raise();
+    centre(w);
+    bar_->markPressed(b);
+}
+
+void MainWindow::writeWorkLog(const QString &docNo, const QString &docDate, const QString &action, const QString &docKind)
+{
+    orbel::writeWorkLog(Db(conn::Main), {session_.comp, docNo, docDate, docKind, action, session_.userName});
+}
+
+void MainWindow::addToFavourites(const QString &windowName)
+{
+    try {
+        FavouriteResult r = addFavourite(Db(conn::Main), session_.comp, session_.userNo, windowName);
+        if (r.outcome != FavouriteOutcome::NotInCatalogue)
+            showMessage(this, MessageKind::Information, r.message.caption, r.message.text);
+    } catch (const DbError &e) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
+    }
+}
+
+void MainWindow::drillDown(const QString &windowName, const QString &docKind, const QString &docNo)
+{
+    session_.windowName = windowName;
+    QMdiSubWindow *existing = findChildWindow(windowName);
+    // The limit holds here too, so there are never more than ten windows.
+    const int others = static_cast<int>(childWindows().size()) - (existing ? 1 : 0);
+    if (others >= kMaxChildWindows) {
+        showMessage(this, MessageKind::Confirmation, QStringLiteral("確認"), windowLimitMessage());
+        return;
+    }
+    if (existing) {
+        if (!askYesNo(this, MessageKind::Warning, QStringLiteral("調閱確認"), QStringLiteral("視窗已開啟確定要切換嗎?")))
+            return;
+        QPointer<QMdiSubWindow> guard(existing);
+        // The window's own close handling may keep it open (unsaved edits).
+        if (!existing->close()) return;
+        wait(1);
+        if (guard && mdi_->subWindowList().contains(guard)) return;
+    }
+    const MenuEntry *e = menuEntryByWindow(windowName);
+    session_.openDocNo = docNo;
+    openWindowWith(windowName, e ? e->progCode : QString(), docKind, kMaxChildWindows, true, true);
+    session_.openDocNo.clear();
+}
+
+void MainWindow::wait(int seconds)
+{
+    if (!waitDoesAnything(seconds)) return;
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void MainWindow::showHome()
+{
+    if (QMdiSubWindow *w = findChildWindow(QStringLiteral("flowimage"))) {
+        mdi_->setActiveSubWindow(w);
+        w->raise();
+        centre(w);
+    }
+}
+
+bool MainWindow::openMenuItemByName(QMenu *menu, const QString &itemName)
+{
+    if (!menu) return false;
+    for (QAction *a : menu->actions()) {
+        if (a->objectName() == itemName) {
+            a->trigger();
+            return true;
+        }
+        if (a->menu() && openMenuItemByName(a->menu(), itemName)) return true;
+    }
+    return false;
+}
+
+bool MainWindow::openMenuItemByName(const QString &itemName)
+{
+    for (QAction *top : menuBar()->actions()) {
+        // Top-level commands are found too, so a favourite of them opens.
+        if (top->objectName() == itemName) {
+            top->trigger();
+            return true;
+        }
+        if (openMenuItemByName(top->menu(), itemName)) return true;
+    }
+    return false;
+}
+
+bool MainWindow::closeTaskWindows()
+{
+    mdi_->closeAllSubWindows();
+    // A window that keeps itself open (unsaved edits kept) stops the leaving.
+    for (QMdiSubWindow *w : mdi_->subWindowList())
+        if (w->isVisible()) return false;
+    return true;
+}
+
+bool MainWindow::backupNow(bool quiet)
+{
+    const QString tool = settings_ ? settings_->value(setting::BackupTool) : QString();
+    if (!tool.isEmpty()) {
+        closeConnection(conn::Main);
+        closeConnection(conn::Scratch);
+        closeConnection(conn::Zipcode);
+        if (QString err = startOutsideProgram(tool, {}, session_.appDir); !err.isEmpty()) {
+            showMessage(this, MessageKind::Error, QStringLiteral("錯誤"), err);
+            return false;
+        }
+        return true;
+    }
+    if (!session_.embeddedDatabase()) {
+        showMessage(this, MessageKind::Error, QStringLiteral("錯誤"), kNotSet);
+        return false;
+    }
+    auto params = mainConnectionParams(session_.link, session_.appDir);
+    BackupResult r = backupSqliteFile(params->sqliteFile, datedBackupPath(session_.appDir));
+    if (!r.error.isEmpty()) {
+        showMessage(this, MessageKind::Error, QStringLiteral("錯誤"), QStringLiteral("備份失敗"), r.error);
+        return false;
+    }
+    if (!quiet) showMessage(this, MessageKind::Information, QStringLiteral("備份確認"), QStringLiteral("備份完成!\n%1").arg(r.file));
+    return true;
+}
+
+bool MainWindow::leave(bool fromMenu)
+{
+    if (!askYesNo(this, MessageKind::Warning, QStringLiteral("離開確認"), QStringLiteral("確定要離開嗎?"))) return false;
+    if (!closeTaskWindows()) return false;
+    emptyFolderFiles(session_.folders.tempFolder);
+    if (fromMenu || session_.embeddedDatabase()) {
+        if (askYesNo(this, MessageKind::Question, QStringLiteral("備份確認"), QStringLiteral("是否要備份?"))) backupNow(false);
+    }
+    leaving_ = true;
+    if (fromMenu) close();
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (leaving_ || leave(false)) {
+        leaving_ = true;
+        event->accept();
+        qApp->quit();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    rebuildWindowBar();
+}
+
+void MainWindow::runProgramItem(const MenuEntry &e)
+{
+    auto notSet = [this] { showMessage(this, MessageKind::Error, QStringLiteral("錯誤"), kNotSet); };
+    if (e.action == QLatin1String("support_page") || e.action == QLatin1String("update_page")) {
+        const QString url = settings_ ? settings_->value(e.action == QLatin1String("support_page") ? setting::SupportUrl
+                                                                                                   : setting::UpdateUrl)
+                                      : QString();
+        if (url.isEmpty()) return notSet();
+        QDesktopServices::openUrl(QUrl(url));
+        return;
+    }
+    if (e.action == QLatin1String("teach") || e.action == QLatin1String("manual")) {
+        const QString file = QDir(session_.appDir).filePath(e.action == QLatin1String("teach") ? QStringLiteral("teach/readme.html")
+                                                                                            : QStringLiteral("stteach/readme.html"));
+        if (!QFileInfo(file).isFile()) {
+            showMessage(this, MessageKind::Error, QStringLiteral("錯誤"), QStringLiteral("找不到 %1").arg(file));
+            return;
+        }
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        return;
+    }
+    if (e.action == QLatin1String("backup")) {
+        const QString tool = settings_ ? settings_->value(setting::BackupTool) : QString();
+        if (tool.isEmpty()) {
+            // Without a backup tool the embedded database is copied here and work goes on.
+            backupNow(false);
+            return;
+        }
+    }
+    QString key = e.action == QLatin1String("backup") ? setting::BackupTool
+        : e.action == QLatin1String("trandata")       ? setting::TransferTool
+                                                      : setting::SmsTool;
+    const QString tool = settings_ ? settings_->value(key) : QString();
+    if (tool.isEmpty() || !QFileInfo(tool).isFile()) return notSet();
+    if (e.kind == MenuKind::ProgramAndEnd) {
+        // The outside program gets the database to itself: windows close through their own handling first.
+        if (!closeTaskWindows()) return;
+        emptyFolderFiles(session_.folders.tempFolder);
+        closeConnection(conn::Main);
+        closeConnection(conn::Scratch);
+        closeConnection(conn::Zipcode);
+    }
+    if (QString err = startOutsideProgram(tool, {}, session_.appDir); !err.isEmpty()) {
+        showMessage(this, MessageKind::Error, QStringLiteral("錯誤"), err);
+        return;
+    }
+    if (e.kind == MenuKind::ProgramAndEnd) {
+        leaving_ = true;
+        close();
+    }
+}
+
+void MainWindow::changeBackground()
+{
+    const QString start = QDir(session_.appDir).filePath(QStringLiteral("image"));
+    const QString file = QFileDialog::getOpenFileName(
+        this, QStringLiteral("更換背景"), start,
+        QStringLiteral("All (*.jpg *.jpeg *.bmp *.ico *.png *.gif);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;"
+                       "Bitmaps (*.bmp);;Icons (*.ico);;PNG (*.png);;GIF(*.gif)"));
+    if (file.isEmpty()) return;
+    if (QPixmap(file).isNull()) {
+        showMessage(this, MessageKind::Error, QStringLiteral("錯誤"), QStringLiteral("無法讀取圖檔 %1").arg(file));
+        return;
+    }
+    const QString target = QDir(session_.appDir).filePath(kBackgroundFile);
+    if (QFileInfo(file).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
+        QFile::remove(target);
+        if (!QFile::copy(file, target)) {
+            showMessage(this, MessageKind::Error, QStringLiteral("錯誤"), QStringLiteral("無法寫入 %1").arg(target));
+            return;
+        }
+    }
+    loadBackground();
+}
+
+void MainWindow::openLinkSetup()
+{
+    if (!setup_) {
+        setup_ = new SetupDialog(session_.appDir, SetupDialog::Mode::FromMenu, this);
+        setup_->setAttribute(Qt::WA_DeleteOnClose);
+        setup_->setSwitchAllowed([this] { return childWindows().isEmpty(); });
+        connect(setup_, &SetupDialog::switched, this, [this](const LinkSettings &s) {
+            session_.link = s;
+            session_.folders = resolveFolders(s, session_.appDir);
+        });
+        connect(setup_, &SetupDialog::leaveRequested, this, [this] { leave(true); });
+    }
+    setup_->show();
+    setup_->raise();
+}
+
+void MainWindow::about()
+{
+    showMessage(this, MessageKind::Information, QStringLiteral("關於"),
+                QStringLiteral("Tarnwell 汽車保養廠管理系統\n版本 %1\n\n資料庫: %2")
+                    .arg(QApplication::applicationVersion(),
+                         session_.embeddedDatabase() ? QStringLiteral("內建資料庫 (SQLite)")
+                                                     : QStringLiteral("PostgreSQL %1/%2").arg(session_.link.host, session_.link.database)));
+}
+
+}  // namespace orbel

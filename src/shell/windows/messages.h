@@ -1,0 +1,31 @@
+#pragma once
+// Every message box of the program goes through here, so that the wording is
+// exact and tests can answer the boxes instead of a person.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace orbel {
+struct Refusal;
+
+enum class MessageKind { Information, Warning, Error, Confirmation, Question };
+
+// Shows a message with an OK button.
+void showMessage(QWidget *parent, MessageKind kind, const QString &caption, const QString &text,
+                 const QString &details = {});
+void showRefusal(QWidget *parent, const Refusal &r, MessageKind kind = MessageKind::Error);
+// Yes/No with No as the default; true for Yes.
+bool askYesNo(QWidget *parent, MessageKind kind, const QString &caption, const QString &text);
+
+// Tests answer the boxes: the hook gets each box and returns true for Yes.
+struct MessageRecord {
+    MessageKind kind;
+    QString caption, text;
+    bool question;
+};
+using MessageHook = std::function<bool(const MessageRecord &)>;
+void setMessageHook(MessageHook hook);
+
+}  // namespace orbel

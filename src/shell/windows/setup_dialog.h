@@ -1,0 +1,56 @@
+#pragma once
+// "資料庫設定": the database kind, server, name, user, password and folders
+// of link.txt. New settings are tried on a throw-away connection first; only
+// then is the file written and the program switched over.
+
+#include "platform/link_file.h"
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace orbel {
+
+class SetupDialog : public QDialog {
+    Q_OBJECT
+public:
+    enum class Mode { AtStart, FromMenu };
+    SetupDialog(const QString &appDir, Mode mode, QWidget *parent = nullptr);
+
+    // The main window allows switching only while no task window is open.
+    void setSwitchAllowed(std::function<bool()> f) { switchAllowed_ = std::move(f); }
+    LinkSettings current() const;
+    void fill(const LinkSettings &s);
+
+    QComboBox *kindBox() const { return kind_; }
+    QLineEdit *hostEdit() const { return host_; }
+    QLineEdit *databaseEdit() const { return database_; }
+    QLineEdit *userEdit() const { return user_; }
+    QLineEdit *passwordEdit() const { return password_; }
+    QLineEdit *databaseFolderEdit() const { return dbFolder_; }
+    QLineEdit *pictureFolderEdit() const { return picFolder_; }
+    QPushButton *confirmButton() const { return ok_; }
+    QPushButton *leaveButton() const { return leave_; }
+
+signals:
+    void switched(const LinkSettings &s);
+    void leaveRequested();
+
+private:
+    void confirm();
+    void leaveClicked();
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+    QString appDir_;
+    Mode mode_;
+    LinkSettings held_;  // port, mark and temporary folder travel along unchanged
+    std::function<bool()> switchAllowed_;
+    QComboBox *kind_;
+    QLineEdit *host_, *database_, *user_, *password_, *dbFolder_, *picFolder_;
+    QPushButton *ok_, *leave_;
+};
+
+}  // namespace orbel
