@@ -62,7 +62,11 @@ MainWindow::MainWindow(const Session &session, WindowRegistry registry, UserSett
                    session_.userName);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The task windows go with the work area after this object's own members.
+    for (QMdiSubWindow *w : mdi_->findChildren<QMdiSubWindow *>()) w->disconnect(this);
+}
 
 void MainWindow::loadBackground()
 {

@@ -1,0 +1,319 @@
+// Drives the real login dialog and main window on the offscreen platform.
+
+#include "platform/password.h"
+#include "platform/user_settings.h"
+#include "shell/company_setup.h"
+#include "shell/menu_table.h"
+#include "shell/session.h"
+#include "shell/windows/login_dialog.h"
+#include "shell/windows/main_window.h"
+#include "shell/windows/mdi_area.h"
+#include "shell/windows/messages.h"
+#include "shell/windows/window_bar.h"
+#include "support/test_db.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orbel;
+
+namespace {
+
+// A window that may refuse to close, like one holding unsaved edits.
+class FakeWindow : public TaskWindow {
+public:
+    using TaskWindow::TaskWindow;
+    bool keepOpen = false;
+
+protected:
+    void closeEvent(QCloseEvent *e) override
+    {
+        if (keepOpen)
+            e->ignore();
+        else
+            e->accept();
+    }
+};
+
+const QStringList kFakeNames{QStringLiteral("astock"),    QStringLiteral("astock_2"),   QStringLiteral("astock_3"),
+                             QStringLiteral("astock_4"),  QStringLiteral("inv"),        QStringLiteral("stocklist3"),
+                             QStringLiteral("stocklist2"), QStringLiteral("astore"),    QStringLiteral("storemg1"),
+                             QStringLiteral("pacctlist2"), QStringLiteral("pacctlist3"), QStringLiteral("flower_tellf")};
+
+WindowRegistry fakeRegistry(QList<FakeWindow *> *made)
+{
+    WindowRegistry r;
+    for (const QString &n : kFakeNames)
+        r.add(n, [made](const WindowContext &c) {
+            auto *w = new FakeWindow(c);
+            made->append(w);
+            return w;
+        });
+    return r;
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDb> t;
+    QTemporaryDir appDir;
+    QList<MessageRecord> messages;
+    bool answer = false;
+    QList<FakeWindow *> made;
+
+    std::unique_ptr<MainWindow> makeMain(const QString &user = kAdminUser)
+    {
+        Session s = startSession(t->db(), QStringLiteral("ACME"), user, kHeadStore, appDir.path(), embeddedLinkSettingsFor());
+        auto w = std::make_unique<MainWindow>(s, fakeRegistry(&made), nullptr);
+        w->resize(1400, 900);
+        w->show();
+        return w;
+    }
+    static LinkSettings embeddedLinkSettingsFor()
+    {
+        LinkSettings l;
+        l.kind = QStringLiteral("2");
+        l.tempFolder = QStringLiteral("./temp/");
+        return l;
+    }
+
+private slots:
+    void init()
+    {
+        // The main window works on the main connection.
+        t = std::make_unique<test::TestDb>(test::kSqlite);
+        QVERIFY2(t->ok(), qPrintable(t->error()));
+        ConnectionParams p = t->params();
+        p.createIfMissing = false;
+        QCOMPARE(openConnection(conn::Main, p), QString());
+        QVERIFY(!createCompany(t->db(), {QStringLiteral("ACME"), QStringLiteral("Acme"), QStringLiteral("secret")}));
+        Db db(conn::Main);
+        db.exec(QStringLiteral("insert into account (comp, user_no, user_name, user_pas, user_store) values (?,?,?,?,?)"),
+                {QStringLiteral("ACME"), QStringLiteral("norights"), QStringLiteral("O'Neil"), hashPassword(QStringLiteral("x")),
+                 kHeadStore});
+        messages.clear();
+        answer = false;
+        made.clear();
+        setMessageHook([this](const MessageRecord &m) {
+            messages << m;
+            return answer;
+        });
+    }
+
+    void cleanup()
+    {
+        setMessageHook({});
+        closeConnection(conn::Main);
+        t.reset();
+    }
+
+    void loginDialogCascadesAndLogsIn()
+    {
+        UserSettings settings(appDir.filePath(QStringLiteral("orbel.ini")));
+        LoginDialog dlg(Db(conn::Main), &settings, appDir.path());
+        dlg.show();
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("使用者登入"));
+        QCOMPARE(dlg.companyBox()->currentText(), QStringLiteral("ACME"));
+        QCOMPARE(dlg.storeBox()->currentText(), kHeadStore);
+        // Users of the store ordered by name: "O'Neil" before "管理者".
+        QCOMPARE(dlg.userBox()->currentText(), QStringLiteral("norights"));
+        dlg.userBox()->setCurrentText(kAdminUser);
+
+        // Enter moves on and never presses the login button.
+        dlg.passwordEdit()->setFocus();
+        QApplication::setActiveWindow(&dlg);
+        QTest::keyClick(dlg.passwordEdit(), Qt::Key_Return);
+        QVERIFY(dlg.result() != QDialog::Accepted);
+        QVERIFY(messages.isEmpty());
+
+        dlg.passwordEdit()->setText(QStringLiteral("Secret"));
+        dlg.loginButton()->click();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.front().text, QStringLiteral("\n\r使用者名稱或密碼錯誤!請重新輸入!"));
+        QVERIFY(dlg.result() != QDialog::Accepted);
+
+        dlg.passwordEdit()->setText(QStringLiteral("secret"));
+        dlg.loginButton()->click();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(settings.value(setting::User), kAdminUser);
+        QCOMPARE(settings.value(setting::Comp), QStringLiteral("ACME"));
+        QCOMPARE(settings.value(setting::Store), kHeadStore);
+        // Two attempts passed the company check: empty counter -> 1, then +1 each.
+        QCOMPARE(Db(conn::Main).scalar(QStringLiteral("select comp_no from company")).toInt(), 3);
+    }
+
+    void captionAndMenu()
+    {
+        auto w = makeMain();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Tarnwell  登入公司: ACME  登入人員: 管理者"));
+        for (const MenuEntry &e : menuTable()) {
+            QAction *a = w->menuAction(e.itemName);
+            QVERIFY2(a, qPrintable(e.itemName));
+            QCOMPARE(a->text(), e.item);
+            if (e.hidden || e.hiddenAtStart) QVERIFY2(!a->isVisible(), qPrintable(e.itemName));
+        }
+        // Built windows are enabled; the rest stay in the menu, disabled.
+        QVERIFY(w->menuAction(QStringLiteral("mi_astock"))->isEnabled());
+        QVERIFY(!w->menuAction(QStringLiteral("mi_cservice"))->isEnabled());
+        QVERIFY(!w->menuAction(QStringLiteral("mi_stocklist39"))->isVisible());
+        QVERIFY(w->menuAction(QStringLiteral("mi_about"))->isEnabled());
+    }
+
+    void openFromMenuBringsForwardAndBuildsBar()
+    {
+        auto w = makeMain();
+        w->menuAction(QStringLiteral("mi_astock"))->trigger();
+        QCOMPARE(w->childWindows().size(), 1);
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(made.front()->session().progCode, QStringLiteral("CD01"));
+        QCOMPARE(made.front()->session().docKind, QStringLiteral("銷貨"));
+        QVERIFY(made.front()->rights().canAdd);
+
+        QCOMPARE(w->openWindow(QStringLiteral("inv")), OpenResult::Opened);
+        QCOMPARE(w->openWindow(QStringLiteral("astock")), OpenResult::BroughtForward);
+        QCOMPARE(w->childWindows().size(), 2);
+        QCOMPARE(made.size(), 2);
+
+        // Active window first and blue; each button brings its own window.
+        auto buttons = w->windowBar()->buttons();
+        QCOMPARE(buttons.size(), 2);
+        QCOMPARE(buttons[0]->text(), QStringLiteral("銷貨單"));
+        QCOMPARE(buttons[1]->text(), QStringLiteral("發票統計"));
+        QVERIFY(buttons[0]->property("active").toBool());
+        QVERIFY(!buttons[1]->property("active").toBool());
+        QCOMPARE(buttons[1]->geometry(), QRect(130, 0, 130, 30));
+        buttons[1]->click();
+        QCOMPARE(w->mdiArea()->activeSubWindow(), w->findChildWindow(QStringLiteral("inv")));
+        QVERIFY(buttons[1]->property("active").toBool());
+
+        // Closing a window rebuilds the bar from the windows that remain.
+        w->findChildWindow(QStringLiteral("inv"))->close();
+        QTRY_COMPARE(w->windowBar()->buttons().size(), 1);
+        QCOMPARE(w->windowBar()->buttons()[0]->text(), QStringLiteral("銷貨單"));
+    }
+
+    void windowLimitRefusesEvenAnOpenWindow()
+    {
+        auto w = makeMain();
+        for (int i = 0; i < 10; ++i) QCOMPARE(w->openWindow(kFakeNames[i]), OpenResult::Opened);
+        QCOMPARE(w->openWindow(kFakeNames[10]), OpenResult::RefusedLimit);
+        QCOMPARE(w->openWindow(kFakeNames[0]), OpenResult::RefusedLimit);
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.back().text, QStringLiteral("\n\r超過最大模組數!請先關閉其他模組"));
+        QCOMPARE(w->childWindows().size(), 10);
+        QCOMPARE(w->windowBar()->buttons().size(), 10);
+    }
+
+    void noRightRefuses()
+    {
+        auto w = makeMain(QStringLiteral("norights"));
+        QCOMPARE(w->openWindow(QStringLiteral("astock")), OpenResult::RefusedRights);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.front().text, QStringLiteral("\n\r沒有權限!"));
+        QVERIFY(w->childWindows().isEmpty());
+    }
+
+    void openMenuItemByNameFindsHiddenItems()
+    {
+        auto w = makeMain();
+        QVERIFY(!w->menuAction(QStringLiteral("mi_flower_tellf"))->isVisible());
+        QVERIFY(w->openMenuItemByName(QStringLiteral("mi_flower_tellf")));
+        QVERIFY(w->findChildWindow(QStringLiteral("flower_tellf")));
+        QVERIFY(!w->openMenuItemByName(QStringLiteral("no_such_item")));
+    }
+
+    void drillDownAsksAndRespectsTheWindowsOwnClose()
+    {
+        auto w = makeMain();
+        QCOMPARE(w->openWindow(QStringLiteral("astock")), OpenResult::Opened);
+        made.front()->keepOpen = true;
+
+        answer = false;
+        w->drillDown(QStringLiteral("astock"), QStringLiteral("借出"), QStringLiteral("A001"));
+        QCOMPARE(messages.back().caption, QStringLiteral("調閱確認"));
+        QCOMPARE(messages.back().text, QStringLiteral("視窗已開啟確定要切換嗎?"));
+        QCOMPARE(made.size(), 1);
+
+        // Yes, but the window keeps itself open: nothing else happens.
+        answer = true;
+        w->drillDown(QStringLiteral("astock"), QStringLiteral("借出"), QStringLiteral("A001"));
+        QCOMPARE(made.size(), 1);
+
+        made.front()->keepOpen = false;
+        w->drillDown(QStringLiteral("astock"), QStringLiteral("借出"), QStringLiteral("A001"));
+        QTRY_COMPARE(made.size(), 2);
+        QCOMPARE(made.back()->session().openDocNo, QStringLiteral("A001"));
+        QCOMPARE(made.back()->session().docKind, QStringLiteral("借出"));
+        // The number was for that window only.
+        QCOMPARE(w->session().openDocNo, QString());
+        QCOMPARE(w->childWindows().size(), 1);
+    }
+
+    void workLogAndFavourites()
+    {
+        auto w = makeMain();
+        w->writeWorkLog(QStringLiteral("A'1"), QStringLiteral("2026/12/13"), QStringLiteral("存檔"), QStringLiteral("銷貨"));
+        auto rows = Db(conn::Main).rows(QStringLiteral("select * from syslog"));
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(text(rows[0], QStringLiteral("rec_no")), QStringLiteral("A'1"));
+        QCOMPARE(text(rows[0], QStringLiteral("log_user")), QStringLiteral("管理者"));
+
+        w->addToFavourites(QStringLiteral("astock"));
+        w->addToFavourites(QStringLiteral("astock"));
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages[0].text, QStringLiteral("加入完成!"));
+        QCOMPARE(messages[1].text, QStringLiteral("重複加入!"));
+        QCOMPARE(messages[1].caption, QStringLiteral("加入最愛"));
+    }
+
+    void leavingAsksClosesWindowsAndEmptiesTemp()
+    {
+        auto w = makeMain();
+        QDir(appDir.path()).mkpath(QStringLiteral("temp/sub"));
+        QFile f(appDir.filePath(QStringLiteral("temp/outfile.csv")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QCOMPARE(w->openWindow(QStringLiteral("astock")), OpenResult::Opened);
+
+        answer = false;
+        QVERIFY(!w->leave(true));
+        QCOMPARE(messages.back().text, QStringLiteral("確定要離開嗎?"));
+        QCOMPARE(w->childWindows().size(), 1);
+
+        // A window that keeps its edits stops the leaving.
+        made.front()->keepOpen = true;
+        answer = true;
+        QVERIFY(!w->leave(false));
+        QVERIFY(QFile::exists(f.fileName()));
+
+        made.front()->keepOpen = false;
+        messages.clear();
+        answer = false;  // "確定要離開嗎?" No
+        QVERIFY(!w->leave(false));
+        messages.clear();
+        setMessageHook([this](const MessageRecord &m) {
+            messages << m;
+            return m.caption == QStringLiteral("離開確認");  // leave: yes, backup: no
+        });
+        QVERIFY(w->leave(false));
+        QVERIFY(!QFile::exists(f.fileName()));
+        QVERIFY(QDir(appDir.filePath(QStringLiteral("temp/sub"))).exists());
+        // The close box offers a backup only on the embedded database: it is embedded here.
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.back().text, QStringLiteral("是否要備份?"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
