@@ -3,6 +3,7 @@
 #include "platform/refusal.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace orbel {
 
@@ -44,11 +45,13 @@ void showRefusal(QWidget *parent, const Refusal &r, MessageKind kind) { showMess
 bool askYesNo(QWidget *parent, MessageKind kind, const QString &caption, const QString &text)
 {
     if (hook()) return hook()({kind, caption, text, true});
-    QMessageBox box(iconFor(kind), caption, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::No);
-    box.setButtonText(QMessageBox::Yes, QStringLiteral("是"));
-    box.setButtonText(QMessageBox::No, QStringLiteral("否"));
-    return box.exec() == QMessageBox::Yes;
+    QMessageBox box(iconFor(kind), caption, text, QMessageBox::NoButton, parent);
+    QPushButton *yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 }  // namespace orbel
