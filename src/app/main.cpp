@@ -51,6 +51,7 @@ int main(int argc, char **argv)
     if (!c.error.isEmpty()) {
         SetupDialog setup(appDir, SetupDialog::Mode::AtStart);
         if (c.linkRead) setup.fill(c.link);
+        setup.setReason(c.error);
         QObject::connect(&setup, &SetupDialog::switched, [&link](const LinkSettings &s) { link = s; });
         if (setup.exec() != QDialog::Accepted) return 0;
     }

@@ -5,6 +5,8 @@ namespace orbel {
 FavouriteResult addFavourite(const Db &db, const QString &comp, const QString &userNo, const QString &windowName)
 {
     const QString caption = QStringLiteral("加入最愛");
+    // Catalogue rows of dialogs have no window name; they are no favourites.
+    if (windowName.isEmpty()) return {FavouriteOutcome::NotInCatalogue, {}, 0};
     Transaction tx(db);
     if (db.exists(QStringLiteral("select 1 from myfavor where u_prog = ? and comp_no = ? and user_no = ?"),
                   {windowName, comp, userNo}))

@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -45,7 +46,12 @@ SetupDialog::SetupDialog(const QString &appDir, Mode mode, QWidget *parent)
     buttons->addStretch();
     buttons->addWidget(ok_);
     buttons->addWidget(leave_);
+    reason_ = new QLabel(this);
+    reason_->setWordWrap(true);
+    reason_->setStyleSheet(QStringLiteral("color: rgb(139,13,13);"));
+    reason_->hide();
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(reason_);
     layout->addLayout(form);
     layout->addLayout(buttons);
     setStyleSheet(QStringLiteral("QDialog#frmSetup { background: rgb(185,208,234); }"));
@@ -61,6 +67,12 @@ SetupDialog::SetupDialog(const QString &appDir, Mode mode, QWidget *parent)
 
     LinkReadResult read = readLinkFile(QDir(appDir_).filePath(kLinkFileName));
     fill(read.settings ? *read.settings : defaultLinkSettings());
+}
+
+void SetupDialog::setReason(const QString &text)
+{
+    reason_->setText(text);
+    reason_->setVisible(!text.isEmpty());
 }
 
 void SetupDialog::fill(const LinkSettings &s)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -23,6 +24,8 @@ public:
     // The main window allows switching only while no task window is open.
     void setSwitchAllowed(std::function<bool()> f) { switchAllowed_ = std::move(f); }
     LinkSettings current() const;
+    // Why the dialog opened by itself (the connection failed), shown above the fields.
+    void setReason(const QString &text);
     void fill(const LinkSettings &s);
 
     QComboBox *kindBox() const { return kind_; }
@@ -51,6 +54,7 @@ private:
     QComboBox *kind_;
     QLineEdit *host_, *database_, *user_, *password_, *dbFolder_, *picFolder_;
     QPushButton *ok_, *leave_;
+    QLabel *reason_;
 };
 
 }  // namespace orbel
