@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
@@ -138,6 +139,13 @@ void Db::insert(const QString &table, const QVariantMap &values) const
 }
 
 namespace {
+// Open transactions per connection name; one user interface thread uses them.
+QHash<QString, int> &openTransactions()
+{
+    static QHash<QString, int> open;
+    return open;
+}
+
 // SQLite: take the write lock at the start, so two workstations wait on the
 // busy timeout instead of failing on a read-to-write upgrade.
 bool runControl(QSqlDatabase &db, const char *sql, QString *err)
@@ -157,11 +165,22 @@ Transaction::Transaction(const Db &db) : db_(db.handle()), sqlite_(db.kind() == 
         if (!sqlite_) err = errorText(db_.lastError());
         throw DbError(QStringLiteral("無法開始交易: ") + err);
     }
+    ++openTransactions()[db_.connectionName()];
+}
+
+bool Db::inTransaction() const { return openTransactions().value(db_.connectionName()) > 0; }
+
+void Transaction::finish()
+{
+    done_ = true;
+    int &n = openTransactions()[db_.connectionName()];
+    if (--n <= 0) openTransactions().remove(db_.connectionName());
 }
 
 Transaction::~Transaction()
 {
     if (done_) return;
+    finish();
     if (sqlite_)
         runControl(db_, "ROLLBACK", nullptr);
     else
@@ -178,10 +197,10 @@ void Transaction::commit()
             runControl(db_, "ROLLBACK", nullptr);
         else
             db_.rollback();
-        done_ = true;
+        finish();
         throw DbError(QStringLiteral("存檔失敗: ") + err);
     }
-    done_ = true;
+    finish();
 }
 
 }  // namespace orbel

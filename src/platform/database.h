@@ -74,6 +74,9 @@ public:
     // "LIKE" on SQLite (case-insensitive for ASCII), "ILIKE" on PostgreSQL.
     QString likeOperator() const { return kind_ == DbKind::Postgres ? QStringLiteral("ILIKE") : QStringLiteral("LIKE"); }
 
+    // True while a Transaction of this program is open on the connection.
+    bool inTransaction() const;
+
     static QVariant bindable(const QVariant &v);
 
 private:
@@ -91,6 +94,8 @@ public:
     void commit();
 
 private:
+    void finish();
+
     QSqlDatabase db_;
     bool sqlite_ = true;
     bool done_ = false;

@@ -74,8 +74,10 @@ QString initAppFolder(const InitOptions &o)
         }
     }
     closeConnection(name);
+    // The databases are the shop's books: readable by their owner only.
     if (params->kind == DbKind::Sqlite)
         QFile::setPermissions(params->sqliteFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(zipcodeConnectionParams(link, appDir).sqliteFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return err;
 }
 

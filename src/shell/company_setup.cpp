@@ -99,9 +99,9 @@ MaybeRefusal createCompany(const Db &db, const NewCompany &c)
 {
     if (auto r = checkCompanyCode(c.comp)) return r;
     if (c.adminPassword.isEmpty()) return Refusal{QStringLiteral("資料錯誤"), QStringLiteral("管理者密碼不可以為空!")};
+    Transaction tx(db);
     if (db.exists(QStringLiteral("select 1 from company where comp_name = ?"), {c.comp}))
         return Refusal{QStringLiteral(" 錯誤"), QStringLiteral("公司編號不可以重複")};
-    Transaction tx(db);
     QVariantMap row = emptyRow(*findTable(shellTables(), QStringLiteral("company")));
     row[QStringLiteral("comp_name")] = c.comp;
     row[QStringLiteral("comp_title")] = c.title;

@@ -9,11 +9,10 @@ namespace orbel {
 bool writeWorkLog(const Db &db, const WorkLogEntry &e)
 {
     // On PostgreSQL a failed statement spoils the caller's whole transaction;
-    // a savepoint keeps the failure to the log row. Outside a transaction the
-    // server refuses the savepoint, and the insert stands alone anyway.
+    // a savepoint keeps the failure to the log row.
     static const QString point = QStringLiteral("orbel_work_log");
     bool savepoint = false;
-    if (db.kind() == DbKind::Postgres) {
+    if (db.kind() == DbKind::Postgres && db.inTransaction()) {
         try {
             db.exec(QStringLiteral("SAVEPOINT ") + point);
             savepoint = true;

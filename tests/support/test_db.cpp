@@ -41,7 +41,9 @@ QString adminConnection(const PgServer &s)
         p.port = s.port;
         p.user = s.user;
         p.database = QStringLiteral("postgres");
-        openConnection(name, p);
+        // Quiet the server's notices ("does not exist, skipping") in test output.
+        if (openConnection(name, p).isEmpty())
+            QSqlQuery(QSqlDatabase::database(name)).exec(QStringLiteral("SET client_min_messages TO warning"));
     }
     return name;
 }

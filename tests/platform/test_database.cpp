@@ -1,0 +1,219 @@
+#include "platform/database.h"
+#include "platform/schema.h"
+#include "support/test_db.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orbel;
+
+namespace {
+// A small table of its own, so these tests do not depend on the shop's tables.
+Table notes()
+{
+    return {QStringLiteral("notes"),
+            {txt("code", 10), txt("body", 50), dbl("amount")},
+            {{QStringLiteral("notes_code"), {QStringLiteral("code")}, true}}};
+}
+
+int count(const Db &db, const QString &sql, const QVariantList &values = {})
+{
+    return db.scalar(sql, values).toInt();
+}
+}  // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void emptyTextIsNotNull();
+    void quotesRoundTrip_data();
+    void quotesRoundTrip();
+    void transaction_data();
+    void transaction();
+    void ensureSchemaCreates();
+    void ensureSchemaAddsColumn();
+    void uniqueIndexRefusesDuplicates();
+    void uniqueIndexOnDuplicateRows();
+    void codePointOrder();
+    void missingSqliteFileIsNotCreated();
+};
+
+void TestDatabase::emptyTextIsNotNull()
+{
+    ORBEL_TEST_DB(t);
+    const Db db = t.db();
+    ensureSchema(db, {notes()});
+    // A null QString, an empty one and a row built by emptyRow() all store ''.
+    db.exec(QStringLiteral("insert into notes (code, body) values (?, ?)"), {QStringLiteral("a"), QString()});
+    db.exec(QStringLiteral("insert into notes (code, body) values (?, ?)"), {QStringLiteral("b"), QStringLiteral("")});
+    QVariantMap row = emptyRow(notes());
+    row[QStringLiteral("code")] = QStringLiteral("c");
+    db.insert(QStringLiteral("notes"), row);
+
+    QCOMPARE(count(db, QStringLiteral("select count(*) from notes where body = ''")), 3);
+    QCOMPARE(count(db, QStringLiteral("select count(*) from notes where body is null")), 0);
+    // Numbers of a new row stay NULL.
+    QCOMPARE(count(db, QStringLiteral("select count(*) from notes where amount is null")), 3);
+}
+
+void TestDatabase::quotesRoundTrip_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("apostrophe") << "O'Brien";
+    QTest::newRow("injection attempt") << "'a'';--";
+    QTest::newRow("double quote and backslash") << "say \"hi\" \\ 100%";
+    QTest::newRow("chinese") << "王小明's 店";
+}
+
+void TestDatabase::quotesRoundTrip()
+{
+    QFETCH(QString, value);
+    ORBEL_TEST_DB(t);
+    const Db db = t.db();
+    ensureSchema(db, {notes()});
+    db.exec(QStringLiteral("insert into notes (code, body) values (?, ?)"), {QStringLiteral("k"), value});
+    QCOMPARE(db.scalar(QStringLiteral("select body from notes where code = ?"), {QStringLiteral("k")}).toString(), value);
+    QCOMPARE(count(db, QStringLiteral("select count(*) from notes where body = ?"), {value}), 1);
+    QCOMPARE(count(db, QStringLiteral("select count(*) from notes")), 1);
+}
+
+void TestDatabase::transaction_data()
+{
+    QTest::addColumn<bool>("commit");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("not committed: rolled back") << false << 0;
+    QTest::newRow("committed: kept") << true << 2;
+}
+
+void TestDatabase::transaction()
+{
+    QFETCH(bool, commit);
+    QFETCH(int, expected);
+    ORBEL_TEST_DB(t);
+    const Db db = t.db();
+    ensureSchema(db, {notes()});
+    {
+        Transaction tx(db);
+        db.exec(QStringLiteral("insert into notes (code) values ('x')"));
+        db.exec(QStringLiteral("insert into notes (code) values ('y')"));
+        QCOMPARE(count(db, QStringLiteral("select count(*) from notes")), 2);
+        if (commit) tx.commit();
+    }
+    QCOMPARE(count(db, QStringLiteral("select count(*) from notes")), expected);
+    // The connection is usable again afterwards, outside any transaction.
+    db.exec(QStringLiteral("insert into notes (code) values ('z')"));
+    QCOMPARE(count(db, QStringLiteral("select count(*) from notes")), expected + 1);
+}
+
+void TestDatabase::ensureSchemaCreates()
+{
+    ORBEL_TEST_DB(t);
+    const Db db = t.db();
+    const SchemaReport first = ensureSchema(db, {notes()});
+    QCOMPARE(first.createdTables, QStringList{QStringLiteral("notes")});
+    QCOMPARE(first.createdIndexes, QStringList{QStringLiteral("notes_code")});
+    QVERIFY(first.addedColumns.isEmpty());
+    db.exec(QStringLiteral("insert into notes (code, body, amount) values ('a', 'b', 1.5)"));
+    QCOMPARE(db.scalar(QStringLiteral("select amount from notes")).toDouble(), 1.5);
+
+    const SchemaReport second = ensureSchema(db, {notes()});
+    QVERIFY(second.createdTables.isEmpty());
+    QVERIFY(second.addedColumns.isEmpty());
+    QVERIFY(second.createdIndexes.isEmpty());
+    QCOMPARE(count(db, QStringLiteral("select count(*) from notes")), 1);
+}
+
+void TestDatabase::ensureSchemaAddsColumn()
+{
+    ORBEL_TEST_DB(t);
+    const Db db = t.db();
+    Table older = notes();
+    older.columns.pop_back();  // without amount
+    ensureSchema(db, {older});
+    db.exec(QStringLiteral("insert into notes (code, body) values ('a', 'kept')"));
+    db.exec(QStringLiteral("insert into notes (code, body) values ('b', 'kept too')"));
+
+    Table newer = notes();
+    newer.columns.push_back(txt("remark", 20));
+    const SchemaReport r = ensureSchema(db, {newer});
+    QCOMPARE(r.addedColumns, (QStringList{QStringLiteral("notes.amount"), QStringLiteral("notes.remark")}));
+    QVERIFY(r.createdTables.isEmpty());
+    QCOMPARE(count(db, QStringLiteral("select count(*) from notes")), 2);
+    QCOMPARE(db.scalar(QStringLiteral("select body from notes where code = 'a'")).toString(), QStringLiteral("kept"));
+    db.exec(QStringLiteral("update notes set amount = 2, remark = 'new' where code = 'b'"));
+    QCOMPARE(count(db, QStringLiteral("select count(*) from notes where remark = 'new' and amount = 2")), 1);
+}
+
+void TestDatabase::uniqueIndexRefusesDuplicates()
+{
+    ORBEL_TEST_DB(t);
+    const Db db = t.db();
+    ensureSchema(db, {notes()});
+    db.exec(QStringLiteral("insert into notes (code) values (?)"), {QStringLiteral("A1")});
+    QVERIFY_THROWS_EXCEPTION(DbError, db.exec(QStringLiteral("insert into notes (code) values (?)"), {QStringLiteral("A1")}));
+    // Text keys compare exactly: another case is another key.
+    db.exec(QStringLiteral("insert into notes (code) values (?)"), {QStringLiteral("a1")});
+    QCOMPARE(count(db, QStringLiteral("select count(*) from notes")), 2);
+}
+
+void TestDatabase::uniqueIndexOnDuplicateRows()
+{
+    ORBEL_TEST_DB(t);
+    const Db db = t.db();
+    Table plain = notes();
+    plain.indexes.clear();
+    ensureSchema(db, {plain});
+    db.exec(QStringLiteral("insert into notes (code) values ('d')"));
+    db.exec(QStringLiteral("insert into notes (code) values ('d')"));
+    // The key cannot be added over rows that break it; nothing is half done.
+    QVERIFY_THROWS_EXCEPTION(DbError, ensureSchema(db, {notes()}));
+    QCOMPARE(count(db, QStringLiteral("select count(*) from notes")), 2);
+    db.exec(QStringLiteral("delete from notes"));
+    QCOMPARE(ensureSchema(db, {notes()}).createdIndexes, QStringList{QStringLiteral("notes_code")});
+}
+
+void TestDatabase::codePointOrder()
+{
+    ORBEL_TEST_DB(t);
+    const Db db = t.db();
+    ensureSchema(db, {notes()});
+    for (const QString &v : {QStringLiteral("中"), QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("b"),
+                             QStringLiteral("A")})
+        db.exec(QStringLiteral("insert into notes (code) values (?)"), {v});
+    QStringList got;
+    for (const QSqlRecord &r : db.rows(QStringLiteral("select code from notes order by code")))
+        got << text(r, QStringLiteral("code"));
+    QCOMPARE(got, (QStringList{"A", "B", "a", "b", "中"}));
+    QCOMPARE(count(db, QStringLiteral("select count(*) from notes where code < 'a'")), 2);
+}
+
+void TestDatabase::missingSqliteFileIsNotCreated()
+{
+    if (test::currentEngine() != test::kSqlite) QSKIP("about SQLite files only");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("nothere.db"));
+    ConnectionParams p;
+    p.kind = DbKind::Sqlite;
+    p.sqliteFile = file;
+    const QString name = QStringLiteral("missing-file");
+    const QString err = openConnection(name, p);
+    QVERIFY(!err.isEmpty());
+    QVERIFY(err.contains(file));
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(!Db(name).isValid());
+    QVERIFY_THROWS_EXCEPTION(DbError, Db(name).exec(QStringLiteral("select 1")));
+
+    // Asked to create, the same call opens a new database.
+    p.createIfMissing = true;
+    QCOMPARE(openConnection(name, p), QString());
+    QVERIFY(Db(name).isValid());
+    QCOMPARE(Db(name).scalar(QStringLiteral("select 1")).toInt(), 1);
+    closeConnection(name);
+}
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "test_database.moc"
