@@ -1,6 +1,7 @@
 #include "login_dialog.h"
 
 #include "shell/login.h"
+#include "shell/windows/enter_moves_focus.h"
 #include "shell/windows/messages.h"
 
 #include <QComboBox>
@@ -50,13 +51,11 @@ LoginDialog::LoginDialog(const Db &db, UserSettings *settings, const QString &ap
         l->setStyleSheet(QStringLiteral("color: rgb(20,40,90); font-size: 12pt;"));
         grid->addWidget(l, i, 0);
         grid->addWidget(fields[i], i, 1, 1, 2);
-        fields[i]->installEventFilter(this);
         fields[i]->setMinimumWidth(200);
     }
     grid->addWidget(login_, 4, 1);
     grid->addWidget(leave_, 4, 2);
-    login_->installEventFilter(this);
-    leave_->installEventFilter(this);
+    new EnterMovesFocus(this, {company_, store_, user_, password_, login_, leave_});
     setTabOrder(company_, store_);
     setTabOrder(store_, user_);
     setTabOrder(user_, password_);
@@ -150,17 +149,6 @@ void LoginDialog::tryLogin()
     accept();
 }
 
-bool LoginDialog::eventFilter(QObject *o, QEvent *e)
-{
-    if (e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
-}
 
 void LoginDialog::mousePressEvent(QMouseEvent *e)
 {

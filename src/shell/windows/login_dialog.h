@@ -27,7 +27,6 @@ public:
     QPushButton *leaveButton() const { return leave_; }
 
 protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
 

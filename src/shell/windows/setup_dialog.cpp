@@ -1,6 +1,7 @@
 #include "setup_dialog.h"
 
 #include "shell/startup.h"
+#include "shell/windows/enter_moves_focus.h"
 #include "shell/windows/messages.h"
 
 #include <QComboBox>
@@ -56,11 +57,7 @@ SetupDialog::SetupDialog(const QString &appDir, Mode mode, QWidget *parent)
     layout->addLayout(buttons);
     setStyleSheet(QStringLiteral("QDialog#frmSetup { background: rgb(185,208,234); }"));
     setMinimumWidth(420);
-    installEventFilter(this);
-    for (QWidget *w : {static_cast<QWidget *>(kind_), static_cast<QWidget *>(host_), static_cast<QWidget *>(database_),
-                       static_cast<QWidget *>(user_), static_cast<QWidget *>(password_), static_cast<QWidget *>(dbFolder_),
-                       static_cast<QWidget *>(picFolder_)})
-        w->installEventFilter(this);
+    new EnterMovesFocus(this, {kind_, host_, database_, user_, password_, dbFolder_, picFolder_, ok_, leave_});
 
     connect(ok_, &QPushButton::clicked, this, &SetupDialog::confirm);
     connect(leave_, &QPushButton::clicked, this, &SetupDialog::leaveClicked);
@@ -100,17 +97,6 @@ LinkSettings SetupDialog::current() const
     return s;
 }
 
-bool SetupDialog::eventFilter(QObject *o, QEvent *e)
-{
-    if (e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
-}
 
 void SetupDialog::confirm()
 {

@@ -45,7 +45,6 @@ signals:
 private:
     void confirm();
     void leaveClicked();
-    bool eventFilter(QObject *o, QEvent *e) override;
 
     QString appDir_;
     Mode mode_;

@@ -134,6 +134,10 @@ private slots:
         dlg.passwordEdit()->setFocus();
         QApplication::setActiveWindow(&dlg);
         QTest::keyClick(dlg.passwordEdit(), Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dlg.loginButton()));
+        QTest::keyClick(dlg.loginButton(), Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dlg.leaveButton()));
+        QVERIFY(dlg.isVisible());
         QVERIFY(dlg.result() != QDialog::Accepted);
         QVERIFY(messages.isEmpty());
 
