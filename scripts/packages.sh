@@ -14,6 +14,8 @@ RUN_PACKAGES=(
   libqt6sql6-sqlite
   libqt6sql6-psql
   qt6-translations-l10n
+  libxlsxwriter-dev
+  libzip-dev
   libsodium-dev
   libsqlite3-dev
   fonts-noto-cjk
