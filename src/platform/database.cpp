@@ -125,12 +125,19 @@ bool Db::exists(const QString &sql, const QVariantList &values) const
     return q.next();
 }
 
+QString Db::ident(const QString &name) const
+{
+    QString n = kind_ == DbKind::Postgres ? name.toLower() : name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
 void Db::insert(const QString &table, const QVariantMap &values) const
 {
     QStringList cols, marks;
     QVariantList binds;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        cols << QStringLiteral("\"%1\"").arg(it.key());
+        cols << ident(it.key());
         marks << QStringLiteral("?");
         binds << it.value();
     }

@@ -78,6 +78,9 @@ public:
     bool inTransaction() const;
 
     static QVariant bindable(const QVariant &v);
+    // A column or table name for SQL text: quoted (some are key words, like
+    // "order"); on PostgreSQL lower-cased, as its unquoted names are.
+    QString ident(const QString &name) const;
 
 private:
     QSqlDatabase db_;

@@ -28,13 +28,6 @@ const Table *findTable(const std::vector<Table> &tables, const QString &name)
     return nullptr;
 }
 
-QString quoteIdent(const QString &name)
-{
-    QString n = name;
-    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
 QString columnTypeSql(DbKind kind, ColType type)
 {
     switch (type) {
@@ -103,23 +96,23 @@ SchemaReport ensureSchema(const Db &db, const std::vector<Table> &tables)
         auto it = columns.find(t.name.toLower());
         if (it == columns.end()) {
             QStringList defs;
-            for (const Column &c : t.columns) defs << quoteIdent(c.name) + QLatin1Char(' ') + columnTypeSql(db.kind(), c.type);
-            db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdent(t.name), defs.join(QStringLiteral(", "))));
+            for (const Column &c : t.columns) defs << db.ident(c.name) + QLatin1Char(' ') + columnTypeSql(db.kind(), c.type);
+            db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(db.ident(t.name), defs.join(QStringLiteral(", "))));
             report.createdTables << t.name;
         } else {
             for (const Column &c : t.columns) {
                 if (it->contains(c.name.toLower())) continue;
                 db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                            .arg(quoteIdent(t.name), quoteIdent(c.name), columnTypeSql(db.kind(), c.type)));
+                            .arg(db.ident(t.name), db.ident(c.name), columnTypeSql(db.kind(), c.type)));
                 report.addedColumns << t.name + QLatin1Char('.') + c.name;
             }
         }
         for (const Index &ix : t.indexes) {
             if (indexes.contains(ix.name.toLower())) continue;
             QStringList cols;
-            for (const QString &c : ix.columns) cols << quoteIdent(c);
+            for (const QString &c : ix.columns) cols << db.ident(c);
             db.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), quoteIdent(ix.name), quoteIdent(t.name),
+                        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), db.ident(ix.name), db.ident(t.name),
                              cols.join(QStringLiteral(", "))));
             report.createdIndexes << ix.name;
         }

@@ -42,7 +42,6 @@ QVariantMap emptyRow(const Table &t);
 const Table *findTable(const std::vector<Table> &tables, const QString &name);
 
 QString columnTypeSql(DbKind kind, ColType type);
-QString quoteIdent(const QString &name);
 
 struct SchemaReport {
     QStringList createdTables;

@@ -1,0 +1,279 @@
+#include "record_set.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace orbel {
+
+RecordSet::RecordSet(const QString &table, const QStringList &keyColumns, QObject *parent)
+    : QObject(parent), table_(table), keys_(keyColumns)
+{
+}
+
+void RecordSet::load(const Db &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = db.exec(sql, values);
+    const QSqlRecord rec = q.record();
+    columns_.clear();
+    types_.clear();
+    index_.clear();
+    for (int i = 0; i < rec.count(); ++i) {
+        // PostgreSQL answers in lower case; the program names columns as declared.
+        columns_ << rec.fieldName(i);
+        index_.insert(rec.fieldName(i).toLower(), i);
+        types_.push_back(rec.field(i).metaType());
+    }
+    rows_.clear();
+    while (q.next()) {
+        Row r;
+        r.values.reserve(columns_.size());
+        for (int i = 0; i < columns_.size(); ++i) r.values.push_back(q.value(i));
+        r.original = r.values;
+        rows_.push_back(std::move(r));
+    }
+    saved_ = rows_;
+    deleted_.clear();
+    current_ = rows_.empty() ? -1 : 0;
+    setState(DataState::Browse);
+    emit reset();
+    emit currentChanged(current_);
+}
+
+int RecordSet::columnIndex(const QString &column) const { return index_.value(column.toLower(), -1); }
+
+bool RecordSet::setCurrent(int row)
+{
+    if (row < 0 || row >= count()) return false;
+    if (row == current_) return true;
+    post();
+    current_ = row;
+    emit currentChanged(current_);
+    return true;
+}
+
+int RecordSet::find(const QString &column, const QVariant &v) const
+{
+    const int c = columnIndex(column);
+    if (c < 0) return -1;
+    for (int i = 0; i < count(); ++i)
+        if (rows_[static_cast<size_t>(i)].values[static_cast<size_t>(c)] == v) return i;
+    return -1;
+}
+
+QVariant RecordSet::value(int row, const QString &column) const
+{
+    const int c = columnIndex(column);
+    if (row < 0 || row >= count() || c < 0) return {};
+    return rows_[static_cast<size_t>(row)].values[static_cast<size_t>(c)];
+}
+
+void RecordSet::setValue(int row, const QString &column, const QVariant &v)
+{
+    const int c = columnIndex(column);
+    if (row < 0 || row >= count()) throw DbError(QStringLiteral("沒有目前的資料列"));
+    if (c < 0) throw DbError(QStringLiteral("%1 沒有欄位 %2").arg(table_, column));
+    Row &r = rows_[static_cast<size_t>(row)];
+    QVariant &cell = r.values[static_cast<size_t>(c)];
+    if (cell == v && cell.isNull() == v.isNull()) return;
+    cell = v;
+    if (r.state == RowState::Saved) r.state = RowState::Modified;
+    if (state_ == DataState::Browse) setState(r.state == RowState::New ? DataState::Insert : DataState::Edit);
+    emit rowChanged(row, c);
+}
+
+QVariant RecordSet::nullOf(int column) const { return QVariant(types_[static_cast<size_t>(column)]); }
+
+int RecordSet::append(const QVariantMap &values)
+{
+    if (columns_.isEmpty()) throw DbError(QStringLiteral("%1 尚未載入").arg(table_));
+    post();
+    Row r;
+    for (int i = 0; i < columns_.size(); ++i) r.values.push_back(nullOf(i));
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const int c = columnIndex(it.key());
+        if (c < 0) throw DbError(QStringLiteral("%1 沒有欄位 %2").arg(table_, it.key()));
+        r.values[static_cast<size_t>(c)] = it.value();
+    }
+    r.state = RowState::New;
+    rows_.push_back(std::move(r));
+    const int row = count() - 1;
+    emit rowInserted(row);
+    current_ = row;
+    emit currentChanged(current_);
+    setState(DataState::Insert);
+    return row;
+}
+
+void RecordSet::remove(int row)
+{
+    if (row < 0 || row >= count()) return;
+    Row r = std::move(rows_[static_cast<size_t>(row)]);
+    rows_.erase(rows_.begin() + row);
+    if (r.state != RowState::New) deleted_.push_back(std::move(r));
+    emit rowRemoved(row);
+    if (current_ >= count()) current_ = count() - 1;
+    setState(DataState::Browse);
+    emit currentChanged(current_);
+}
+
+void RecordSet::post() { setState(DataState::Browse); }
+
+void RecordSet::cancel()
+{
+    const int keep = current_;
+    rows_ = saved_;
+    deleted_.clear();
+    current_ = rows_.empty() ? -1 : std::min(std::max(keep, 0), count() - 1);
+    setState(DataState::Browse);
+    emit reset();
+    emit currentChanged(current_);
+}
+
+void RecordSet::clear()
+{
+    rows_.clear();
+    saved_.clear();
+    deleted_.clear();
+    current_ = -1;
+    setState(DataState::Browse);
+    emit reset();
+    emit currentChanged(current_);
+}
+
+bool RecordSet::hasChanges() const
+{
+    if (!deleted_.empty()) return true;
+    for (const Row &r : rows_)
+        if (r.state != RowState::Saved) return true;
+    return false;
+}
+
+bool RecordSet::isNew(int row) const { return row >= 0 && row < count() && rows_[static_cast<size_t>(row)].state == RowState::New; }
+bool RecordSet::isModified(int row) const
+{
+    return row >= 0 && row < count() && rows_[static_cast<size_t>(row)].state == RowState::Modified;
+}
+
+void RecordSet::setState(DataState s)
+{
+    if (s == state_) return;
+    state_ = s;
+    emit stateChanged(s);
+}
+
+std::vector<int> RecordSet::writableIndexes() const
+{
+    std::vector<int> out;
+    for (int i = 0; i < columns_.size(); ++i)
+        if (writable_.isEmpty() || writable_.contains(columns_[i], Qt::CaseInsensitive)) out.push_back(i);
+    return out;
+}
+
+QString RecordSet::keyWhere(const Db &db, const Row &row, const std::vector<int> &extra, QVariantList &binds) const
+{
+    QStringList parts;
+    std::vector<int> cols;
+    for (const QString &k : keys_) {
+        const int c = columnIndex(k);
+        if (c < 0) throw DbError(QStringLiteral("%1 沒有鍵欄位 %2").arg(table_, k));
+        cols.push_back(c);
+    }
+    for (int c : extra)
+        if (std::find(cols.begin(), cols.end(), c) == cols.end()) cols.push_back(c);
+    for (int c : cols) {
+        const QVariant &v = row.original[static_cast<size_t>(c)];
+        // NULL and '' are the same empty text to the program.
+        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) {
+            const bool isText = types_[static_cast<size_t>(c)].id() == QMetaType::QString;
+            parts << (isText ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(db.ident(columns_[c]))
+                             : QStringLiteral("%1 IS NULL").arg(db.ident(columns_[c])));
+        } else {
+            parts << QStringLiteral("%1 = ?").arg(db.ident(columns_[c]));
+            binds << v;
+        }
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+void RecordSet::writeChanges(const Db &db) const
+{
+    if (!hasChanges()) return;
+    if (table_.isEmpty()) throw DbError(QStringLiteral("這些資料不能存檔"));
+    const std::vector<int> writable = writableIndexes();
+    auto affected = [](QSqlQuery &q) { return q.numRowsAffected(); };
+    for (const Row &r : deleted_) {
+        QVariantList binds;
+        // A row someone else changed since it was loaded is not deleted unseen.
+        const QString where = keyWhere(db, r, writable, binds);
+        QSqlQuery q = db.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(db.ident(table_), where), binds);
+        if (affected(q) < 1) throw ConflictError(conflictRefusal().text);
+    }
+    for (const Row &r : rows_) {
+        if (r.state != RowState::Modified) continue;
+        std::vector<int> changed;
+        QStringList sets;
+        QVariantList binds;
+        for (int c : writable) {
+            const QVariant &now = r.values[static_cast<size_t>(c)];
+            const QVariant &was = r.original[static_cast<size_t>(c)];
+            if (now == was && now.isNull() == was.isNull()) continue;
+            changed.push_back(c);
+            sets << QStringLiteral("%1 = ?").arg(db.ident(columns_[c]));
+            binds << now;
+        }
+        if (changed.empty()) continue;
+        const QString where = keyWhere(db, r, changed, binds);
+        QSqlQuery q = db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(db.ident(table_), sets.join(QStringLiteral(", ")), where),
+                              binds);
+        if (affected(q) < 1) throw ConflictError(conflictRefusal().text);
+    }
+    for (const Row &r : rows_) {
+        if (r.state != RowState::New) continue;
+        QStringList cols, marks;
+        QVariantList binds;
+        for (int c : writable) {
+            cols << db.ident(columns_[c]);
+            marks << QStringLiteral("?");
+            binds << r.values[static_cast<size_t>(c)];
+        }
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(db.ident(table_), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                binds);
+    }
+}
+
+void RecordSet::acceptChanges()
+{
+    for (Row &r : rows_) {
+        r.original = r.values;
+        r.state = RowState::Saved;
+    }
+    deleted_.clear();
+    saved_ = rows_;
+    setState(DataState::Browse);
+}
+
+Refusal conflictRefusal()
+{
+    return {QStringLiteral("資料錯誤"), QStringLiteral("資料已被其他使用者修改或刪除, 請重讀後再存檔!")};
+}
+
+MaybeRefusal saveRecordSets(const Db &db, std::initializer_list<RecordSet *> sets, const std::optional<WorkLogEntry> &log)
+{
+    for (RecordSet *s : sets) s->post();
+    try {
+        Transaction tx(db);
+        for (RecordSet *s : sets) s->writeChanges(db);
+        if (log) writeWorkLog(db, *log);
+        tx.commit();
+    } catch (const ConflictError &) {
+        return conflictRefusal();
+    } catch (const DbError &e) {
+        return Refusal{QStringLiteral("資料錯誤"), e.text()};
+    }
+    for (RecordSet *s : sets) s->acceptChanges();
+    return std::nullopt;
+}
+
+}  // namespace orbel

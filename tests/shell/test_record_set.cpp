@@ -1,0 +1,180 @@
+#include "shell/record_set.h"
+#include "support/test_db.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace orbel;
+
+namespace {
+// Two documents' worth of rows in a table of our own, keyed like the real ones.
+void fixture(const Db &db)
+{
+    db.exec(QStringLiteral("create table doc (comp TEXT, no TEXT, memo TEXT, amount REAL)"));
+    db.exec(QStringLiteral("create unique index doc_key on doc (comp, no)"));
+    db.exec(QStringLiteral("insert into doc values ('A', '001', 'first', 10.5), ('A', '002', NULL, NULL), ('B', '001', 'other', 1)"));
+}
+
+int rows(const Db &db, const QString &where = QStringLiteral("1=1"))
+{
+    return db.scalar(QStringLiteral("select count(*) from doc where ") + where).toInt();
+}
+
+QString memoOf(const Db &db, const QString &no)
+{
+    return db.scalar(QStringLiteral("select memo from doc where comp = 'A' and no = ?"), {no}).toString();
+}
+
+std::unique_ptr<RecordSet> loadA(const Db &db)
+{
+    auto s = std::make_unique<RecordSet>(QStringLiteral("doc"), QStringList{QStringLiteral("comp"), QStringLiteral("no")});
+    s->load(db, QStringLiteral("select * from doc where comp = ? order by no"), {QStringLiteral("A")});
+    return s;
+}
+}  // namespace
+
+class TestRecordSet : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase_data() { test::addEngines(); }
+
+    void statesAndCancel()
+    {
+        ORBEL_TEST_DB(t);
+        fixture(t.db());
+        auto s = loadA(t.db());
+        QCOMPARE(s->count(), 2);
+        QCOMPARE(s->current(), 0);
+        QCOMPARE(s->state(), DataState::Browse);
+        QCOMPARE(s->text(QStringLiteral("memo")), QStringLiteral("first"));
+        // NULL reads as empty text.
+        QCOMPARE(s->text(1, QStringLiteral("memo")), QString());
+
+        QSignalSpy states(s.get(), &RecordSet::stateChanged);
+        s->setValue(QStringLiteral("memo"), QStringLiteral("changed"));
+        QCOMPARE(s->state(), DataState::Edit);
+        QVERIFY(s->isModified(0));
+        // Moving on posts the edit; the change stays pending.
+        QVERIFY(s->next());
+        QCOMPARE(s->state(), DataState::Browse);
+        QVERIFY(s->hasChanges());
+
+        const int r = s->append({{QStringLiteral("comp"), QStringLiteral("A")}, {QStringLiteral("no"), QStringLiteral("003")}});
+        QCOMPARE(r, 2);
+        QCOMPARE(s->current(), 2);
+        QCOMPARE(s->state(), DataState::Insert);
+        QVERIFY(s->isNew(2));
+        // A number never set stays NULL, not 0.
+        QVERIFY(s->value(QStringLiteral("amount")).isNull());
+        s->remove(0);
+        QCOMPARE(s->count(), 2);
+
+        s->cancel();
+        QCOMPARE(s->state(), DataState::Browse);
+        QCOMPARE(s->count(), 2);
+        QCOMPARE(s->text(0, QStringLiteral("memo")), QStringLiteral("first"));
+        QVERIFY(!s->hasChanges());
+        QVERIFY(states.count() >= 3);
+        QCOMPARE(rows(t.db()), 3);  // nothing reached the database
+    }
+
+    void saveWritesEveryChangeAndTheLog()
+    {
+        ORBEL_TEST_DB(t);
+        fixture(t.db());
+        auto s = loadA(t.db());
+        s->setValue(0, QStringLiteral("memo"), QStringLiteral("it's changed"));
+        s->remove(1);
+        s->append({{QStringLiteral("comp"), QStringLiteral("A")}, {QStringLiteral("no"), QStringLiteral("003")},
+                   {QStringLiteral("amount"), 0.0}});
+        const WorkLogEntry log{QStringLiteral("A"), QStringLiteral("001"), QStringLiteral("2026/12/13"),
+                               QStringLiteral("銷貨"), QStringLiteral("存檔"), QStringLiteral("王")};
+        QCOMPARE(saveRecordSets(t.db(), {s.get()}, log), std::nullopt);
+        QCOMPARE(memoOf(t.db(), QStringLiteral("001")), QStringLiteral("it's changed"));
+        QCOMPARE(rows(t.db(), QStringLiteral("comp = 'A' and no = '002'")), 0);
+        // A typed 0 stays 0; untyped text is '' (not NULL).
+        QCOMPARE(t.db().scalar(QStringLiteral("select amount from doc where no = '003'")).toDouble(), 0.0);
+        QCOMPARE(rows(t.db(), QStringLiteral("no = '003' and memo = ''")), 1);
+        QCOMPARE(rows(t.db(), QStringLiteral("comp = 'B'")), 1);  // another company's row untouched
+        QCOMPARE(t.db().scalar(QStringLiteral("select count(*) from syslog where rec_no = '001' and log_type = '存檔'")).toInt(), 1);
+        QVERIFY(!s->hasChanges());
+        // Cancel now returns to what was saved, not to what was loaded.
+        s->setValue(0, QStringLiteral("memo"), QStringLiteral("again"));
+        s->cancel();
+        QCOMPARE(s->text(0, QStringLiteral("memo")), QStringLiteral("it's changed"));
+    }
+
+    void failureInTheMiddleWritesNothing()
+    {
+        ORBEL_TEST_DB(t);
+        fixture(t.db());
+        auto s = loadA(t.db());
+        auto lines = loadA(t.db());
+        s->setValue(0, QStringLiteral("memo"), QStringLiteral("should not stay"));
+        // The second set's insert breaks the unique key after the first set's update ran.
+        lines->append({{QStringLiteral("comp"), QStringLiteral("A")}, {QStringLiteral("no"), QStringLiteral("002")}});
+        const WorkLogEntry log{QStringLiteral("A"), QStringLiteral("001"), QString(), QString(), QStringLiteral("存檔"), QString()};
+        auto refusal = saveRecordSets(t.db(), {s.get(), lines.get()}, log);
+        QVERIFY(refusal);
+        QCOMPARE(refusal->caption, QStringLiteral("資料錯誤"));
+        QCOMPARE(memoOf(t.db(), QStringLiteral("001")), QStringLiteral("first"));
+        QCOMPARE(rows(t.db()), 3);
+        QCOMPARE(t.db().scalar(QStringLiteral("select count(*) from syslog")).toInt(), 0);
+        // The edits are kept so the user can put them right and save again.
+        QVERIFY(s->hasChanges());
+        QCOMPARE(s->text(0, QStringLiteral("memo")), QStringLiteral("should not stay"));
+        lines->cancel();
+        QCOMPARE(saveRecordSets(t.db(), {s.get(), lines.get()}), std::nullopt);
+        QCOMPARE(memoOf(t.db(), QStringLiteral("001")), QStringLiteral("should not stay"));
+    }
+
+    void changesByAnotherWorkstationAreNotOverwritten_data()
+    {
+        QTest::addColumn<QString>("otherChange");
+        QTest::addColumn<bool>("deleteHere");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("same column changed") << QStringLiteral("update doc set memo = 'theirs' where no = '001' and comp = 'A'") << false << true;
+        QTest::newRow("row deleted") << QStringLiteral("delete from doc where no = '001' and comp = 'A'") << false << true;
+        QTest::newRow("deleting a changed row") << QStringLiteral("update doc set memo = 'theirs' where no = '001' and comp = 'A'") << true << true;
+        QTest::newRow("other column changed") << QStringLiteral("update doc set amount = 99 where no = '001' and comp = 'A'") << false << false;
+    }
+    void changesByAnotherWorkstationAreNotOverwritten()
+    {
+        QFETCH(QString, otherChange);
+        QFETCH(bool, deleteHere);
+        QFETCH(bool, refused);
+        ORBEL_TEST_DB(t);
+        fixture(t.db());
+        auto s = loadA(t.db());
+        t.db().exec(otherChange);
+        if (deleteHere)
+            s->remove(0);
+        else
+            s->setValue(0, QStringLiteral("memo"), QStringLiteral("mine"));
+        auto refusal = saveRecordSets(t.db(), {s.get()});
+        QCOMPARE(bool(refusal), refused);
+        if (refused) {
+            QCOMPARE(*refusal, conflictRefusal());
+            QVERIFY(memoOf(t.db(), QStringLiteral("001")) != QStringLiteral("mine"));
+        } else {
+            QCOMPARE(memoOf(t.db(), QStringLiteral("001")), QStringLiteral("mine"));
+            // Their change to the other column stays.
+            QCOMPARE(t.db().scalar(QStringLiteral("select amount from doc where comp = 'A' and no = '001'")).toDouble(), 99.0);
+        }
+    }
+
+    void emptyTextAndNullAreTheSameKey()
+    {
+        ORBEL_TEST_DB(t);
+        fixture(t.db());
+        // Row 002 has a NULL memo; a row whose key holds '' or NULL is found either way.
+        RecordSet s(QStringLiteral("doc"), {QStringLiteral("comp"), QStringLiteral("no"), QStringLiteral("memo")});
+        s.load(t.db(), QStringLiteral("select * from doc where comp = 'A' and no = '002'"));
+        s.setValue(0, QStringLiteral("amount"), 5.0);
+        QCOMPARE(saveRecordSets(t.db(), {&s}), std::nullopt);
+        QCOMPARE(t.db().scalar(QStringLiteral("select amount from doc where comp = 'A' and no = '002'")).toDouble(), 5.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordSet)
+#include "test_record_set.moc"
