@@ -1,0 +1,42 @@
+#pragma once
+// A grid's view of a record set: the columns it shows, with their captions,
+// display masks and alignment. Edits in the grid go to the record set.
+
+#include "shell/record_set.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <vector>
+
+namespace orbel {
+
+struct GridColumn {
+    QString column;           // record set column
+    QString caption;          // header text
+    bool editable = false;
+    QString mask;             // display mask for numbers, e.g. "#,##0.00"; empty: as stored
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+class RecordSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    RecordSetModel(RecordSet *set, std::vector<GridColumn> columns, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+
+    RecordSet *recordSet() const { return set_; }
+    const GridColumn &gridColumn(int i) const { return columns_[static_cast<size_t>(i)]; }
+    int gridColumnIndex(const QString &column) const;
+
+private:
+    QPointer<RecordSet> set_;
+    std::vector<GridColumn> columns_;
+};
+
+}  // namespace orbel
