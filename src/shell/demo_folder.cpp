@@ -24,20 +24,24 @@ void addDemoRows(const Db &db, const QString &password)
     db.exec(QStringLiteral("insert into store (comp, store_no, store_user, store_add, store_tel, store_ip) values (?,?,?,?,?,?)"),
             {kDemoComp, QStringLiteral("二號店"), QStringLiteral("李小華"), QStringLiteral("新北市板橋區文化路二段5號"),
              QStringLiteral("02-2960-1234"), QStringLiteral("S2")});
-    struct U { const char *no, *name, *store; };
-    const U users[] = {{"clerk1", "王小明", "總公司"}, {"clerk2", "李小華", "二號店"}};
+    // clerk2 shows limited rights at work: no deleting, no reviewing.
+    struct U { const char *no, *name, *store; bool limited; };
+    const U users[] = {{"clerk1", "王小明", "總公司", false}, {"clerk2", "李小華", "二號店", true}};
     const QString hash = hashPassword(password);
     for (const U &u : users) {
         db.exec(QStringLiteral("insert into account (comp, user_no, user_name, user_pas, user_tel, user_memo, user_part, "
                                "user_area, user_store, emp_no) values (?,?,?,?,'','','','',?,'')"),
                 {kDemoComp, QString::fromUtf8(u.no), QString::fromUtf8(u.name), hash, QString::fromUtf8(u.store)});
-        // Clerks get the administrator's rights except the system settings.
+        // Clerks get the administrator's rights except the system settings and costs.
+        const QString limit = u.limited ? QStringLiteral("'N'") : QStringLiteral("u_delete");
+        const QString lock = u.limited ? QStringLiteral("'N'") : QStringLiteral("u_lock");
         db.exec(QStringLiteral("insert into acctright (comp, user_no, u_prog, u_progname, u_view, u_add, u_delete, u_save, "
                                "u_ptint, u_lock, u_cost, u_s1, u_s2, u_s3, mainitem) "
                                "select comp, ?, u_prog, u_progname, "
                                "case when u_prog in ('A01','A02') then 'N' else u_view end, "
-                               "u_add, u_delete, u_save, u_ptint, u_lock, 'N', u_s1, u_s2, u_s3, mainitem "
-                               "from acctright where comp = ? and user_no = ?"),
+                               "u_add, %1, u_save, u_ptint, %2, 'N', u_s1, u_s2, u_s3, mainitem "
+                               "from acctright where comp = ? and user_no = ?")
+                    .arg(limit, lock),
                 {QString::fromUtf8(u.no), kDemoComp, kAdminUser});
     }
     tx.commit();
@@ -77,7 +81,8 @@ DemoResult createDemoFolder(const QString &dirPath)
     }
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QString body = QStringLiteral("公司: %1\n門市: %2\n帳號: %3\n密碼: %4\n"
-                                        "(clerk1 王小明 @ 總公司, clerk2 李小華 @ 二號店 use the same password)\n")
+                                        "(clerk1 王小明 @ 總公司 and clerk2 李小華 @ 二號店 use the same password;\n"
+                                        " clerk2 may not delete or review)\n")
                              .arg(r.login.comp, r.login.store, r.login.user, r.login.password);
     f.write(body.toUtf8());
     if (!f.commit()) r.error = f.errorString();
