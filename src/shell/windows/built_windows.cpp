@@ -1,3 +1,4 @@
+#include "shell/windows/rights_window.h"
 #include "shell/windows/window_registry.h"
 
 namespace orbel {
@@ -6,6 +7,7 @@ WindowRegistry builtWindows()
 {
     WindowRegistry r;
     // Each task window adds its line here as it is built.
+    r.add(QStringLiteral("Taccount"), [](const WindowContext &c) { return new Taccount(c); });
     return r;
 }
 

@@ -1,0 +1,506 @@
+#include "rights_window.h"
+
+#include "platform/password.h"
+#include "shell/company_setup.h"
+#include "shell/user_rights.h"
+#include "shell/windows/color_grid.h"
+#include "shell/windows/messages.h"
+#include "shell/windows/record_set_model.h"
+#include "shell/windows/toolbar.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orbel {
+
+namespace {
+const QString kCaption = QStringLiteral("資料錯誤");
+const int kFirstRightColumn = 1;  // the rights grid: 程式, then the seven rights
+
+void dbError(QWidget *w, const DbError &e) { showMessage(w, MessageKind::Error, kCaption, e.text()); }
+}  // namespace
+
+Taccount::Taccount(const WindowContext &ctx, QWidget *parent)
+    : Tbase(ctx, parent), db_(conn::Main),
+      users_(new RecordSet(QStringLiteral("account"), {QStringLiteral("comp"), QStringLiteral("user_no")}, this)),
+      rights_(new RecordSet(QStringLiteral("acctright"),
+                            {QStringLiteral("comp"), QStringLiteral("user_no"), QStringLiteral("u_prog")}, this))
+{
+    setTitle(QStringLiteral("使用者權限設定"));
+    buildScreen();
+    connect(users_, &RecordSet::currentChanged, this, [this](int) { showUser(); });
+    connect(users_, &RecordSet::stateChanged, this, [this](DataState) { refreshState(); });
+    connect(rights_, &RecordSet::stateChanged, this, [this](DataState) { refreshState(); });
+    connect(rights_, &RecordSet::rowChanged, this, [this](int, int) { refreshState(); });
+    reloadUsers(session().userNo);
+}
+
+void Taccount::buildScreen()
+{
+    auto *outer = new QHBoxLayout(panel());
+    outer->setContentsMargins(10, 6, 10, 10);
+
+    // The company's users.
+    userModel_ = new RecordSetModel(users_, {{QStringLiteral("user_no"), QStringLiteral("帳號")},
+                                             {QStringLiteral("user_name"), QStringLiteral("姓名")}},
+                                    this);
+    userGrid_ = new TfrmColorDBGrid(panel());
+    userGrid_->setObjectName(QStringLiteral("userGrid"));
+    userGrid_->setModel(userModel_);
+    userGrid_->setTempFolder(session().folders.tempFolder);
+    userGrid_->setFixedWidth(220);
+    userGrid_->horizontalHeader()->setStretchLastSection(true);
+    connect(userGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
+        if (i.isValid() && i.row() != users_->current()) {
+            if (!browsing()) {
+                // A user being edited is saved or cancelled before another is shown.
+                userGrid_->setCurrentIndex(userModel_->index(users_->current(), 0));
+                return;
+            }
+            users_->setCurrent(i.row());
+        }
+    });
+    outer->addWidget(userGrid_);
+
+    // The user's fields.
+    auto *fields = new QWidget(panel());
+    auto *form = new QFormLayout(fields);
+    userNo_ = new QLineEdit(fields);
+    userNo_->setMaxLength(10);
+    userName_ = new QLineEdit(fields);
+    password_ = new QLineEdit(fields);
+    password_->setEchoMode(QLineEdit::Password);
+    password_->setPlaceholderText(QStringLiteral("輸入新密碼"));
+    password_->setToolTip(QStringLiteral("留白則不變更密碼"));
+    tel_ = new QLineEdit(fields);
+    memo_ = new QLineEdit(fields);
+    part_ = new QComboBox(fields);
+    area_ = new QComboBox(fields);
+    store_ = new QComboBox(fields);
+    empNo_ = new QLineEdit(fields);
+    for (QComboBox *c : {part_, area_}) c->setEditable(true);
+    form->addRow(QStringLiteral("帳號"), userNo_);
+    form->addRow(QStringLiteral("姓名"), userName_);
+    form->addRow(QStringLiteral("密碼"), password_);
+    form->addRow(QStringLiteral("手機"), tel_);
+    form->addRow(QStringLiteral("備註"), memo_);
+    form->addRow(QStringLiteral("部門"), part_);
+    form->addRow(QStringLiteral("地區"), area_);
+    form->addRow(QStringLiteral("門市"), store_);
+    form->addRow(QStringLiteral("員編"), empNo_);
+    fields->setFixedWidth(250);
+    outer->addWidget(fields, 0, Qt::AlignTop);
+
+    auto bindEdit = [this](QLineEdit *e, const char *column) {
+        // textChanged, so that a phrase put in by double click counts as typed.
+        connect(e, &QLineEdit::textChanged, this, [this, column](const QString &v) { fieldEdited(column, v); });
+    };
+    bindEdit(userNo_, "user_no");
+    bindEdit(userName_, "user_name");
+    bindEdit(tel_, "user_tel");
+    bindEdit(memo_, "user_memo");
+    bindEdit(empNo_, "emp_no");
+    connect(password_, &QLineEdit::textEdited, this, [this](const QString &v) {
+        if (showing_ || users_->current() < 0) return;
+        // The password column changes only on save, as a hash.
+        pendingPassword_ = v;
+        refreshState();
+    });
+    auto bindBox = [this](QComboBox *b, const char *column) {
+        connect(b, &QComboBox::currentTextChanged, this, [this, column](const QString &v) { fieldEdited(column, v); });
+    };
+    bindBox(part_, "user_part");
+    bindBox(area_, "user_area");
+    bindBox(store_, "user_store");
+
+    // The rights.
+    auto *right = new QWidget(panel());
+    auto *rv = new QVBoxLayout(right);
+    rv->setContentsMargins(0, 0, 0, 0);
+    auto *buttons = new QHBoxLayout;
+    loadRights_ = new QPushButton(QStringLiteral("載入使用者權限"), right);
+    deleteRight_ = new QPushButton(QStringLiteral("刪除權限"), right);
+    copy_ = new QPushButton(QStringLiteral("拷貝"), right);
+    batch_ = new QPushButton(QStringLiteral("整批設定"), right);
+    for (QPushButton *b : {loadRights_, deleteRight_, copy_, batch_}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    rv->addLayout(buttons);
+
+    std::vector<GridColumn> cols{{QStringLiteral("u_progname"), QStringLiteral("程式")}};
+    for (const RightColumn &c : rightColumns())
+        cols.push_back({QString::fromLatin1(c.column), QString::fromUtf8(c.caption), false, QString(), Qt::AlignCenter});
+    rightsModel_ = new RecordSetModel(rights_, cols, this);
+    rightsGrid_ = new TfrmColorDBGrid(right);
+    rightsGrid_->setObjectName(QStringLiteral("rightsGrid"));
+    rightsGrid_->setModel(rightsModel_);
+    rightsGrid_->setTempFolder(session().folders.tempFolder);
+    rightsGrid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int i = 1; i <= 7; ++i) rightsGrid_->setColumnWidth(i, 44);
+
+    // "全選" above each right column.
+    auto *allRow = new QHBoxLayout;
+    allRow->setSpacing(0);
+    allRow->addStretch();
+    for (int i = 0; i < 7; ++i) {
+        auto *b = new QPushButton(QStringLiteral("全選"), right);
+        b->setFixedWidth(44);
+        b->setAutoDefault(false);
+        selectAll_[static_cast<size_t>(i)] = b;
+        connect(b, &QPushButton::clicked, this, [this, i] { selectAll(i); });
+        allRow->addWidget(b);
+    }
+    allRow->addSpacing(rightsGrid_->verticalScrollBar()->sizeHint().width() + 2);
+    rv->addLayout(allRow);
+    rv->addWidget(rightsGrid_, 1);
+    connect(rightsGrid_, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &i) { toggleCell(i.row(), i.column()); });
+
+    // 整批設定: one choice per right, all "Y" at first.
+    batchPanel_ = new QWidget(right);
+    batchPanel_->setObjectName(QStringLiteral("batchPanel"));
+    batchPanel_->setAutoFillBackground(true);
+    auto *bg = new QGridLayout(batchPanel_);
+    for (int i = 0; i < 7; ++i) {
+        bg->addWidget(new QLabel(QString::fromUtf8(rightColumns()[static_cast<size_t>(i)].caption), batchPanel_), 0, i);
+        auto *c = new QComboBox(batchPanel_);
+        c->addItems({QStringLiteral("Y"), QStringLiteral("N")});
+        batchChoices_[static_cast<size_t>(i)] = c;
+        bg->addWidget(c, 1, i);
+    }
+    batchLoad_ = new QPushButton(QStringLiteral("整批載入"), batchPanel_);
+    auto *batchCancel = new QPushButton(QStringLiteral("取消"), batchPanel_);
+    bg->addWidget(batchLoad_, 2, 5);
+    bg->addWidget(batchCancel, 2, 6);
+    batchPanel_->hide();
+    rv->addWidget(batchPanel_);
+    connect(batchLoad_, &QPushButton::clicked, this, &Taccount::runBatch);
+    connect(batchCancel, &QPushButton::clicked, batchPanel_, &QWidget::hide);
+
+    // 拷貝: copy another user's rights to this one.
+    copyPanel_ = new QWidget(right);
+    copyPanel_->setObjectName(QStringLiteral("copyPanel"));
+    auto *cg = new QHBoxLayout(copyPanel_);
+    cg->addWidget(new QLabel(QStringLiteral("從"), copyPanel_));
+    copySources_ = new QListWidget(copyPanel_);
+    copySources_->setMaximumHeight(110);
+    cg->addWidget(copySources_, 1);
+    copyRun_ = new QPushButton(QStringLiteral("拷貝"), copyPanel_);
+    auto *copyLeave = new QPushButton(QStringLiteral("離開"), copyPanel_);
+    cg->addWidget(copyRun_);
+    cg->addWidget(copyLeave);
+    copyPanel_->hide();
+    rv->addWidget(copyPanel_);
+    connect(copyRun_, &QPushButton::clicked, this, &Taccount::runCopy);
+    connect(copyLeave, &QPushButton::clicked, copyPanel_, &QWidget::hide);
+
+    outer->addWidget(right, 1);
+
+    connect(loadRights_, &QPushButton::clicked, this, &Taccount::loadFromCatalogue);
+    connect(deleteRight_, &QPushButton::clicked, this, &Taccount::deleteRight);
+    connect(copy_, &QPushButton::clicked, this, &Taccount::openCopy);
+    connect(batch_, &QPushButton::clicked, this, &Taccount::openBatch);
+
+    try {
+        part_->addItems(catalogueList(QStringLiteral("select cat_name from catlog where comp = ? and cat_type = 'part' order by sn"),
+                                      {session().comp}));
+        area_->addItems(catalogueList(QStringLiteral("select cat_name from catlog where comp = ? and cat_type = 'area' order by sn"),
+                                      {session().comp}));
+        store_->addItems(catalogueList(QStringLiteral("select store_no from store where comp = ? order by store_no"),
+                                       {session().comp}));
+    } catch (const DbError &) {
+    }
+}
+
+QStringList Taccount::catalogueList(const QString &sql, const QVariantList &values) const
+{
+    QStringList out;
+    try {
+        for (const QSqlRecord &r : db_.rows(sql, values)) out << r.value(0).toString();
+    } catch (const DbError &) {
+        // The categories may not be set up yet: the list stays empty.
+    }
+    return out;
+}
+
+bool Taccount::browsing() const { return users_->state() == DataState::Browse && !rights_->hasChanges() && !users_->hasChanges(); }
+
+QString Taccount::currentUser() const { return users_->text(QStringLiteral("user_no")); }
+
+void Taccount::reloadUsers(const QString &goTo)
+{
+    try {
+        users_->load(db_, QStringLiteral("select * from account where comp = ? order by user_no"), {session().comp});
+    } catch (const DbError &e) {
+        dbError(this, e);
+        return;
+    }
+    pendingPassword_.clear();
+    const int row = users_->find(QStringLiteral("user_no"), goTo);
+    if (row >= 0) users_->setCurrent(row);
+    showUser();
+}
+
+void Taccount::showUser()
+{
+    showing_ = true;
+    const int row = users_->current();
+    userNo_->setText(users_->text(QStringLiteral("user_no")));
+    userName_->setText(users_->text(QStringLiteral("user_name")));
+    // The stored password is never shown: the field only takes a new one.
+    password_->clear();
+    tel_->setText(users_->text(QStringLiteral("user_tel")));
+    memo_->setText(users_->text(QStringLiteral("user_memo")));
+    part_->setCurrentText(users_->text(QStringLiteral("user_part")));
+    area_->setCurrentText(users_->text(QStringLiteral("user_area")));
+    store_->setCurrentIndex(store_->findText(users_->text(QStringLiteral("user_store"))));
+    empNo_->setText(users_->text(QStringLiteral("emp_no")));
+    const bool isNew = users_->isNew(row);
+    userNo_->setReadOnly(!isNew);
+    userNo_->setStyleSheet(isNew ? QStringLiteral("background: white;") : QStringLiteral("background: rgb(200,200,200);"));
+    if (row >= 0 && userGrid_->currentIndex().row() != row) userGrid_->setCurrentIndex(userModel_->index(row, 0));
+    showing_ = false;
+    if (!isNew) loadRights();
+    refreshState();
+}
+
+void Taccount::loadRights(const QString &search, bool byCodeOnly)
+{
+    try {
+        loadUserRights(*rights_, db_, session().comp, currentUser(), search, byCodeOnly);
+    } catch (const DbError &e) {
+        dbError(this, e);
+    }
+}
+
+void Taccount::fieldEdited(const char *column, const QString &value)
+{
+    if (showing_ || users_->current() < 0) return;
+    users_->setValue(QString::fromLatin1(column), value);
+    refreshState();
+}
+
+void Taccount::refreshState()
+{
+    DataState s = users_->state();
+    if (s == DataState::Browse && (users_->hasChanges() || rights_->hasChanges() || !pendingPassword_.isEmpty()))
+        s = DataState::Edit;
+    setDataState(s, false);
+    const bool b = s == DataState::Browse;
+    loadRights_->setEnabled(b && users_->current() >= 0);
+    deleteRight_->setEnabled(b && rights_->current() >= 0);
+    copy_->setEnabled(b && users_->current() >= 0);
+    userGrid_->setEnabled(true);
+}
+
+void Taccount::adjustToolbar(Tttoolbar *bar)
+{
+    // The administrator can never be deleted.
+    if (currentUser() == kAdminUser) bar->deleteButton()->setEnabled(false);
+    // Users are neither printed nor reviewed.
+    for (QToolButton *b : {bar->printButton(), bar->lockButton(), bar->unlockButton()}) b->setEnabled(false);
+    const bool b = dataState() == DataState::Browse;
+    bar->priorButton()->setEnabled(b && users_->current() > 0);
+    bar->nextButton()->setEnabled(b && users_->current() + 1 < users_->count());
+}
+
+void Taccount::onInsert()
+{
+    if (!rights().canAdd || dataState() != DataState::Browse) return;
+    users_->append({{QStringLiteral("comp"), session().comp},
+                    {QStringLiteral("user_store"), store_->count() > 0 ? store_->itemText(0) : QString()}});
+    rights_->clear();
+    showUser();
+    userNo_->setFocus();
+}
+
+void Taccount::onPost()
+{
+    const ToolbarState &t = toolbarState();
+    if (!t.post) return;
+    const int row = users_->current();
+    if (row < 0) return;
+    const bool isNew = users_->isNew(row);
+    try {
+        if (auto r = checkUser(db_, session().comp, users_->text(QStringLiteral("user_no")).trimmed(),
+                               users_->text(QStringLiteral("user_name")), users_->text(QStringLiteral("user_store")), isNew)) {
+            showRefusal(this, *r);
+            return;
+        }
+    } catch (const DbError &e) {
+        dbError(this, e);
+        return;
+    }
+    users_->setValue(QStringLiteral("user_no"), users_->text(QStringLiteral("user_no")).trimmed());
+    if (!pendingPassword_.isEmpty() || isNew) users_->setValue(QStringLiteral("user_pas"), hashPassword(pendingPassword_));
+    // Rights rows follow the user's number.
+    for (int i = 0; i < rights_->count(); ++i)
+        if (rights_->isNew(i)) rights_->setValue(i, QStringLiteral("user_no"), currentUser());
+    if (auto r = saveRecordSets(db_, {users_, rights_})) {
+        showRefusal(this, *r);
+        return;
+    }
+    pendingPassword_.clear();
+    password_->clear();
+    showUser();
+    loadRights({}, true);
+    refreshState();
+}
+
+void Taccount::onDelete()
+{
+    if (!toolbarState().del) return;
+    const QString user = currentUser();
+    // Refused here too, whatever enabled the button.
+    if (user == kAdminUser || users_->count() <= 1) {
+        showMessage(this, MessageKind::Error, kCaption, QStringLiteral("不可刪除!"));
+        return;
+    }
+    if (!askYesNo(this, MessageKind::Warning, QStringLiteral("刪除確認"), QStringLiteral("確定要刪除嗎?"))) return;
+    try {
+        if (auto r = deleteUser(db_, session().comp, user)) {
+            showRefusal(this, *r);
+            return;
+        }
+    } catch (const DbError &e) {
+        dbError(this, e);
+        return;
+    }
+    const int row = users_->current();
+    reloadUsers(users_->text(std::max(0, row - 1), QStringLiteral("user_no")));
+}
+
+void Taccount::onCancel()
+{
+    const QString user = users_->isNew(users_->current()) ? session().userNo : currentUser();
+    users_->cancel();
+    rights_->cancel();
+    pendingPassword_.clear();
+    const int row = users_->find(QStringLiteral("user_no"), user);
+    if (row >= 0) users_->setCurrent(row);
+    showUser();
+}
+
+void Taccount::onPrior()
+{
+    if (browsing()) users_->prior();
+}
+
+void Taccount::onNext()
+{
+    if (browsing()) users_->next();
+}
+
+void Taccount::onSearch(const QString &text)
+{
+    if (!browsing()) return;
+    loadRights(text);
+    refreshState();
+}
+
+void Taccount::toggleCell(int row, int gridColumn)
+{
+    if (row < 0 || gridColumn < kFirstRightColumn || gridColumn >= kFirstRightColumn + 7) return;
+    if (!rights().canSave) return;
+    const QString col = rightsModel_->gridColumn(gridColumn).column;
+    rights_->setValue(row, col, toggledRight(rights_->text(row, col)));
+    rights_->post();
+    refreshState();
+}
+
+void Taccount::selectAll(int rightIndex)
+{
+    if (!rights().canSave) return;
+    const QString col = QString::fromLatin1(rightColumns()[static_cast<size_t>(rightIndex)].column);
+    for (int i = 0; i < rights_->count(); ++i) rights_->setValue(i, col, QStringLiteral("Y"));
+    rights_->post();
+    refreshState();
+}
+
+void Taccount::openBatch()
+{
+    if (!rights().canSave) return;
+    copyPanel_->hide();
+    for (QComboBox *c : batchChoices_) c->setCurrentIndex(0);
+    batchPanel_->show();
+}
+
+void Taccount::runBatch()
+{
+    for (int i = 0; i < rights_->count(); ++i)
+        for (size_t k = 0; k < 7; ++k)
+            rights_->setValue(i, QString::fromLatin1(rightColumns()[k].column), batchChoices_[k]->currentText());
+    rights_->post();
+    batchPanel_->hide();
+    refreshState();
+}
+
+void Taccount::openCopy()
+{
+    if (!browsing() || !rights().canSave) return;
+    batchPanel_->hide();
+    copySources_->clear();
+    try {
+        for (const QSqlRecord &r : db_.rows(QStringLiteral("select user_no, user_name from account where comp = ? and user_no <> ? "
+                                                           "order by user_name"),
+                                            {session().comp, currentUser()})) {
+            auto *item = new QListWidgetItem(text(r, QStringLiteral("user_no")) + QStringLiteral("  ") +
+                                             text(r, QStringLiteral("user_name")), copySources_);
+            item->setData(Qt::UserRole, text(r, QStringLiteral("user_no")));
+        }
+    } catch (const DbError &e) {
+        dbError(this, e);
+        return;
+    }
+    copyPanel_->show();
+}
+
+void Taccount::runCopy()
+{
+    const QListWidgetItem *item = copySources_->currentItem();
+    const QString from = item ? item->data(Qt::UserRole).toString() : QString();
+    try {
+        if (auto r = copyRights(db_, session().comp, from, currentUser())) {
+            showRefusal(this, *r);
+            return;
+        }
+    } catch (const DbError &e) {
+        dbError(this, e);
+        return;
+    }
+    copyPanel_->hide();
+    loadRights();
+    refreshState();
+}
+
+void Taccount::loadFromCatalogue()
+{
+    if (!browsing() || users_->current() < 0 || !rights().canSave) return;
+    try {
+        mergeCatalogueRights(*rights_, db_, session().comp, currentUser());
+    } catch (const DbError &e) {
+        dbError(this, e);
+    }
+    refreshState();
+}
+
+void Taccount::deleteRight()
+{
+    if (!browsing() || rights_->current() < 0) return;
+    rights_->remove(rights_->current());
+    refreshState();
+}
+
+}  // namespace orbel
