@@ -6,6 +6,8 @@
 #include "shell/app_folder.h"
 #include "shell/demo_folder.h"
 #include "shell/full_schema.h"
+#include "shell/maintenance_password.h"
+#include "platform/user_settings.h"
 #include "shell/startup.h"
 
 #include <QCoreApplication>
@@ -34,7 +36,8 @@ const char *kUsage =
     "                                          from standard input)\n"
     "  demo [--dir D]                          create a demo application folder\n"
     "  passwd USER [--dir D] [--comp C]        set a new password (asked, or read from standard input)\n"
-    "  backup [--dir D]                        write a consistent copy of the embedded database\n";
+    "  backup [--dir D]                        write a consistent copy of the embedded database\n"
+    "  designer-password                       set this user's password for opening report templates\n";
 
 QString readLine(bool echo)
 {
@@ -178,17 +181,31 @@ int cmdBackup(const Args &a)
     return 0;
 }
 
+int cmdDesignerPassword()
+{
+    auto pw = askPassword();
+    if (!pw) return fail(QStringLiteral("兩次輸入的密碼不同"));
+    if (pw->isEmpty()) return fail(QStringLiteral("密碼不可以為空!"));
+    UserSettings settings;
+    setMaintenancePassword(settings, *pw);
+    std::printf("designer password changed in %s\n", settings.fileName().toUtf8().constData());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("marlowen"));
+    QCoreApplication::setApplicationName(QStringLiteral("orbel"));
     Args a = parse(app.arguments());
     if (!a.error.isEmpty()) return fail(a.error);
     if (a.command == QLatin1String("init")) return cmdInit(a);
     if (a.command == QLatin1String("demo")) return cmdDemo(a);
     if (a.command == QLatin1String("passwd")) return cmdPasswd(a);
     if (a.command == QLatin1String("backup")) return cmdBackup(a);
+    if (a.command == QLatin1String("designer-password")) return cmdDesignerPassword();
     std::fputs(kUsage, stderr);
     return a.command.isEmpty() || a.command == QLatin1String("help") ? 2 : fail(QStringLiteral("unknown command %1").arg(a.command));
 }
