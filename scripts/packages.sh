@@ -16,6 +16,7 @@ RUN_PACKAGES=(
   qt6-translations-l10n
   libxlsxwriter-dev
   libzip-dev
+  libzint-dev
   libsodium-dev
   libsqlite3-dev
   fonts-noto-cjk
@@ -30,6 +31,7 @@ TEST_PACKAGES=(
   xauth
   xvfb
   libbenchmark-dev
+  poppler-utils
 )
 
 # Set once "apt-get update" has run in this shell, so it runs at most once.
