@@ -42,6 +42,8 @@ struct Session {
     Rgb labelColour{166, 202, 240};
     Rgb panelColour{192, 220, 192};
     QString tool1, tool2, prt1;
+    // The screen, recorded by the main window whenever it is resized; lookups scale by it.
+    int screenWidth = 0, screenHeight = 0;
     // Where things are: from link.txt.
     LinkSettings link;
     AppFolders folders;

@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -435,6 +436,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    if (const QScreen *s = screen()) {
+        session_.screenWidth = s->geometry().width();
+        session_.screenHeight = s->geometry().height();
+    }
     rebuildWindowBar();
 }
 
