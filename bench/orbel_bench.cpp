@@ -3,13 +3,16 @@
 // bench/README.md.
 
 #include "platform/database.h"
+#include "platform/report/engine.h"
+#include "platform/report/report_output.h"
 #include "shell/full_schema.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -104,11 +107,99 @@ void BM_SchemaCheckCurrent(benchmark::State &state)
 }
 BENCHMARK(BM_SchemaCheckCurrent)->Unit(benchmark::kMillisecond);
 
+// A sales list: a page header, a group a store, rows, group and grand totals, page numbers.
+const QString kSalesTemplate = QStringLiteral(
+    "<report pageSize=\"A4\" margin=\"10\" fontSize=\"9\">"
+    "<band type=\"pageHeader\" height=\"12\">"
+    "<text x=\"0\" y=\"0\" width=\"190\" height=\"8\" fontSize=\"14\" align=\"center\">銷售明細表</text></band>"
+    "<band type=\"groupHeader\" name=\"store\" condition=\"[sales.store]\" height=\"7\">"
+    "<text x=\"0\" y=\"1\" width=\"190\" height=\"6\" bold=\"true\">門市：[sales.store]</text></band>"
+    "<band type=\"masterData\" dataset=\"sales\" height=\"5\">"
+    "<text x=\"0\" y=\"0\" width=\"30\" height=\"5\">[sales.no]</text>"
+    "<text x=\"30\" y=\"0\" width=\"100\" height=\"5\">[sales.item]</text>"
+    "<text x=\"140\" y=\"0\" width=\"50\" height=\"5\" align=\"right\">[sales.amount]</text></band>"
+    "<band type=\"groupFooter\" group=\"store\" height=\"7\">"
+    "<text x=\"60\" y=\"1\" width=\"130\" height=\"6\" align=\"right\">小計 [SUM(sales.amount)]</text></band>"
+    "<band type=\"summary\" height=\"8\">"
+    "<text x=\"60\" y=\"1\" width=\"130\" height=\"6\" align=\"right\">總計 [SUM(sales.amount)]</text></band>"
+    "<band type=\"pageFooter\" height=\"6\">"
+    "<text x=\"0\" y=\"0\" width=\"190\" height=\"6\" align=\"center\">第 [Page] 頁 / 共 [TotalPages] 頁</text></band>"
+    "</report>");
+
+report::Dataset salesRows(int rows)
+{
+    report::Dataset d(QStringLiteral("sales"), {QStringLiteral("no"), QStringLiteral("store"), QStringLiteral("item"),
+                                                QStringLiteral("amount")});
+    for (int n = 1; n <= rows; ++n)
+        d.addRow({QStringLiteral("S%1").arg(n, 6, 10, QLatin1Char('0')), QStringLiteral("門市%1").arg(n * 8 / rows),
+                  QStringLiteral("日用品 %1號").arg(n), n * 1.5});
+    return d;
+}
+
+// Template to PDF file: prepare() and writePdf(); false with the error in *error.
+bool salesPdf(const report::Dataset &rows, const QString &path, QString *error)
+{
+    auto r = report::Report::fromText(kSalesTemplate, QStringLiteral("sales.xml"), error);
+    if (!r) return false;
+    r->addDataset(rows);
+    auto doc = r->prepare();
+    if (!doc) {
+        *error = r->error();
+        return false;
+    }
+    *error = report::writePdf(*doc, path);
+    return error->isEmpty();
+}
+
+// The highest resident memory of this process so far, in MB.
+double peakRssMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return -1;
+}
+
+// A thousand rows from the template to a PDF file, the data already read.
+void BM_Report1000RowsToPdf(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const report::Dataset rows = salesRows(1000);
+    QString error;
+    for (auto _ : state) {
+        if (!salesPdf(rows, dir.filePath(QStringLiteral("sales.pdf")), &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+    }
+    state.counters["goal_ms"] = 1000;
+}
+BENCHMARK(BM_Report1000RowsToPdf)->Unit(benchmark::kMillisecond);
+
+// Twenty thousand rows to a PDF file once; the figure is the process's peak memory.
+void BM_Report20000RowsPeakMemory(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QString error;
+    for (auto _ : state) {
+        if (!salesPdf(salesRows(20000), dir.filePath(QStringLiteral("sales.pdf")), &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+    }
+    state.counters["peak_rss_mb"] = peakRssMb();
+    state.counters["goal_mb"] = 200;
+}
+BENCHMARK(BM_Report20000RowsPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The report benchmarks draw text: a GUI application, without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,6 +6,7 @@
 #include "shell/windows/color_grid.h"
 #include "shell/windows/messages.h"
 #include "shell/windows/record_set_model.h"
+#include "shell/windows/report_actions.h"
 #include "shell/windows/toolbar.h"
 
 #include <QComboBox>
@@ -51,8 +52,8 @@ void Taccount::buildScreen()
     outer->setContentsMargins(10, 6, 10, 10);
 
     // The company's users.
-    userModel_ = new RecordSetModel(users_, {{QStringLiteral("user_no"), QStringLiteral("帳號")},
-                                             {QStringLiteral("user_name"), QStringLiteral("姓名")}},
+    userModel_ = new RecordSetModel(users_, {{QStringLiteral("user_no"), QStringLiteral("帳號"), false, QString()},
+                                             {QStringLiteral("user_name"), QStringLiteral("姓名"), false, QString()}},
                                     this);
     userGrid_ = new TfrmColorDBGrid(panel());
     userGrid_->setObjectName(QStringLiteral("userGrid"));
@@ -139,7 +140,7 @@ void Taccount::buildScreen()
     buttons->addStretch();
     rv->addLayout(buttons);
 
-    std::vector<GridColumn> cols{{QStringLiteral("u_progname"), QStringLiteral("程式")}};
+    std::vector<GridColumn> cols{{QStringLiteral("u_progname"), QStringLiteral("程式"), false, QString()}};
     for (const RightColumn &c : rightColumns())
         cols.push_back({QString::fromLatin1(c.column), QString::fromUtf8(c.caption), false, QString(), Qt::AlignCenter});
     rightsModel_ = new RecordSetModel(rights_, cols, this);
@@ -309,11 +310,41 @@ void Taccount::adjustToolbar(Tttoolbar *bar)
 {
     // The administrator can never be deleted.
     if (currentUser() == kAdminUser) bar->deleteButton()->setEnabled(false);
-    // Users are neither printed nor reviewed.
-    for (QToolButton *b : {bar->printButton(), bar->lockButton(), bar->unlockButton()}) b->setEnabled(false);
+    // Users are not reviewed; printing follows the rule (the print right).
+    for (QToolButton *b : {bar->lockButton(), bar->unlockButton()}) b->setEnabled(false);
     const bool b = dataState() == DataState::Browse;
     bar->priorButton()->setEnabled(b && users_->current() > 0);
     bar->nextButton()->setEnabled(b && users_->current() + 1 < users_->count());
+}
+
+QString Taccount::templatePath() const
+{
+    return reportTemplatePath(session().appDir.isEmpty() ? session().folders.appDir : session().appDir,
+                              QStringLiteral("userlist.xml"));
+}
+
+void Taccount::onPrint()
+{
+    if (!toolbarState().print) return;
+    report::Report r;
+    if (!loadReport(this, r, templatePath())) return;
+    try {
+        r.addDataset(report::Dataset::fromRecords(
+            QStringLiteral("users"),
+            db_.rows(QStringLiteral("select user_no, user_name, user_store, user_tel from account where comp = ? "
+                                    "order by user_store, user_no"),
+                     {session().comp}),
+            {QStringLiteral("user_no"), QStringLiteral("user_name"), QStringLiteral("user_store"), QStringLiteral("user_tel")}));
+    } catch (const DbError &e) {
+        dbError(this, e);
+        return;
+    }
+    const QString title = session().companyValue(QStringLiteral("comp_title"));
+    r.setVariables([title = title.isEmpty() ? session().comp : title](const QString &name) -> std::optional<QVariant> {
+        if (name.compare(QLatin1String("comp_title"), Qt::CaseInsensitive) == 0) return title;
+        return std::nullopt;
+    });
+    runReport(this, r, ReportTarget::Preview);
 }
 
 void Taccount::onInsert()

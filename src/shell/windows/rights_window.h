@@ -50,7 +50,10 @@ protected:
     void onPrior() override;
     void onNext() override;
     void onSearch(const QString &text) override;
+    // The company's users, through the template userlist.xml, to the preview.
+    void onPrint() override;
     void adjustToolbar(Tttoolbar *bar) override;
+    QString templatePath() const override;
 
 private:
     void buildScreen();

@@ -1,6 +1,7 @@
 #include "tbase.h"
 
 #include "shell/windows/designer_access.h"
+#include "shell/windows/report_actions.h"
 #include "shell/windows/messages.h"
 #include "shell/windows/phrase_library.h"
 #include "shell/windows/toolbar.h"
@@ -297,6 +298,6 @@ const UserSettings &Tbase::userSettings()
     return *ownSettings_;
 }
 
-void Tbase::openDesigner() { openTemplateInDesigner(this, templatePath(), userSettings()); }
+void Tbase::openDesigner() { openReportTemplate(this, templatePath(), userSettings()); }
 
 }  // namespace orbel

@@ -161,7 +161,7 @@ private slots:
         QTest::addColumn<std::optional<QString>>("typed");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("opened");
-        const QString tpl = QStringLiteral("/shop/reports/sale.fr3");
+        const QString tpl = QStringLiteral("sale.xml");  // made in a temporary folder
         const std::optional<QString> shipped = QStringLiteral("kelvotra");
         QTest::newRow("default password") << tpl << "" << shipped << true << true;
         QTest::newRow("wrong password") << tpl << "" << std::optional<QString>(QStringLiteral("guess")) << true << false;
@@ -170,6 +170,8 @@ private slots:
         // The window reads the settings it was given.
         QTest::newRow("the user's own password") << tpl << "維修" << std::optional<QString>(QStringLiteral("維修")) << true << true;
         QTest::newRow("default after a change") << tpl << "維修" << shipped << true << false;
+        // A template that is not there is said so, and nothing is asked or opened.
+        QTest::newRow("missing template") << QStringLiteral("missing.xml") << "" << shipped << false << false;
     }
     void designerBehindPassword()
     {
@@ -181,6 +183,19 @@ private slots:
         QTemporaryDir dir;
         UserSettings settings(dir.filePath(QStringLiteral("orbel.ini")));
         if (!changedTo.isEmpty()) setMaintenancePassword(settings, changedTo);
+        if (!templateFile.isEmpty()) {
+            const QString name = templateFile;
+            templateFile = dir.filePath(name);
+            if (name != QLatin1String("missing.xml")) {
+                QFile f(templateFile);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            }
+        }
+        QStringList said;
+        setMessageHook([&](const MessageRecord &m) {
+            said << m.text;
+            return false;
+        });
         int prompts = 0;
         QStringList openedFiles;
         DesignerAccess::passwordPrompt = [&](QWidget *) {
@@ -196,8 +211,12 @@ private slots:
         w->templateFile = templateFile;
         w->show();
         QTest::mouseClick(w->titleLabel(), Qt::LeftButton);
+        setMessageHook({});
         QCOMPARE(prompts, asked ? 1 : 0);
         QCOMPARE(openedFiles, opened ? QStringList{templateFile} : QStringList{});
+        const bool missing = templateFile.endsWith(QLatin1String("missing.xml"));
+        QCOMPARE(said.size(), missing ? 1 : 0);
+        if (missing) QVERIFY(said.front().contains(templateFile));
     }
 };
 

@@ -1,0 +1,81 @@
+#include "report_actions.h"
+
+#include "platform/report/report_output.h"
+#include "shell/windows/designer_access.h"
+#include "shell/windows/messages.h"
+#include "shell/windows/report_preview.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace orbel {
+
+namespace {
+const QString kCaption = QStringLiteral("資料錯誤");
+
+QString missingTemplate(const QString &path) { return QStringLiteral("找不到報表檔 %1").arg(QDir::toNativeSeparators(path)); }
+
+void tell(QWidget *parent, const QString &text) { showMessage(parent, MessageKind::Error, kCaption, text); }
+}  // namespace
+
+QString reportTemplatePath(const QString &appDir, const QString &fileName)
+{
+    const QString installed = QDir(appDir).filePath(QStringLiteral("rep/") + fileName);
+    if (QFileInfo::exists(installed)) return QDir::cleanPath(installed);
+    // This file sits in <source>/src/shell/windows.
+    QDir source = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();
+    if (source.cd(QStringLiteral("../../../rep")) && source.exists(fileName)) return source.filePath(fileName);
+    return QDir::cleanPath(installed);
+}
+
+bool loadReport(QWidget *parent, report::Report &report, const QString &templatePath)
+{
+    if (templatePath.isEmpty() || !QFileInfo(templatePath).isFile()) {
+        tell(parent, missingTemplate(templatePath));
+        return false;
+    }
+    if (!report.load(templatePath)) {
+        tell(parent, report.error());
+        return false;
+    }
+    return true;
+}
+
+bool runReport(QWidget *parent, report::Report &report, ReportTarget target, const QString &printerOrPath)
+{
+    if (!report.isLoaded()) {
+        tell(parent, report.error().isEmpty() ? QStringLiteral("沒有報表檔") : report.error());
+        return false;
+    }
+    std::optional<report::ReportDocument> doc = report.prepare();
+    if (!doc) {
+        tell(parent, report.error());
+        return false;
+    }
+    QString error;
+    switch (target) {
+    case ReportTarget::Preview: {
+        ReportPreview preview(std::move(*doc), parent);
+        if (ReportDialogs::showPreview) ReportDialogs::showPreview(preview);
+        return true;
+    }
+    case ReportTarget::Printer: error = report::printDocument(*doc, printerOrPath); break;
+    case ReportTarget::Pdf:
+        error = printerOrPath.isEmpty() ? QStringLiteral("沒有指定 PDF 檔名") : report::writePdf(*doc, printerOrPath);
+        break;
+    }
+    if (!error.isEmpty()) tell(parent, error);
+    return error.isEmpty();
+}
+
+bool openReportTemplate(QWidget *parent, const QString &templatePath, const UserSettings &s)
+{
+    if (templatePath.isEmpty()) return false;
+    if (!QFileInfo(templatePath).isFile()) {
+        tell(parent, missingTemplate(templatePath));
+        return false;
+    }
+    return openTemplateInDesigner(parent, templatePath, s);
+}
+
+}  // namespace orbel
