@@ -28,6 +28,15 @@ const Table *findTable(const std::vector<Table> &tables, const QString &name)
     return nullptr;
 }
 
+bool tableExists(const Db &db, const QString &table)
+{
+    return db.kind() == DbKind::Postgres
+        ? db.exists(QStringLiteral("select 1 from information_schema.tables where table_schema = current_schema() "
+                                   "and table_name = ?"),
+                    {table.toLower()})
+        : db.exists(QStringLiteral("select 1 from sqlite_master where type = 'table' and lower(name) = ?"), {table.toLower()});
+}
+
 QString columnTypeSql(DbKind kind, ColType type)
 {
     switch (type) {

@@ -41,6 +41,9 @@ inline Column integer(const char *name) { return {QString::fromLatin1(name), Col
 QVariantMap emptyRow(const Table &t);
 const Table *findTable(const std::vector<Table> &tables, const QString &name);
 
+// Whether the database has the table (a later part of the program may not have made it yet).
+bool tableExists(const Db &db, const QString &table);
+
 QString columnTypeSql(DbKind kind, ColType type);
 
 struct SchemaReport {

@@ -1,3 +1,4 @@
+#include "masters/windows/store_window.h"
 #include "shell/windows/rights_window.h"
 #include "shell/windows/window_registry.h"
 
@@ -8,6 +9,7 @@ WindowRegistry builtWindows()
     WindowRegistry r;
     // Each task window adds its line here as it is built.
     r.add(QStringLiteral("Taccount"), [](const WindowContext &c) { return new Taccount(c); });
+    r.add(QStringLiteral("storebase"), [](const WindowContext &c) { return new Tstorebase(c); });
     return r;
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+// The company's stores (門市倉庫): where stock is kept and users log in.
+
+#include "platform/database.h"
+#include "platform/refusal.h"
+#include "shell/record_set.h"
+
+namespace orbel {
+
+// The last store, and a store a document names, are kept.
+MaybeRefusal checkStoreDelete(const Db &db, const QString &comp, const QString &storeNo, int storesOfCompany);
+
+// Rows left without a name are dropped before saving. Returns how many.
+int dropUnnamedStores(RecordSet &stores);
+// Two rows with the same name: "編號重複!".
+MaybeRefusal checkStoreNames(const RecordSet &stores);
+Refusal duplicateStoreRefusal();
+
+// The stores whose name or telephone contains text (all when empty).
+void loadStores(RecordSet &stores, const Db &db, const QString &comp, const QString &search = {});
+
+}  // namespace orbel

@@ -1,0 +1,168 @@
+#include "store_window.h"
+
+#include "masters/stores.h"
+#include "shell/windows/color_grid.h"
+#include "shell/windows/messages.h"
+#include "shell/windows/record_set_model.h"
+#include "shell/windows/toolbar.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orbel {
+
+Tstorebase::Tstorebase(const WindowContext &ctx, QWidget *parent)
+    : Tbase(ctx, parent), db_(conn::Main),
+      stores_(new RecordSet(QStringLiteral("store"), {QStringLiteral("comp"), QStringLiteral("store_no")}, this))
+{
+    setTitle(QStringLiteral("門市倉庫設定"));
+    auto edit = [](const char *col, const char *caption) {
+        return GridColumn{QString::fromLatin1(col), QString::fromUtf8(caption), true, QString()};
+    };
+    model_ = new RecordSetModel(stores_,
+                                {edit("store_no", "門市倉庫"), edit("store_user", "聯絡人"), edit("store_tel", "電話"),
+                                 edit("store_add", "地址"), edit("store_ip", "倉庫代號")},
+                                this);
+    grid_ = new TfrmColorDBGrid(panel());
+    grid_->setObjectName(QStringLiteral("storeGrid"));
+    grid_->setModel(model_);
+    grid_->setEditable(true);
+    grid_->setTempFolder(session().folders.tempFolder);
+    grid_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    grid_->setColumnWidth(0, 160);
+    grid_->setColumnWidth(1, 120);
+    grid_->setColumnWidth(2, 140);
+    auto *layout = new QVBoxLayout(panel());
+    layout->setContentsMargins(10, 6, 10, 10);
+    layout->addWidget(grid_);
+
+    connect(stores_, &RecordSet::stateChanged, this, [this](DataState) { refresh(); });
+    connect(stores_, &RecordSet::currentChanged, this, [this](int row) {
+        if (row >= 0 && grid_->currentIndex().row() != row) grid_->setCurrentIndex(model_->index(row, 0));
+        refresh();
+    });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
+        if (i.isValid()) stores_->setCurrent(i.row());
+    });
+    reload();
+    // A company without a store starts with a row to fill in.
+    if (stores_->isEmpty() && rights().canAdd) onInsert();
+}
+
+void Tstorebase::reload(const QString &search)
+{
+    try {
+        loadStores(*stores_, db_, session().comp, search);
+    } catch (const DbError &e) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
+    }
+    refresh();
+}
+
+void Tstorebase::refresh()
+{
+    DataState s = stores_->state();
+    if (s == DataState::Browse && stores_->hasChanges()) s = DataState::Edit;
+    setDataState(s, false);
+}
+
+void Tstorebase::adjustToolbar(Tttoolbar *bar)
+{
+    // This window's own rule: adding goes on while editing, deleting while not inserting.
+    const DataState s = dataState();
+    const int row = stores_->current();
+    bar->priorButton()->setEnabled(s == DataState::Browse && row > 0);
+    bar->nextButton()->setEnabled(s == DataState::Browse && row >= 0 && row + 1 < stores_->count());
+    bar->insertButton()->setEnabled(s != DataState::Insert && rights().canAdd);
+    bar->deleteButton()->setEnabled(s != DataState::Insert && row >= 0 && rights().canDelete);
+    bar->postButton()->setEnabled(s != DataState::Browse && rights().canSave);
+    bar->cancelButton()->setEnabled(s != DataState::Browse);
+    for (QToolButton *b : {bar->printButton(), bar->lockButton(), bar->unlockButton()}) b->setEnabled(false);
+}
+
+void Tstorebase::onInsert()
+{
+    if (!rights().canAdd || stores_->state() == DataState::Insert) return;
+    stores_->append({{QStringLiteral("comp"), session().comp}});
+    grid_->setCurrentIndex(model_->index(stores_->current(), 0));
+    grid_->setFocus();
+    refresh();
+}
+
+void Tstorebase::onPost()
+{
+    if (!rights().canSave || (stores_->state() == DataState::Browse && !stores_->hasChanges())) return;
+    // A cell still being typed is committed by its editor losing the focus.
+    if (QWidget *f = QApplication::focusWidget(); f && f != grid_ && grid_->isAncestorOf(f)) grid_->setFocus();
+    dropUnnamedStores(*stores_);
+    if (auto r = checkStoreNames(*stores_)) {
+        showRefusal(this, *r);
+        return;
+    }
+    if (auto r = saveRecordSets(db_, {stores_})) {
+        // The database keeps names unique too (rows another workstation added).
+        const bool duplicate = r->text.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) ||
+                               r->text.contains(QLatin1String("duplicate"), Qt::CaseInsensitive);
+        showRefusal(this, duplicate ? duplicateStoreRefusal() : *r);
+        return;
+    }
+    refresh();
+}
+
+void Tstorebase::onDelete()
+{
+    const int row = stores_->current();
+    if (row < 0 || !rights().canDelete || stores_->state() == DataState::Insert) return;
+    const QString name = stores_->text(row, QStringLiteral("store_no"));
+    try {
+        const int count = db_.scalar(QStringLiteral("select count(*) from store where comp = ?"), {session().comp}).toInt();
+        if (auto r = checkStoreDelete(db_, session().comp, name, count)) {
+            showRefusal(this, *r);
+            return;
+        }
+    } catch (const DbError &e) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
+        return;
+    }
+    if (!askYesNo(this, MessageKind::Warning, QStringLiteral("刪除確認"), QStringLiteral("確定要刪除嗎?"))) return;
+    stores_->remove(row);
+    if (auto r = saveRecordSets(db_, {stores_})) showRefusal(this, *r);
+    refresh();
+}
+
+void Tstorebase::onCancel()
+{
+    stores_->cancel();
+    refresh();
+}
+
+void Tstorebase::onPrior()
+{
+    if (stores_->state() == DataState::Browse) stores_->prior();
+}
+
+void Tstorebase::onNext()
+{
+    if (stores_->state() == DataState::Browse) stores_->next();
+}
+
+void Tstorebase::onSearch(const QString &text)
+{
+    if (stores_->hasChanges()) return;
+    reload(text);
+}
+
+void Tstorebase::closeEvent(QCloseEvent *event)
+{
+    if ((stores_->state() != DataState::Browse || stores_->hasChanges()) &&
+        !askYesNo(this, MessageKind::Warning, QStringLiteral("離開確認"), QStringLiteral("確定要離開嗎?"))) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+}  // namespace orbel

@@ -1,0 +1,41 @@
+#pragma once
+// "門市倉庫設定": the company's stores, edited in one grid and saved together.
+
+#include "shell/record_set.h"
+#include "shell/windows/tbase.h"
+
+namespace orbel {
+
+class RecordSetModel;
+class TfrmColorDBGrid;
+
+class Tstorebase : public Tbase {
+    Q_OBJECT
+public:
+    explicit Tstorebase(const WindowContext &ctx, QWidget *parent = nullptr);
+
+    RecordSet *stores() const { return stores_; }
+    TfrmColorDBGrid *grid() const { return grid_; }
+
+protected:
+    void onInsert() override;
+    void onDelete() override;
+    void onPost() override;
+    void onCancel() override;
+    void onPrior() override;
+    void onNext() override;
+    void onSearch(const QString &text) override;
+    void adjustToolbar(Tttoolbar *bar) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void reload(const QString &search = {});
+    void refresh();
+
+    Db db_;
+    RecordSet *stores_;
+    RecordSetModel *model_ = nullptr;
+    TfrmColorDBGrid *grid_ = nullptr;
+};
+
+}  // namespace orbel
