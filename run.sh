@@ -51,6 +51,9 @@ done
 source "$ROOT/scripts/packages.sh"
 ensure_packages "${RUN_PACKAGES[@]}" || die "could not install the needed packages"
 
+# Let ccache reuse objects built from another clone of the repository.
+export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=true
+
 cmake -S "$ROOT" -B "$ROOT/build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release \
   -DORBEL_BUILD_TESTS=OFF || die "cmake could not configure build/"

@@ -25,6 +25,9 @@ source "$ROOT/scripts/pg_throwaway.sh"
 
 ensure_packages "${TEST_PACKAGES[@]}" || die "could not install the needed packages"
 
+# Let ccache reuse objects built from another clone of the repository.
+export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=true
+
 cmake -S "$ROOT" -B "$ROOT/build-test" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DORBEL_SANITIZE=ON \
