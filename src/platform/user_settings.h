@@ -31,6 +31,10 @@ inline const QString Store = QStringLiteral("store");
 inline const QString Tool1 = QStringLiteral("tool1");
 inline const QString Tool2 = QStringLiteral("tool2");
 inline const QString Prt1 = QStringLiteral("prt1");
+inline const QString Prt2 = QStringLiteral("prt2");
+inline const QString PrtCopy = QStringLiteral("prtcopy");
+inline const QString InputMethod = QStringLiteral("uime");
+inline const QString InvoiceMachine = QStringLiteral("inv_prtno");
 // Outside programs, by absolute path; empty means not configured.
 inline const QString BackupTool = QStringLiteral("backup_tool");
 inline const QString TransferTool = QStringLiteral("trandata_tool");

@@ -9,7 +9,9 @@
 #include "shell/work_log.h"
 #include "shell/windows/mdi_area.h"
 #include "shell/windows/messages.h"
+#include "platform/report/report_output.h"
 #include "shell/windows/setup_dialog.h"
+#include "shell/windows/tool_settings_dialog.h"
 #include "shell/windows/window_bar.h"
 
 #include <QApplication>
@@ -102,7 +104,7 @@ void MainWindow::buildMenu()
             built = !e.windowName.isEmpty() && registry_.has(e.windowName);
             break;
         case MenuKind::Modal:
-            built = e.action == QLatin1String("about");
+            built = e.action == QLatin1String("about") || (e.action == QLatin1String("tool_setup") && settings_);
             break;
         default:
             break;
@@ -146,6 +148,10 @@ void MainWindow::runMenuEntry(const MenuEntry &e)
         break;
     case MenuKind::Modal:
         if (e.action == QLatin1String("about")) about();
+        if (e.action == QLatin1String("tool_setup") && settings_) {
+            ToolSettingsDialog d(settings_, report::availablePrinters(), this);
+            d.exec();
+        }
         break;
     case MenuKind::NonModalDialog:
         if (e.action == QLatin1String("link_setup")) openLinkSetup();
