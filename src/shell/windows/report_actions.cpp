@@ -20,12 +20,7 @@ void tell(QWidget *parent, const QString &text) { showMessage(parent, MessageKin
 
 QString reportTemplatePath(const QString &appDir, const QString &fileName)
 {
-    const QString installed = QDir(appDir).filePath(QStringLiteral("rep/") + fileName);
-    if (QFileInfo::exists(installed)) return QDir::cleanPath(installed);
-    // This file sits in <source>/src/shell/windows.
-    QDir source = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();
-    if (source.cd(QStringLiteral("../../../rep")) && source.exists(fileName)) return source.filePath(fileName);
-    return QDir::cleanPath(installed);
+    return QDir::cleanPath(QDir(appDir).filePath(QStringLiteral("rep/") + fileName));
 }
 
 bool loadReport(QWidget *parent, report::Report &report, const QString &templatePath)

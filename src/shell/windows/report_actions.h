@@ -18,9 +18,8 @@ namespace orbel {
 
 enum class ReportTarget { Preview, Printer, Pdf };
 
-// The template file: <appDir>/rep/<fileName>, else the one in the source tree
-// (tests and development runs have no rep folder of their own). When neither
-// exists, the first, so that the message names where it was looked for.
+// The template file: <appDir>/rep/<fileName> (run.sh copies the shipped
+// templates into the application folder).
 QString reportTemplatePath(const QString &appDir, const QString &fileName);
 
 // Loads the template; a missing file says "找不到報表檔 <path>". False after

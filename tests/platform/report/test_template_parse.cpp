@@ -286,7 +286,7 @@ void TestTemplateParse::errors()
 
 void TestTemplateParse::exampleTemplatesRead()
 {
-    const QString path = QFINDTESTDATA("../../../rep/userlist.xml");
+    const QString path = QStringLiteral(ORBEL_SOURCE_DIR "/rep/userlist.xml");
     QVERIFY(!path.isEmpty());
     QString error;
     const auto t = readTemplate(path, &error);

@@ -398,6 +398,7 @@ private slots:
             c.session.comp = QStringLiteral("ACME");
             c.session.userNo = kAdminUser;
             c.session.windowName = QStringLiteral("Taccount");
+            c.session.appDir = QStringLiteral(ORBEL_SOURCE_DIR);  // its rep/ holds the shipped templates
             c.session.rights = {true, true, true, canPrint, true, true};
             c.session.company = db.rows(QStringLiteral("select * from company where comp_name = 'ACME'")).front();
             const QString adminName =
