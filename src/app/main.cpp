@@ -10,11 +10,11 @@
 #include "shell/windows/main_window.h"
 #include "shell/windows/messages.h"
 #include "shell/windows/setup_dialog.h"
+#include "shell/windows/toolbar.h"
 #include "shell/windows/window_registry.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
@@ -29,10 +29,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("orbel"));
     QApplication::setOrganizationName(QStringLiteral("marlowen"));
     QApplication::setApplicationVersion(QStringLiteral(ORBEL_VERSION));
-    QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("Microsoft JhengHei"), QStringLiteral("微軟正黑體"), QStringLiteral("Noto Sans CJK TC"),
-                      font.family()});
-    QApplication::setFont(font);
+    QApplication::setFont(windowFont(QApplication::font().pointSize()));
     // Qt's own buttons and dialogs in Traditional Chinese.
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::Taiwan), QStringLiteral("qtbase"), QStringLiteral("_"),

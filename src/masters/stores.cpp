@@ -46,10 +46,7 @@ void loadStores(RecordSet &stores, const Db &db, const QString &comp, const QStr
         stores.load(db, QStringLiteral("select * from store where comp = ? order by store_no"), {comp});
         return;
     }
-    QString pattern = search;
-    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('%'), QLatin1String("\\%"))
-        .replace(QLatin1Char('_'), QLatin1String("\\_"));
-    pattern = QLatin1Char('%') + pattern + QLatin1Char('%');
+    const QString pattern = Db::containsPattern(search);
     const QString like = db.likeOperator();
     stores.load(db,
                 QStringLiteral("select * from store where comp = ? and (store_no %1 ? escape '\\' or store_tel %1 ? escape '\\') "

@@ -125,6 +125,14 @@ bool Db::exists(const QString &sql, const QVariantList &values) const
     return q.next();
 }
 
+QString Db::containsPattern(const QString &text)
+{
+    QString p = text;
+    p.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('%'), QLatin1String("\\%"))
+        .replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + p + QLatin1Char('%');
+}
+
 QString Db::ident(const QString &name) const
 {
     QString n = kind_ == DbKind::Postgres ? name.toLower() : name;

@@ -78,6 +78,9 @@ public:
     bool inTransaction() const;
 
     static QVariant bindable(const QVariant &v);
+    // The bound value for "column LIKE ? ESCAPE '\'" that finds text anywhere
+    // in the column, % and _ in it taken literally.
+    static QString containsPattern(const QString &text);
     // A column or table name for SQL text: quoted (some are key words, like
     // "order"); on PostgreSQL lower-cased, as its unquoted names are.
     QString ident(const QString &name) const;

@@ -36,12 +36,13 @@ QString connectAll(const LinkSettings &s, const QString &appDir)
             err = e.text();
         }
     }
-    if (!err.isEmpty()) {
-        closeConnection(conn::Main);
-        closeConnection(conn::Scratch);
-        closeConnection(conn::Zipcode);
-    }
+    if (!err.isEmpty()) closeAllConnections();
     return err;
+}
+
+void closeAllConnections()
+{
+    for (const QString &name : {conn::Main, conn::Scratch, conn::Zipcode}) closeConnection(name);
 }
 
 QString probeSettings(const LinkSettings &s, const QString &appDir)

@@ -24,6 +24,9 @@ ConnectResult connectFromLinkFile(const QString &appDir);
 // stays open.
 QString connectAll(const LinkSettings &s, const QString &appDir);
 
+// Closes the main, scratch and postal-code connections.
+void closeAllConnections();
+
 // Tries the settings on throw-away connections without touching the named
 // ones (and brings that database's tables up to date). Returns the error
 // text, empty when they work.

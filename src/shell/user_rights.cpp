@@ -24,12 +24,8 @@ void loadUserRights(RecordSet &rights, const Db &db, const QString &comp, const 
     QString sql = QStringLiteral("select * from acctright where comp = ? and user_no = ?");
     QVariantList v{comp, userNo};
     if (!search.isEmpty()) {
-        QString pattern = search;
-        // The text is looked for as typed: % and _ are not wildcards here.
-        pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('%'), QLatin1String("\\%"))
-            .replace(QLatin1Char('_'), QLatin1String("\\_"));
         sql += QStringLiteral(" and u_progname %1 ? escape '\\'").arg(db.likeOperator());
-        v << QLatin1Char('%') + pattern + QLatin1Char('%');
+        v << Db::containsPattern(search);
     }
     sql += QStringLiteral(" and u_prog <> '000' and u_prog <> '001'");
     sql += byCodeOnly ? QStringLiteral(" order by u_prog") : QStringLiteral(" order by mainitem, u_prog");

@@ -1,27 +1,14 @@
 #include "shell/open_protocol.h"
 #include "shell/rights.h"
 #include "support/test_db.h"
+#include "support/rights_letters.h"
 
 #include <QTest>
 
 using namespace orbel;
+using orbel::test::rightsOf;
 
 Q_DECLARE_METATYPE(orbel::OpenStep)
-
-namespace {
-// Flags by letter: a add, s save, d delete, p print, l lock, c cost.
-Rights rightsOf(const QString &letters)
-{
-    Rights r;
-    r.canAdd = letters.contains(QLatin1Char('a'));
-    r.canSave = letters.contains(QLatin1Char('s'));
-    r.canDelete = letters.contains(QLatin1Char('d'));
-    r.canPrint = letters.contains(QLatin1Char('p'));
-    r.canLock = letters.contains(QLatin1Char('l'));
-    r.canSeeCost = letters.contains(QLatin1Char('c'));
-    return r;
-}
-}  // namespace
 
 class TestRights : public QObject {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "platform/dates.h"
 #include "platform/report/layout.h"
+#include "platform/report/report_font.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -136,23 +137,10 @@ QImage &measureDevice()
 
 }  // namespace
 
-QFont fontFor(const TextStyle &style)
-{
-    QFont f(style.family);
-    f.setFamilies({style.family, QStringLiteral("Noto Sans CJK TC")});
-    f.setPointSizeF(style.sizePt);
-    f.setBold(style.bold);
-    f.setItalic(style.italic);
-    f.setUnderline(style.underline);
-    // As the output side draws it, so measured lines break where printed ones do.
-    f.setHintingPreference(QFont::PreferNoHinting);
-    f.setStyleStrategy(QFont::PreferNoShaping);
-    return f;
-}
 
 QFontMetricsF metricsFor(const TextStyle &style)
 {
-    return QFontMetricsF(fontFor(style), &measureDevice());
+    return QFontMetricsF(reportFont(style), &measureDevice());
 }
 
 int textFlags(const TextStyle &style)

@@ -18,7 +18,6 @@ namespace orbel::report::detail {
 // shift line breaks against the printed result.
 inline constexpr double kMeasureDpi = 1200;
 
-QFont fontFor(const TextStyle &style);
 QFontMetricsF metricsFor(const TextStyle &style);
 int textFlags(const TextStyle &style);
 

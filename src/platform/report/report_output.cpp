@@ -2,6 +2,7 @@
 
 #include "platform/report/barcode.h"
 #include "platform/report/pdf_text_map.h"
+#include "platform/report/report_font.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,23 +22,11 @@ const QString kNoPages = QStringLiteral("報表沒有任何頁面");
 
 QFont fontFor(const TextStyle &s, const QPaintDevice *device, double dotsPerMm)
 {
-    QStringList families;
-    if (!s.family.isEmpty()) families << s.family;
-    families << QStringLiteral("Noto Sans CJK TC") << QStringLiteral("Microsoft JhengHei");
-    QFont f;
-    f.setFamilies(families);
+    QFont f = reportFont(s);
     // The device turns points into its own dots by its logical dpi; scaled so
     // that the text is sizePt on paper whatever dpi the device claims.
     const int dpi = device ? device->logicalDpiY() : 96;
     f.setPointSizeF(std::max(0.1, s.sizePt * dotsPerMm * 25.4 / (dpi > 0 ? dpi : 96)));
-    f.setBold(s.bold);
-    f.setItalic(s.italic);
-    f.setUnderline(s.underline);
-    // Without hinting the text is as wide on screen as on paper. Without
-    // shaping the font's plain digits are used, which PDF readers can map
-    // back to characters (the shaped ones of CJK fonts came out blank).
-    f.setHintingPreference(QFont::PreferNoHinting);
-    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/report/report_output.h"
 #include "shell/windows/setup_dialog.h"
 #include "shell/windows/tool_settings_dialog.h"
+#include "shell/windows/toolbar.h"
 #include "shell/windows/window_bar.h"
 
 #include <QApplication>
@@ -31,14 +32,6 @@
 namespace orbel {
 
 namespace {
-QFont menuFont()
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("Microsoft JhengHei"), QStringLiteral("微軟正黑體"), QStringLiteral("Noto Sans CJK TC")});
-    f.setPointSize(12);
-    return f;
-}
-
 const QString kBackgroundFile = QStringLiteral("main-backup.jpg");
 const QString kOverlayFile = QStringLiteral("main-bak.png");
 const QString kNotSet = QStringLiteral("尚未設定!");
@@ -81,7 +74,7 @@ QString MainWindow::invoiceUploaderPath() const { return settings_ ? settings_->
 
 void MainWindow::buildMenu()
 {
-    menuBar()->setFont(menuFont());
+    menuBar()->setFont(windowFont(12));
     QHash<QString, QMenu *> menus;
     for (const MenuEntry &e : menuTable()) {
         QAction *action = nullptr;
@@ -91,7 +84,7 @@ void MainWindow::buildMenu()
             QMenu *&m = menus[e.menu];
             if (!m) {
                 m = menuBar()->addMenu(e.menu);
-                m->setFont(menuFont());
+                m->setFont(windowFont(12));
                 m->setObjectName(QStringLiteral("menu_") + withoutMnemonic(e.menu));
             }
             action = m->addAction(e.item);
@@ -392,9 +385,7 @@ bool MainWindow::backupNow(bool quiet)
 {
     const QString tool = settings_ ? settings_->value(setting::BackupTool) : QString();
     if (!tool.isEmpty()) {
-        closeConnection(conn::Main);
-        closeConnection(conn::Scratch);
-        closeConnection(conn::Zipcode);
+        closeAllConnections();
         if (QString err = startOutsideProgram(tool, {}, session_.appDir); !err.isEmpty()) {
             showMessage(this, MessageKind::Error, QStringLiteral("錯誤"), err);
             return false;
@@ -487,9 +478,7 @@ void MainWindow::runProgramItem(const MenuEntry &e)
         // The outside program gets the database to itself: windows close through their own handling first.
         if (!closeTaskWindows()) return;
         emptyFolderFiles(session_.folders.tempFolder);
-        closeConnection(conn::Main);
-        closeConnection(conn::Scratch);
-        closeConnection(conn::Zipcode);
+        closeAllConnections();
     }
     if (QString err = startOutsideProgram(tool, {}, session_.appDir); !err.isEmpty()) {
         showMessage(this, MessageKind::Error, QStringLiteral("錯誤"), err);

@@ -254,7 +254,7 @@ void Taccount::reloadUsers(const QString &goTo)
     showUser();
 }
 
-void Taccount::showUser()
+void Taccount::showUser(bool withRights)
 {
     showing_ = true;
     const int row = users_->current();
@@ -273,7 +273,7 @@ void Taccount::showUser()
     userNo_->setStyleSheet(isNew ? QStringLiteral("background: white;") : QStringLiteral("background: rgb(200,200,200);"));
     if (row >= 0 && userGrid_->currentIndex().row() != row) userGrid_->setCurrentIndex(userModel_->index(row, 0));
     showing_ = false;
-    if (!isNew) loadRights();
+    if (!isNew && withRights) loadRights();
     refreshState();
 }
 
@@ -303,7 +303,6 @@ void Taccount::refreshState()
     loadRights_->setEnabled(b && users_->current() >= 0);
     deleteRight_->setEnabled(b && rights_->current() >= 0);
     copy_->setEnabled(b && users_->current() >= 0);
-    userGrid_->setEnabled(true);
 }
 
 void Taccount::adjustToolbar(Tttoolbar *bar)
@@ -385,7 +384,8 @@ void Taccount::onPost()
     }
     pendingPassword_.clear();
     password_->clear();
-    showUser();
+    // After a save the rights are listed by program code.
+    showUser(false);
     loadRights({}, true);
     refreshState();
 }

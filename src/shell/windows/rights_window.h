@@ -58,7 +58,7 @@ protected:
 private:
     void buildScreen();
     void reloadUsers(const QString &goTo);
-    void showUser();
+    void showUser(bool withRights = true);
     void loadRights(const QString &search = {}, bool byCodeOnly = false);
     void fieldEdited(const char *column, const QString &value);
     void refreshState();

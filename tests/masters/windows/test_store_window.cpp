@@ -5,7 +5,7 @@
 #include "shell/windows/color_grid.h"
 #include "shell/windows/messages.h"
 #include "shell/windows/toolbar.h"
-#include "support/test_db.h"
+#include "support/window_fixture.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -15,9 +15,9 @@ using namespace orbel;
 
 class TestStoreWindow : public QObject {
     Q_OBJECT
-    std::unique_ptr<test::TestDb> t;
-    QList<MessageRecord> messages;
-    bool answer = true;
+    test::WindowFixture f;
+    QList<MessageRecord> &messages = f.messages;
+    bool &answer = f.answer;
 
     WindowContext context(Rights r = {true, true, true, true, true, true})
     {
@@ -35,25 +35,10 @@ private slots:
     void init()
     {
         if (test::currentEngine() == test::kPostgres && !test::postgresAvailable()) QSKIP("no PostgreSQL server given");
-        t = std::make_unique<test::TestDb>(test::currentEngine());
-        QVERIFY2(t->ok(), qPrintable(t->error()));
-        ConnectionParams p = t->params();
-        p.createIfMissing = false;
-        QCOMPARE(openConnection(conn::Main, p), QString());
-        QVERIFY(!createCompany(Db(conn::Main), {QStringLiteral("ACME"), QString(), QStringLiteral("pw")}));
-        messages.clear();
-        answer = true;
-        setMessageHook([this](const MessageRecord &m) {
-            messages << m;
-            return answer;
-        });
+        const QString err = f.open(test::currentEngine());
+        QVERIFY2(err.isEmpty(), qPrintable(err));
     }
-    void cleanup()
-    {
-        setMessageHook({});
-        closeConnection(conn::Main);
-        t.reset();
-    }
+    void cleanup() { f.close(); }
 
     void addSaveAndDropUnnamedRows()
     {

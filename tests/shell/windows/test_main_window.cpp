@@ -10,7 +10,7 @@
 #include "shell/windows/mdi_area.h"
 #include "shell/windows/messages.h"
 #include "shell/windows/window_bar.h"
-#include "support/test_db.h"
+#include "support/window_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -66,15 +66,15 @@ WindowRegistry fakeRegistry(QList<FakeWindow *> *made)
 class TestMainWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TestDb> t;
+    test::WindowFixture f;
+    QList<MessageRecord> &messages = f.messages;
+    bool &answer = f.answer;
     QTemporaryDir appDir;
-    QList<MessageRecord> messages;
-    bool answer = false;
     QList<FakeWindow *> made;
 
     std::unique_ptr<MainWindow> makeMain(const QString &user = kAdminUser)
     {
-        Session s = startSession(t->db(), QStringLiteral("ACME"), user, kHeadStore, appDir.path(), embeddedLinkSettingsFor());
+        Session s = startSession(f.db->db(), QStringLiteral("ACME"), user, kHeadStore, appDir.path(), embeddedLinkSettingsFor());
         auto w = std::make_unique<MainWindow>(s, fakeRegistry(&made), nullptr);
         w->resize(1400, 900);
         w->show();
@@ -92,31 +92,17 @@ private slots:
     void init()
     {
         // The main window works on the main connection.
-        t = std::make_unique<test::TestDb>(test::kSqlite);
-        QVERIFY2(t->ok(), qPrintable(t->error()));
-        ConnectionParams p = t->params();
-        p.createIfMissing = false;
-        QCOMPARE(openConnection(conn::Main, p), QString());
-        QVERIFY(!createCompany(t->db(), {QStringLiteral("ACME"), QStringLiteral("Acme"), QStringLiteral("secret")}));
+        const QString err = f.open(test::kSqlite, QStringLiteral("secret"), QStringLiteral("Acme"));
+        QVERIFY2(err.isEmpty(), qPrintable(err));
         Db db(conn::Main);
         db.exec(QStringLiteral("insert into account (comp, user_no, user_name, user_pas, user_store) values (?,?,?,?,?)"),
                 {QStringLiteral("ACME"), QStringLiteral("norights"), QStringLiteral("O'Neil"), hashPassword(QStringLiteral("x")),
                  kHeadStore});
-        messages.clear();
         answer = false;
         made.clear();
-        setMessageHook([this](const MessageRecord &m) {
-            messages << m;
-            return answer;
-        });
     }
 
-    void cleanup()
-    {
-        setMessageHook({});
-        closeConnection(conn::Main);
-        t.reset();
-    }
+    void cleanup() { f.close(); }
 
     void loginDialogCascadesAndLogsIn()
     {
@@ -285,9 +271,9 @@ private slots:
     {
         auto w = makeMain();
         QDir(appDir.path()).mkpath(QStringLiteral("temp/sub"));
-        QFile f(appDir.filePath(QStringLiteral("temp/outfile.csv")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
+        QFile csv(appDir.filePath(QStringLiteral("temp/outfile.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.close();
         QCOMPARE(w->openWindow(QStringLiteral("astock")), OpenResult::Opened);
 
         answer = false;
@@ -299,7 +285,7 @@ private slots:
         made.front()->keepOpen = true;
         answer = true;
         QVERIFY(!w->leave(false));
-        QVERIFY(QFile::exists(f.fileName()));
+        QVERIFY(QFile::exists(csv.fileName()));
 
         made.front()->keepOpen = false;
         messages.clear();
@@ -311,7 +297,7 @@ private slots:
             return m.caption == QStringLiteral("離開確認");  // leave: yes, backup: no
         });
         QVERIFY(w->leave(false));
-        QVERIFY(!QFile::exists(f.fileName()));
+        QVERIFY(!QFile::exists(csv.fileName()));
         QVERIFY(QDir(appDir.filePath(QStringLiteral("temp/sub"))).exists());
         // The close box offers a backup only on the embedded database: it is embedded here.
         QCOMPARE(messages.size(), 2);

@@ -6,7 +6,7 @@
 #include "shell/windows/messages.h"
 #include "shell/windows/rights_window.h"
 #include "shell/windows/toolbar.h"
-#include "support/test_db.h"
+#include "support/window_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,9 +37,9 @@ QString rightOf(const Db &db, const QString &user, const QString &prog, const ch
 
 class TestRightsWindow : public QObject {
     Q_OBJECT
-    std::unique_ptr<test::TestDb> t;
-    QList<MessageRecord> messages;
-    bool answer = true;
+    test::WindowFixture f;
+    QList<MessageRecord> &messages = f.messages;
+    bool &answer = f.answer;
 
     WindowContext context(const Rights &r)
     {
@@ -59,29 +59,14 @@ private slots:
     void init()
     {
         if (test::currentEngine() == test::kPostgres && !test::postgresAvailable()) QSKIP("no PostgreSQL server given");
-        t = std::make_unique<test::TestDb>(test::currentEngine());
-        QVERIFY2(t->ok(), qPrintable(t->error()));
-        ConnectionParams p = t->params();
-        p.createIfMissing = false;
-        QCOMPARE(openConnection(conn::Main, p), QString());
+        const QString err = f.open(test::currentEngine());
+        QVERIFY2(err.isEmpty(), qPrintable(err));
         Db db(conn::Main);
-        QVERIFY(!createCompany(db, {QStringLiteral("ACME"), QString(), QStringLiteral("pw")}));
         db.exec(QStringLiteral("insert into store (comp, store_no) values ('ACME', '二號店')"));
         db.exec(QStringLiteral("insert into account (comp, user_no, user_name, user_pas, user_store) values "
                                "('ACME', 'amy', 'Amy', '', '總公司')"));
-        messages.clear();
-        answer = true;
-        setMessageHook([this](const MessageRecord &m) {
-            messages << m;
-            return answer;
-        });
     }
-    void cleanup()
-    {
-        setMessageHook({});
-        closeConnection(conn::Main);
-        t.reset();
-    }
+    void cleanup() { f.close(); }
 
     void editAUserAndSave()
     {
