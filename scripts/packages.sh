@@ -16,6 +16,7 @@ RUN_PACKAGES=(
   qt6-translations-l10n
   libxlsxwriter-dev
   libzip-dev
+  libfreexl-dev
   libzint-dev
   libsodium-dev
   libsqlite3-dev

@@ -1,5 +1,7 @@
 #include "record_set.h"
 
+#include <QUuid>
+
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -94,6 +96,11 @@ int RecordSet::append(const QVariantMap &values)
         const int c = columnIndex(it.key());
         if (c < 0) throw DbError(QStringLiteral("%1 沒有欄位 %2").arg(table_, it.key()));
         r.values[static_cast<size_t>(c)] = it.value();
+    }
+    if (!generatedKey_.isEmpty()) {
+        const int k = columnIndex(generatedKey_);
+        if (k < 0) throw DbError(QStringLiteral("%1 沒有欄位 %2").arg(table_, generatedKey_));
+        if (r.values[static_cast<size_t>(k)].toString().isEmpty()) r.values[static_cast<size_t>(k)] = newRowId();
     }
     r.state = RowState::New;
     rows_.push_back(std::move(r));
@@ -253,6 +260,8 @@ void RecordSet::acceptChanges()
     saved_ = rows_;
     setState(DataState::Browse);
 }
+
+QString newRowId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 Refusal conflictRefusal()
 {

@@ -46,6 +46,8 @@ public:
     void load(const Db &db, const QString &sql, const QVariantList &values = {});
     // Only these columns are written (default: every column the query gave).
     void setWritableColumns(const QStringList &columns) { writable_ = columns; }
+    // A key column that append() fills with a new newRowId() when not given.
+    void setGeneratedKey(const QString &column) { generatedKey_ = column; }
 
     const QString &table() const { return table_; }
     const QStringList &columns() const { return columns_; }
@@ -116,6 +118,7 @@ private:
     QStringList columns_;
     QHash<QString, int> index_;  // lower-cased name -> column
     QStringList writable_;
+    QString generatedKey_;
     std::vector<QMetaType> types_;
     std::vector<Row> rows_;
     std::vector<Row> saved_;
@@ -128,6 +131,9 @@ class ConflictError : public DbError {
 public:
     using DbError::DbError;
 };
+
+// A new unique identifier for tables whose rows have no natural key.
+QString newRowId();
 
 // The message shown when another workstation changed the records first.
 Refusal conflictRefusal();

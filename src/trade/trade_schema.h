@@ -1,0 +1,10 @@
+#pragma once
+// Tables of trade documents and their numbering.
+
+#include "platform/schema.h"
+
+namespace orbel {
+
+const std::vector<Table> &tradeTables();
+
+}  // namespace orbel
