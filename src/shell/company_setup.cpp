@@ -88,6 +88,17 @@ void createStartingRows(const Db &db, const QString &comp, const QString &adminP
                      QString::fromUtf8(s.sysset1), QString::fromUtf8(s.sysset2), QString::fromUtf8(s.sysshow),
                      QString::fromUtf8(s.sysmemo)});
     }
+    // The company invoices under its own name first.
+    if (!db.exists(QStringLiteral("select 1 from comp_inv where comp = ?"), {comp})) {
+        const auto own = db.rows(QStringLiteral("select * from company where comp_name = ?"), {comp});
+        if (!own.empty()) {
+            const QSqlRecord &c = own.front();
+            db.exec(QStringLiteral("insert into comp_inv (comp, inv_name, inv_no, inv_title, inv_add, inv_tel, inv_id) "
+                                   "values (?,?,?,?,?,?,'')"),
+                    {comp, comp, text(c, QStringLiteral("comp_invno")), text(c, QStringLiteral("comp_title")),
+                     text(c, QStringLiteral("comp_add")), text(c, QStringLiteral("comp_tel"))});
+        }
+    }
     if (!db.exists(QStringLiteral("select 1 from cuery where comp = ? and cuery_no = ?"), {comp, QStringLiteral("NT$")})) {
         db.exec(QStringLiteral("insert into cuery (comp, cuery_no, cuery_num, cuery_coun, cuery_dec, cuery_for, cuery_for2) "
                                "values (?,?,?,?,?,?,?)"),

@@ -27,7 +27,8 @@ MaybeRefusal createCompany(const Db &db, const NewCompany &c);
 
 // The starting rows alone, for a company row that exists already; written on
 // the caller's transaction. Rows of each kind are added only when the company
-// has none of that kind.
+// has none of that kind. The company's own invoicing row is taken from its
+// company row.
 void createStartingRows(const Db &db, const QString &comp, const QString &adminPassword);
 
 struct SettingRow {

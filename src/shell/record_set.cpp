@@ -268,12 +268,15 @@ Refusal conflictRefusal()
     return {QStringLiteral("資料錯誤"), QStringLiteral("資料已被其他使用者修改或刪除, 請重讀後再存檔!")};
 }
 
-MaybeRefusal saveRecordSets(const Db &db, std::initializer_list<RecordSet *> sets, const std::optional<WorkLogEntry> &log)
+MaybeRefusal saveRecordSets(const Db &db, std::initializer_list<RecordSet *> sets, const std::optional<WorkLogEntry> &log,
+                            const AlsoWrite &alsoWrite)
 {
     for (RecordSet *s : sets) s->post();
     try {
         Transaction tx(db);
         for (RecordSet *s : sets) s->writeChanges(db);
+        if (alsoWrite)
+            if (auto r = alsoWrite(db)) return r;  // the transaction rolls back unless committed
         if (log) writeWorkLog(db, *log);
         tx.commit();
     } catch (const ConflictError &) {

@@ -27,6 +27,7 @@
 #include "shell/work_log.h"
 
 #include <QHash>
+#include <functional>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -141,7 +142,12 @@ Refusal conflictRefusal();
 // Posts and writes every set in one transaction with the work-log row (when
 // given); on success each set's changes become saved. On failure nothing is
 // written, the sets keep their pending changes, and the refusal says why.
+//
+// alsoWrite, when given, runs on the same transaction after the sets are
+// written (rows that follow from the saved ones); a refusal it returns, or a
+// DbError it throws, undoes everything.
+using AlsoWrite = std::function<MaybeRefusal(const Db &)>;
 MaybeRefusal saveRecordSets(const Db &db, std::initializer_list<RecordSet *> sets,
-                            const std::optional<WorkLogEntry> &log = std::nullopt);
+                            const std::optional<WorkLogEntry> &log = std::nullopt, const AlsoWrite &alsoWrite = {});
 
 }  // namespace orbel

@@ -11,7 +11,7 @@
 using namespace orbel;
 
 namespace {
-const QStringList kStartingTables{"company", "account", "store", "acctright", "sysset", "cuery"};
+const QStringList kStartingTables{"company", "account", "store", "acctright", "sysset", "cuery", "comp_inv"};
 
 int count(const Db &db, const QString &sql, const QVariantList &values = {})
 {
@@ -120,6 +120,12 @@ void TestCompanySetup::createCompany()
     QCOMPARE(text(cur.front(), "cuery_no"), QStringLiteral("NT$"));
     QCOMPARE(cur.front().value("cuery_num").toDouble(), 1.0);
     QCOMPARE(text(cur.front(), "cuery_for"), QStringLiteral("%.0f"));
+
+    // It invoices under its own name.
+    const auto inv = db.rows(QStringLiteral("select * from comp_inv where comp = 'A'"));
+    QCOMPARE(inv.size(), size_t(1));
+    QCOMPARE(text(inv.front(), "inv_name"), QStringLiteral("A"));
+    QCOMPARE(text(inv.front(), "inv_title"), QStringLiteral("甲公司"));
 }
 
 void TestCompanySetup::settingsRows_data()
