@@ -7,8 +7,14 @@
 
 namespace orbel {
 
-// The last store, and a store a document names, are kept.
+// The last store, and a store a document, a user, an invoice book or a
+// product's storage place names, are kept.
 MaybeRefusal checkStoreDelete(const Db &db, const QString &comp, const QString &storeNo, int storesOfCompany);
+// Whether anything names the store (documents, users, invoice books, storage places).
+bool storeInUse(const Db &db, const QString &comp, const QString &storeNo);
+// A saved store whose name was changed while something names it: refused,
+// since the name is what they hold.
+MaybeRefusal checkStoreRenames(const Db &db, const QString &comp, const RecordSet &stores);
 
 // Rows left without a name are dropped before saving. Returns how many.
 int dropUnnamedStores(RecordSet &stores);

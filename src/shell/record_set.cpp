@@ -261,6 +261,15 @@ void RecordSet::acceptChanges()
     setState(DataState::Browse);
 }
 
+QVariant RecordSet::savedValue(int row, const QString &column) const
+{
+    const int c = columnIndex(column);
+    if (row < 0 || row >= count() || c < 0) return {};
+    const Row &r = rows_[static_cast<size_t>(row)];
+    if (r.state == RowState::New) return {};
+    return r.original[static_cast<size_t>(c)];
+}
+
 QString newRowId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 Refusal conflictRefusal()

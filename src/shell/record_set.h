@@ -85,6 +85,8 @@ public:
     DataState state() const { return state_; }
     bool hasChanges() const;
     bool isNew(int row) const;
+    // The value as loaded or last saved; null for a new row.
+    QVariant savedValue(int row, const QString &column) const;
     bool isModified(int row) const;
 
     // Writes the pending changes on the caller's open transaction: deletes,

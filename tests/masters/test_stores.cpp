@@ -10,18 +10,57 @@ class TestStores : public QObject {
 private slots:
     void initTestCase_data() { test::addEngines(); }
 
+    void deleteChecks_data()
+    {
+        QTest::addColumn<QString>("setup");  // SQL naming store S1 of company A
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing names it") << "" << "";
+        QTest::newRow("a document's store") << "insert into stock_m values ('A', 'S1', '')" << "已有單據不可刪除!";
+        QTest::newRow("a transfer's destination") << "insert into stock_m values ('A', 'S2', 'S1')" << "已有單據不可刪除!";
+        QTest::newRow("a document of another company") << "insert into stock_m values ('B', 'S1', 'S1')" << "";
+        QTest::newRow("a user's store")
+            << "insert into account (comp, user_no, user_store) values ('A', 'u1', 'S1')" << "已有資料不可刪除!";
+        QTest::newRow("an invoice book") << "insert into inv_set values ('A', 'S1')" << "已有資料不可刪除!";
+        QTest::newRow("a storage place") << "insert into item_store values ('A', 'S1')" << "已有資料不可刪除!";
+    }
+
     void deleteChecks()
     {
+        QFETCH(QString, setup);
+        QFETCH(QString, message);
         ORBEL_TEST_DB(t);
-        QCOMPARE(checkStoreDelete(t.db(), QStringLiteral("A"), QStringLiteral("S1"), 1)->text, QStringLiteral("不可刪除!"));
-        // Before the trade tables exist no document can name a store.
-        QCOMPARE(checkStoreDelete(t.db(), QStringLiteral("A"), QStringLiteral("S1"), 2), std::nullopt);
-        t.db().exec(QStringLiteral("create table stock_m (comp TEXT, stock_store TEXT, stock_store1 TEXT)"));
-        t.db().exec(QStringLiteral("insert into stock_m values ('A', 'S1', ''), ('A', '', 'S2'), ('B', 'S3', '')"));
-        QCOMPARE(checkStoreDelete(t.db(), QStringLiteral("A"), QStringLiteral("S1"), 3)->text, QStringLiteral("已有單據不可刪除!"));
-        // Only the document's own store protects it, and only in its company.
-        QCOMPARE(checkStoreDelete(t.db(), QStringLiteral("A"), QStringLiteral("S2"), 3), std::nullopt);
-        QCOMPARE(checkStoreDelete(t.db(), QStringLiteral("A"), QStringLiteral("S3"), 3), std::nullopt);
+        const Db db = t.db();
+        QCOMPARE(checkStoreDelete(db, QStringLiteral("A"), QStringLiteral("S1"), 1)->text, QStringLiteral("不可刪除!"));
+        // Before the other tables exist nothing can name a store.
+        QCOMPARE(checkStoreDelete(db, QStringLiteral("A"), QStringLiteral("S1"), 2), std::nullopt);
+        db.exec(QStringLiteral("create table stock_m (comp TEXT, stock_store TEXT, stock_store1 TEXT)"));
+        db.exec(QStringLiteral("create table inv_set (comp TEXT, inv_store TEXT)"));
+        db.exec(QStringLiteral("create table item_store (comp TEXT, store_no TEXT)"));
+        if (!setup.isEmpty()) db.exec(setup);
+        const MaybeRefusal r = checkStoreDelete(db, QStringLiteral("A"), QStringLiteral("S1"), 3);
+        QCOMPARE(r ? r->text : QString(), message);
+        QCOMPARE(storeInUse(db, QStringLiteral("A"), QStringLiteral("S1")), !message.isEmpty());
+    }
+
+    void renames()
+    {
+        ORBEL_TEST_DB(t);
+        const Db db = t.db();
+        db.exec(QStringLiteral("insert into store (comp, store_no) values ('A', 'S1'), ('A', 'S2'), ('A', 'S3')"));
+        db.exec(QStringLiteral("insert into account (comp, user_no, user_store) values ('A', 'u1', 'S1')"));
+        RecordSet s(QStringLiteral("store"), {QStringLiteral("comp"), QStringLiteral("store_no")});
+        loadStores(s, db, QStringLiteral("A"));
+        // A store nobody names may be renamed; a new row is no rename.
+        s.setValue(1, QStringLiteral("store_no"), QStringLiteral("二號店"));
+        s.append({{QStringLiteral("comp"), QStringLiteral("A")}, {QStringLiteral("store_no"), QStringLiteral("S9")}});
+        QCOMPARE(checkStoreRenames(db, QStringLiteral("A"), s), std::nullopt);
+        // Other columns of a named store may change; its name may not.
+        s.setValue(0, QStringLiteral("store_tel"), QStringLiteral("02-1"));
+        QCOMPARE(checkStoreRenames(db, QStringLiteral("A"), s), std::nullopt);
+        s.setValue(0, QStringLiteral("store_no"), QStringLiteral("總店"));
+        const MaybeRefusal r = checkStoreRenames(db, QStringLiteral("A"), s);
+        QVERIFY(r);
+        QCOMPARE(r->text, QStringLiteral("門市倉庫「S1」已有單據或使用者,不可更改名稱!"));
     }
 
     void unnamedRowsAndDuplicates()

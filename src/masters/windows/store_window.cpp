@@ -102,6 +102,15 @@ void Tstorebase::onPost()
         showRefusal(this, *r);
         return;
     }
+    try {
+        if (auto r = checkStoreRenames(db_, session().comp, *stores_)) {
+            showRefusal(this, *r);
+            return;
+        }
+    } catch (const DbError &e) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
+        return;
+    }
     if (auto r = saveRecordSets(db_, {stores_})) {
         // The database keeps names unique too (rows another workstation added).
         const bool duplicate = r->text.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) ||

@@ -78,6 +78,19 @@ private slots:
         QCOMPARE(stores(), 1);
     }
 
+    void storeOfAUserKeepsItsName()
+    {
+        // The administrator's store is the head store.
+        Tstorebase w(context());
+        w.show();
+        auto *m = w.grid()->model();
+        QVERIFY(m->setData(m->index(0, 0), QStringLiteral("總店")));
+        w.toolbar()->postButton()->click();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.front().text, QStringLiteral("門市倉庫「總公司」已有單據或使用者,不可更改名稱!"));
+        QCOMPARE(Db(conn::Main).scalar(QStringLiteral("select store_no from store where comp = 'ACME'")).toString(), kHeadStore);
+    }
+
     void deleteKeepsTheLastStore()
     {
         Db(conn::Main).exec(QStringLiteral("insert into store (comp, store_no) values ('ACME', '二號店')"));
