@@ -1,5 +1,7 @@
+#include "masters/windows/custype_window.h"
 #include "masters/windows/store_window.h"
 #include "shell/windows/rights_window.h"
+#include "shell/windows/sysset_window.h"
 #include "shell/windows/window_registry.h"
 
 namespace orbel {
@@ -9,6 +11,8 @@ WindowRegistry builtWindows()
     WindowRegistry r;
     // Each task window adds its line here as it is built.
     r.add(QStringLiteral("Taccount"), [](const WindowContext &c) { return new Taccount(c); });
+    r.add(QStringLiteral("custype"), [](const WindowContext &c) { return new Tcustype(c); });
+    r.add(QStringLiteral("sysset"), [](const WindowContext &c) { return new Tsysset(c); });
     r.add(QStringLiteral("storebase"), [](const WindowContext &c) { return new Tstorebase(c); });
     return r;
 }

@@ -67,6 +67,8 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // This workstation's settings (the one given, or the user's own file).
+    const UserSettings &userSettings();
 
 private:
     bool inside(QObject *o) const;
@@ -76,7 +78,6 @@ private:
     void askCancel();
     void openDesigner();
     QToolButton *buttonFor(KeyAction a) const;
-    const UserSettings &userSettings();
 
     Tttoolbar *toolbar_ = nullptr;
     QLabel *title_ = nullptr;
