@@ -1,6 +1,7 @@
 #include "masters/partner_import.h"
 
 #include "masters/masters_schema.h"
+#include "masters/partners.h"
 #include "platform/dates.h"
 #include "platform/numbers.h"
 #include "platform/schema.h"
@@ -19,36 +20,17 @@ const QString kNumberColumn = QStringLiteral("cus_no");
 
 Refusal dataError(const QString &text) { return {QStringLiteral("資料錯誤"), text}; }
 
-// The first four characters, a surrogate pair counting as one.
-QString firstFourCharacters(const QString &s)
-{
-    qsizetype units = 0;
-    for (int chars = 0; chars < 4 && units < s.size(); ++chars)
-        units += (s[units].isHighSurrogate() && units + 1 < s.size()) ? 2 : 1;
-    return s.left(units);
-}
-
 // A sheet header matched to the custom column it fills.
 struct Mapped {
     qsizetype sheetColumn;
     const Column *column;
 };
 
-QVariantMap newPartner(const Table &custom, const PartnerImportContext &ctx, const QString &today, const QString &now)
+// The window's new partner, with the session's tax rate and the time of the import.
+QVariantMap newPartner(const PartnerImportContext &ctx, const QDate &today, const QString &now)
 {
-    QVariantMap row = emptyRow(custom);
-    const auto rate = parseNumber(ctx.taxRate);
-    row[QStringLiteral("comp")] = ctx.comp;
-    row[QStringLiteral("cus_type")] = ctx.kind;
-    row[QStringLiteral("cus_date")] = today;
-    row[QStringLiteral("cus_text")] = ctx.taxKind;
-    row[QStringLiteral("cus_level")] = QStringLiteral("1");
-    row[QStringLiteral("cus_rate")] = rate ? *rate : 0.05;
-    row[QStringLiteral("cus_area")] = QStringLiteral("國內");
-    row[QStringLiteral("cus_1")] = QStringLiteral("N");
-    row[QStringLiteral("cus_acctdate")] = QStringLiteral("0");
-    row[QStringLiteral("cus_acctbase")] = QStringLiteral("日結");
-    row[QStringLiteral("cus_sale")] = ctx.userName;
+    QVariantMap row = newPartnerRow(ctx.comp, ctx.kind, ctx.taxKind, ctx.userName, today);
+    if (const auto rate = parseNumber(ctx.taxRate)) row[QStringLiteral("cus_rate")] = *rate;
     row[QStringLiteral("cus_chtime")] = now;
     return row;
 }
@@ -125,7 +107,7 @@ std::variant<PartnerImportResult, Refusal> importPartners(const Db &db, const Pa
         for (const QSqlRecord &r : db.rows(QStringLiteral("select cus_no, cus_type from custom where comp = ?"), {ctx.comp}))
             kindOf.insert(text(r, QStringLiteral("cus_no")), text(r, QStringLiteral("cus_type")));
 
-        const QString today = todayText();
+        const QDate today = QDate::currentDate();
         const QString now = stampText(QDateTime::currentDateTime());
         const QString otherWords = ctx.kind == QLatin1String("S") ? QStringLiteral("已用於客戶資料") : QStringLiteral("已用於廠商資料");
         QHash<QString, qsizetype> sheetRowOf;  // number -> sheet row (1-based) that brought it
@@ -155,15 +137,14 @@ std::variant<PartnerImportResult, Refusal> importPartners(const Db &db, const Pa
                 return dataError(QStringLiteral("第 %1 列: %2 %3 重覆! (%4)").arg(sheetRow).arg(numberCaption, number, otherWords));
             }
 
-            QVariantMap row = newPartner(custom, ctx, today, now);
+            QVariantMap row = newPartner(ctx, today, now);
             for (const Mapped &m : mapped) {
                 const QString cell = line.value(m.sheetColumn);
                 if (!cell.isEmpty()) setCell(row, *m.column, cell);
             }
             row[kNumberColumn] = number;
-            const QString fullName = row.value(QStringLiteral("cus_fname")).toString();
-            if (row.value(QStringLiteral("cus_name")).toString().isEmpty() && !fullName.isEmpty())
-                row[QStringLiteral("cus_name")] = firstFourCharacters(fullName);
+            row[QStringLiteral("cus_name")] = shortNameFor(row.value(QStringLiteral("cus_fname")).toString(),
+                                                           row.value(QStringLiteral("cus_name")).toString());
             added.push_back(std::move(row));
         }
 

@@ -1,5 +1,6 @@
 #include "demo_folder.h"
 
+#include "masters/demo_masters.h"
 #include "platform/database.h"
 #include "platform/password.h"
 #include "shell/app_folder.h"
@@ -44,6 +45,7 @@ void addDemoRows(const Db &db, const QString &password)
                     .arg(limit, lock),
                 {QString::fromUtf8(u.no), kDemoComp, kAdminUser});
     }
+    addDemoMasters(db, kDemoComp, QStringLiteral("管理者"));
     tx.commit();
 }
 }  // namespace

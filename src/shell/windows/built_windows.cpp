@@ -1,4 +1,5 @@
 #include "masters/windows/custype_window.h"
+#include "masters/windows/partner_window.h"
 #include "masters/windows/store_window.h"
 #include "shell/windows/rights_window.h"
 #include "shell/windows/sysset_window.h"
@@ -14,6 +15,8 @@ WindowRegistry builtWindows()
     r.add(QStringLiteral("custype"), [](const WindowContext &c) { return new Tcustype(c); });
     r.add(QStringLiteral("sysset"), [](const WindowContext &c) { return new Tsysset(c); });
     r.add(QStringLiteral("storebase"), [](const WindowContext &c) { return new Tstorebase(c); });
+    r.add(QStringLiteral("cusinput"), [](const WindowContext &c) { return new Tcusinput(c, QStringLiteral("C")); });
+    r.add(QStringLiteral("cusinput_2"), [](const WindowContext &c) { return new Tcusinput(c, QStringLiteral("S")); });
     return r;
 }
 

@@ -1,5 +1,6 @@
 #include "sysset_window.h"
 
+#include "masters/categories.h"
 #include "masters/windows/category_list.h"
 #include "platform/numbers.h"
 #include "platform/report/engine.h"
@@ -272,9 +273,7 @@ QWidget *Tsysset::buildCategoryTab()
     auto *top = new QHBoxLayout;
     categoryKind_ = new QComboBox(w);
     categoryKind_->setObjectName(QStringLiteral("categoryKind"));
-    const std::pair<const char *, const char *> kinds[]{
-        {"產品大類", "C"}, {"產品小類", "C1"}, {"品牌", "L"}, {"單位", "P"}, {"收款方式", "A"}};
-    for (const auto &[caption, code] : kinds) categoryKind_->addItem(QString::fromUtf8(caption), QString::fromLatin1(code));
+    for (const CategoryKind &k : companyCategoryKinds()) categoryKind_->addItem(k.caption, k.code);
     top->addWidget(new QLabel(QStringLiteral("類別"), w));
     top->addWidget(categoryKind_);
     top->addStretch();

@@ -1,0 +1,346 @@
+#include "partner_lookup.h"
+
+#include "shell/windows/color_grid.h"
+#include "shell/windows/messages.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+namespace orbel {
+
+namespace {
+
+const int kMarkedRole = Qt::UserRole + 1;
+
+bool isPlainEnter(const QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress) return false;
+    const auto *k = static_cast<const QKeyEvent *>(e);
+    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+           (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Marked rows in inverse colours; every other cell as the grid draws it.
+class MarkDelegate : public QStyledItemDelegate {
+public:
+    MarkDelegate(QAbstractItemDelegate *base, QObject *parent) : QStyledItemDelegate(parent), base_(base) {}
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!index.data(kMarkedRole).toBool()) {
+            base_->paint(p, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        p->fillRect(opt.rect, Qt::black);
+        opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        opt.backgroundBrush = QBrush(Qt::black);
+        opt.palette.setColor(QPalette::Text, Qt::white);
+        QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
+    }
+
+private:
+    QAbstractItemDelegate *base_;
+};
+
+std::vector<PartnerListDialog::Column> partnerColumns(const QString &kind)
+{
+    return {{QStringLiteral("cus_no"), kind == kCustomerKind ? QStringLiteral("客戶編號") : QStringLiteral("廠商編號")},
+            {QStringLiteral("cus_name"), QStringLiteral("簡稱")},
+            {QStringLiteral("cus_fname"), QStringLiteral("名稱")},
+            {QStringLiteral("cus_tel1"), QStringLiteral("電話")},
+            {QStringLiteral("cus_tel2"), QStringLiteral("手機")},
+            {QStringLiteral("cus_att"), QStringLiteral("連絡人")},
+            {QStringLiteral("cus_add"), QStringLiteral("地址")}};
+}
+
+}  // namespace
+
+// The rows of the last search, in the order the titles chose.
+class PartnerRowsModel : public QAbstractTableModel {
+public:
+    PartnerRowsModel(std::vector<PartnerListDialog::Column> columns, QObject *parent)
+        : QAbstractTableModel(parent), columns_(std::move(columns))
+    {
+    }
+
+    void setRecords(const std::vector<QSqlRecord> &records)
+    {
+        beginResetModel();
+        rows_.clear();
+        for (const QSqlRecord &r : records) rows_.push_back({r, false});
+        arrange();
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(columns_.size()); }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid()) return {};
+        const Row &r = rows_[size_t(index.row())];
+        if (role == Qt::DisplayRole) return text(r.record, columns_[size_t(index.column())].column);
+        if (role == kMarkedRole) return r.marked;
+        return {};
+    }
+
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
+            return sort_.caption(section, columns_[size_t(section)].caption);
+        if (o == Qt::Vertical && role == Qt::DisplayRole) return section + 1;
+        return {};
+    }
+
+    void clickTitle(int column)
+    {
+        if (column < 0 || column >= columnCount()) return;
+        beginResetModel();
+        sort_.click(column);
+        arrange();
+        endResetModel();
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    }
+
+    const QSqlRecord &record(int row) const { return rows_[size_t(row)].record; }
+    bool marked(int row) const { return rows_[size_t(row)].marked; }
+    void setMarked(int row, bool on)
+    {
+        rows_[size_t(row)].marked = on;
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    }
+
+private:
+    struct Row {
+        QSqlRecord record;
+        bool marked = false;
+    };
+
+    void arrange()
+    {
+        const int c = sort_.column();
+        if (c < 0) return;
+        const QString name = columns_[size_t(c)].column;
+        const bool desc = sort_.descending();
+        // Code-point order, as the databases sort text.
+        std::stable_sort(rows_.begin(), rows_.end(), [&](const Row &a, const Row &b) {
+            const int cmp = text(a.record, name).compare(text(b.record, name));
+            return desc ? cmp > 0 : cmp < 0;
+        });
+    }
+
+    std::vector<PartnerListDialog::Column> columns_;
+    std::vector<Row> rows_;
+    TitleSort sort_;
+};
+
+PartnerListDialog::PartnerListDialog(const Db &db, const QString &comp, const QString &kind, PartnerSearch scope,
+                                     const std::vector<Column> &columns, QWidget *parent)
+    : Tsbase(parent), db_(db), comp_(comp), kind_(kind), scope_(scope), model_(new PartnerRowsModel(columns, this))
+{
+    setModel(model_);
+    resize(820, 460);
+    // A title click sorts here instead of opening the grid's menu.
+    QHeaderView *titles = grid()->horizontalHeader();
+    disconnect(titles, &QHeaderView::sectionClicked, grid(), nullptr);
+    connect(titles, &QHeaderView::sectionClicked, this, &PartnerListDialog::clickTitle);
+    titles->setSectionsClickable(true);
+    titles->setStretchLastSection(true);
+    const int widths[] = {90, 110, 170, 100, 100, 80};
+    for (int i = 0; i < int(columns.size()) - 1 && i < int(std::size(widths)); ++i) grid()->setColumnWidth(i, widths[i]);
+}
+
+int PartnerListDialog::rowCount() const { return model_->rowCount(); }
+
+QSqlRecord PartnerListDialog::record(int row) const { return model_->record(row); }
+
+void PartnerListDialog::clickTitle(int column) { model_->clickTitle(column); }
+
+QString PartnerListDialog::titleText(int column) const
+{
+    return model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+void PartnerListDialog::search(const QString &text)
+{
+    try {
+        model_->setRecords(findPartners(db_, comp_, kind_, scope_, text));
+    } catch (const DbError &e) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
+    }
+}
+
+// ---- 對象查詢
+
+PartnerLookup::PartnerLookup(const Db &db, const QString &comp, const QString &kind, QWidget *parent)
+    : PartnerListDialog(db, comp, kind, PartnerSearch::Lookup, partnerColumns(kind), parent)
+{
+    setWindowTitle(QStringLiteral("對象查詢"));
+    // Ahead of the base's Enter handling, which only moves on.
+    searchEdit()->installEventFilter(this);
+}
+
+std::optional<QSqlRecord> PartnerLookup::pick(QWidget *parent, const Db &db, const QString &comp, const QString &kind)
+{
+    PartnerLookup d(db, comp, kind, parent);
+    d.searchEdit()->setFocus();
+    if (d.exec() != QDialog::Accepted) return std::nullopt;
+    return d.chosenRecord();
+}
+
+std::optional<QSqlRecord> PartnerLookup::chosenRecord() const
+{
+    if (typed_) return typed_;
+    if (const std::optional<int> row = chosenRow(); row && *row < rowCount()) return record(*row);
+    return std::nullopt;
+}
+
+void PartnerLookup::lookUpNumber()
+{
+    std::optional<QSqlRecord> found;
+    try {
+        found = findPartnerByNumber(db_, comp_, kind_, searchEdit()->text());
+    } catch (const DbError &e) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
+        return;
+    }
+    if (!found) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), QStringLiteral("客戶不存在!"));
+        searchEdit()->clear();
+        return;
+    }
+    if (!askYesNo(this, MessageKind::Confirmation, QStringLiteral("載入確認"), QStringLiteral("確定要載入客戶?"))) return;
+    typed_ = found;
+    accept();
+}
+
+bool PartnerLookup::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == searchEdit() && isPlainEnter(e)) {
+        lookUpNumber();
+        return true;
+    }
+    return PartnerListDialog::eventFilter(o, e);
+}
+
+// ---- 瀏覽查詢
+
+PartnerMultiLookup::PartnerMultiLookup(const Db &db, const QString &comp, const QString &kind, QWidget *parent)
+    : PartnerListDialog(db, comp, kind, PartnerSearch::MultiSelect, partnerColumns(kind), parent)
+{
+    setWindowTitle(QStringLiteral("瀏覽查詢"));
+    selectAll_ = new QPushButton(QStringLiteral("全部選取"), this);
+    take_ = new QPushButton(QStringLiteral("選取後離開"), this);
+    for (QPushButton *b : {selectAll_, take_}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    // Beside "搜尋", before "離開".
+    if (auto *top = qobject_cast<QBoxLayout *>(layout()->itemAt(0)->layout())) {
+        const int at = top->indexOf(leaveButton());
+        top->insertWidget(at, take_);
+        top->insertWidget(at, selectAll_);
+    }
+    TfrmColorDBGrid *g = grid();
+    g->setItemDelegate(new MarkDelegate(g->itemDelegate(), g));
+    // Clicks mark rows; a double click is two of them, not a pick.
+    disconnect(g, &QAbstractItemView::doubleClicked, this, &Tsbase::chooseIndex);
+    connect(g, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
+        if (i.isValid()) toggleRow(i.row());
+    });
+    g->installEventFilter(this);
+    connect(selectAll_, &QPushButton::clicked, this, [this] {
+        for (int r = 0; r < rowCount(); ++r) rows()->setMarked(r, true);
+    });
+    connect(take_, &QPushButton::clicked, this, [this] {
+        taken_ = true;
+        accept();
+    });
+    search(QString());
+}
+
+std::vector<QSqlRecord> PartnerMultiLookup::pickMany(QWidget *parent, const Db &db, const QString &comp,
+                                                     const QString &kind)
+{
+    PartnerMultiLookup d(db, comp, kind, parent);
+    d.searchEdit()->setFocus();
+    d.exec();
+    return d.chosenRecords();
+}
+
+std::vector<QSqlRecord> PartnerMultiLookup::chosenRecords() const
+{
+    std::vector<QSqlRecord> out;
+    if (!taken_) return out;
+    for (int r = 0; r < rowCount(); ++r)
+        if (rows()->marked(r)) out.push_back(record(r));
+    return out;
+}
+
+void PartnerMultiLookup::toggleRow(int row)
+{
+    if (row >= 0 && row < rowCount()) rows()->setMarked(row, !rows()->marked(row));
+}
+
+bool PartnerMultiLookup::isMarked(int row) const { return row >= 0 && row < rowCount() && rows()->marked(row); }
+
+bool PartnerMultiLookup::eventFilter(QObject *o, QEvent *e)
+{
+    // Enter in the grid marks the row, as a click does.
+    if (o == grid() && isPlainEnter(e)) {
+        toggleRow(grid()->currentIndex().row());
+        return true;
+    }
+    return PartnerListDialog::eventFilter(o, e);
+}
+
+// ---- 廠商查詢
+
+SupplierLookup::SupplierLookup(const Db &db, const QString &comp, QWidget *parent)
+    : PartnerListDialog(db, comp, kSupplierKind, PartnerSearch::MultiSelect,
+                        {{QStringLiteral("cus_no"), QStringLiteral("廠商編號")},
+                         {QStringLiteral("cus_name"), QStringLiteral("廠商名稱")},
+                         {QStringLiteral("cus_tel1"), QStringLiteral("電話")},
+                         {QStringLiteral("cus_tel2"), QStringLiteral("手機")},
+                         {QStringLiteral("cus_add"), QStringLiteral("地址")},
+                         {QStringLiteral("cus_fax"), QStringLiteral("傳真")},
+                         {QStringLiteral("cus_mail"), QStringLiteral("電子郵件")},
+                         {QStringLiteral("cus_inv"), QStringLiteral("統一編號")},
+                         {QStringLiteral("cus_title"), QStringLiteral("發票抬頭")},
+                         {QStringLiteral("cus_att"), QStringLiteral("連絡人")}},
+                        parent)
+{
+    setWindowTitle(QStringLiteral("廠商查詢"));
+    resize(1040, 460);
+    grid()->horizontalHeader()->setStretchLastSection(false);
+    const int widths[] = {75, 100, 90, 90, 160, 85, 120, 75, 120, 60};
+    for (int i = 0; i < int(std::size(widths)); ++i) grid()->setColumnWidth(i, widths[i]);
+}
+
+std::optional<QSqlRecord> SupplierLookup::pick(QWidget *parent, const Db &db, const QString &comp)
+{
+    SupplierLookup d(db, comp, parent);
+    d.searchEdit()->setFocus();
+    if (d.exec() != QDialog::Accepted) return std::nullopt;
+    return d.chosenRecord();
+}
+
+std::optional<QSqlRecord> SupplierLookup::chosenRecord() const
+{
+    if (const std::optional<int> row = chosenRow(); row && *row < rowCount()) return record(*row);
+    return std::nullopt;
+}
+
+}  // namespace orbel

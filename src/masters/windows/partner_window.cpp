@@ -1,0 +1,652 @@
+#include "partner_window.h"
+
+#include "masters/partner_import.h"
+#include "masters/partners.h"
+#include "platform/dates.h"
+#include "platform/workbook.h"
+#include "shell/windows/color_grid.h"
+#include "shell/windows/messages.h"
+#include "shell/windows/record_set_model.h"
+#include "shell/windows/toolbar.h"
+#include "shell/windows/window_registry.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <iterator>
+#include <variant>
+
+namespace orbel {
+
+namespace {
+
+const QString kNumberColumn = QStringLiteral("cus_no");
+
+GridColumn col(const char *column, const char *caption)
+{
+    return GridColumn{QString::fromLatin1(column), QString::fromUtf8(caption), false, QString()};
+}
+
+GridColumn amount(const char *column, const char *caption, const QString &mask)
+{
+    return GridColumn{QString::fromLatin1(column), QString::fromUtf8(caption), false, mask,
+                      Qt::AlignRight | Qt::AlignVCenter};
+}
+
+QLabel *label(const char *text, QWidget *parent)
+{
+    auto *l = new QLabel(QString::fromUtf8(text), parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QPushButton *smallButton(const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    // Enter walks the fields; it never presses a button.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+// A month calendar under the anchor; picking a day hands back its date text.
+void popupCalendar(QWidget *anchor, const QString &current, const std::function<void(const QString &)> &picked)
+{
+    auto *cal = new QCalendarWidget(anchor);
+    cal->setWindowFlags(Qt::Popup);
+    cal->setAttribute(Qt::WA_DeleteOnClose);
+    cal->setLocale(QLocale(QLocale::Chinese, QLocale::Taiwan));
+    cal->setFirstDayOfWeek(Qt::Sunday);
+    cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    const QDate d = parseDate(current);
+    cal->setSelectedDate(d.isValid() ? d : QDate::currentDate());
+    auto done = [cal, picked](const QDate &date) {
+        picked(dateText(date));
+        cal->close();
+    };
+    QObject::connect(cal, &QCalendarWidget::clicked, cal, done);
+    QObject::connect(cal, &QCalendarWidget::activated, cal, done);
+    cal->adjustSize();
+    cal->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    cal->show();
+}
+
+// A masked date box: its date, or "" while not typed in full.
+QString maskedDate(const QLineEdit *e) { return e->hasAcceptableInput() ? e->text() : QString(); }
+
+}  // namespace
+
+Tcusinput::Tcusinput(const WindowContext &ctx, const QString &kind, QWidget *parent)
+    : Tbase(ctx, parent), db_(conn::Main), kind_(kind),
+      partners_(new RecordSet(QStringLiteral("custom"), {QStringLiteral("comp"), kNumberColumn}, this)),
+      docs_(new RecordSet(QString(), {}, this))
+{
+    const bool customers = kind_ == kCustomerKind;
+    setTitle(customers ? QStringLiteral("客戶資料管理") : QStringLiteral("廠商資料管理"));
+
+    // Both kinds share the grid's titles (an exported sheet imports into either).
+    model_ = new RecordSetModel(partners_,
+                                {col("cus_no", "客戶編號"), col("cus_name", "客戶名稱"), col("cus_tel1", "電話"),
+                                 col("cus_tel2", "手機"), col("cus_fax", "傳真"), col("cus_att", "聯絡人"),
+                                 col("cus_add", "聯絡地址"), col("cus_inv", "統一編號"), col("cus_title", "公司抬頭"),
+                                 col("cus_mail", "電子郵件"), col("cus_date", "建檔日期"), col("cus_ctype", "類別")},
+                                this);
+    grid_ = new TfrmColorDBGrid(panel());
+    grid_->setObjectName(QStringLiteral("partnerGrid"));
+    grid_->setModel(model_);
+    grid_->setTempFolder(session().folders.tempFolder);
+    const int widths[] = {90, 120, 100, 100, 100, 80, 220, 80, 160, 150, 85, 80};
+    for (int i = 0; i < model_->columnCount(); ++i) grid_->setColumnWidth(i, widths[i]);
+
+    tabs_ = new QTabWidget(panel());
+    tabs_->setObjectName(QStringLiteral("PageControl1"));
+    tabs_->addTab(buildBasicTab(), QStringLiteral("基本資料"));
+    tabs_->addTab(buildDocumentsTab(), QStringLiteral("交易查詢"));
+    tabs_->addTab(buildMemoTab(), QStringLiteral("備註"));
+
+    auto *layout = new QVBoxLayout(panel());
+    layout->setContentsMargins(10, 4, 10, 10);
+    layout->setSpacing(6);
+    // The list takes what the form leaves.
+    layout->addWidget(grid_, 1);
+    layout->addWidget(tabs_, 0);
+
+    // Beside the title, where the window's own actions live.
+    transferButton_ = smallButton(customers ? QStringLiteral("匯入匯出") : QStringLiteral("匯出"), this);
+    transferButton_->setObjectName(QStringLiteral("transferButton"));
+    transferButton_->setFocusPolicy(Qt::NoFocus);
+    if (customers) {
+        auto *menu = new QMenu(transferButton_);
+        importAction_ = menu->addAction(QStringLiteral("資料&匯入"), this, &Tcusinput::importWorkbook);
+        exportAction_ = menu->addAction(QStringLiteral("&資料匯出"), this, &Tcusinput::exportGrid);
+        transferButton_->setMenu(menu);
+    } else {
+        exportAction_ = new QAction(QStringLiteral("&資料匯出"), this);
+        connect(exportAction_, &QAction::triggered, this, &Tcusinput::exportGrid);
+        connect(transferButton_, &QPushButton::clicked, exportAction_, &QAction::trigger);
+    }
+    transferButton_->adjustSize();
+    transferButton_->move(titleLabel()->geometry().right() + 24, 45);
+
+    connect(partners_, &RecordSet::stateChanged, this, [this](DataState) { refresh(); });
+    connect(partners_, &RecordSet::rowChanged, this, [this](int row, int) {
+        if (row == partners_->current()) showRecord();
+    });
+    connect(partners_, &RecordSet::currentChanged, this, [this](int row) {
+        if (row >= 0 && grid_->currentIndex().row() != row) grid_->setCurrentIndex(model_->index(row, 0));
+        docs_->clear();  // the list belonged to the partner shown before
+        showRecord();
+        refresh();
+    });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
+        if (i.isValid() && !editing()) partners_->setCurrent(i.row());
+    });
+
+    const WindowRegistry registry = builtWindows();
+    for (const char *w : {"aorder_2", "fstock", "astock_2", "astock_3", "astock_4"})
+        if (registry.has(QString::fromLatin1(w))) openable_.insert(QString::fromLatin1(w));
+
+    loadCategories();
+    reload();
+}
+
+Tcusinput::~Tcusinput()
+{
+    // The fields and lists go first, while the records they talk to are still whole.
+    delete tabs_;
+    delete grid_;
+}
+
+QLineEdit *Tcusinput::bindEdit(const QString &column, int maxLength)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(column);
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    edits_.insert(column, e);
+    // textChanged, so that a phrase put in by double click counts as typed.
+    connect(e, &QLineEdit::textChanged, this, [this, column](const QString &v) { setField(column, v); });
+    return e;
+}
+
+void Tcusinput::bindCombo(QComboBox *box, const QString &column)
+{
+    box->setObjectName(column);
+    combos_.insert(column, box);
+    connect(box, &QComboBox::currentTextChanged, this, [this, column](const QString &v) { setField(column, v); });
+}
+
+QWidget *Tcusinput::buildBasicTab()
+{
+    auto *page = new QWidget;
+    auto *g = new QGridLayout(page);
+    g->setContentsMargins(12, 10, 12, 10);
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(7);
+
+    QLineEdit *no = bindEdit(QStringLiteral("cus_no"), 15);
+    QLineEdit *fname = bindEdit(QStringLiteral("cus_fname"), 50);
+    QLineEdit *date = bindEdit(QStringLiteral("cus_date"), 10);
+    QLineEdit *add = bindEdit(QStringLiteral("cus_add"), 255);
+    QLineEdit *tel1 = bindEdit(QStringLiteral("cus_tel1"), 20);
+    QLineEdit *tel2 = bindEdit(QStringLiteral("cus_tel2"), 20);
+    QLineEdit *att = bindEdit(QStringLiteral("cus_att"), 120);
+    QLineEdit *fax = bindEdit(QStringLiteral("cus_fax"), 20);
+    QLineEdit *inv = bindEdit(QStringLiteral("cus_inv"), 10);
+    QLineEdit *title = bindEdit(QStringLiteral("cus_title"), 255);
+    QLineEdit *mail = bindEdit(QStringLiteral("cus_mail"), 50);
+    QLineEdit *name = bindEdit(QStringLiteral("cus_name"), 40);
+    QLineEdit *id = bindEdit(QStringLiteral("cus_id"), 255);
+    taxKind_ = new QComboBox;
+    taxKind_->addItems({QStringLiteral("內含"), QStringLiteral("外加"), QStringLiteral("免稅")});
+    bindCombo(taxKind_, QStringLiteral("cus_text"));
+    level_ = new QComboBox;
+    level_->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    bindCombo(level_, QStringLiteral("cus_level"));
+    category_ = new QComboBox;
+    bindCombo(category_, QStringLiteral("cus_ctype"));
+    connect(fname, &QLineEdit::editingFinished, this, &Tcusinput::applyShortName);
+
+    dateButton_ = smallButton(QStringLiteral("日曆"), page);
+    connect(dateButton_, &QPushButton::clicked, this, [this, date] {
+        if (partners_->current() < 0) return;
+        popupCalendar(dateButton_, date->text(), [date](const QString &d) { date->setText(d); });
+    });
+    addressButton_ = smallButton(QStringLiteral("地址精靈"), page);
+    addressButton_->setEnabled(false);
+    addressButton_->setToolTip(QStringLiteral("地址精靈尚未提供"));
+    mailButton_ = smallButton(QStringLiteral("寄信"), page);
+    mailButton_->setToolTip(QStringLiteral("以郵件程式寄信給這個地址"));
+    connect(mailButton_, &QPushButton::clicked, this, &Tcusinput::sendMail);
+
+    auto withButton = [](QWidget *field, QWidget *button) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(4);
+        row->addWidget(field, 1);
+        row->addWidget(button);
+        return row;
+    };
+    // Three label/field pairs a row; long fields span two pairs.
+    g->addWidget(label("編號", page), 0, 0);
+    g->addWidget(no, 0, 1);
+    g->addWidget(label("簡稱", page), 0, 2);
+    g->addWidget(name, 0, 3);
+    g->addWidget(label("類別", page), 0, 4);
+    g->addWidget(category_, 0, 5);
+    g->addWidget(label("名稱", page), 1, 0);
+    g->addWidget(fname, 1, 1, 1, 3);
+    g->addWidget(label("建檔日期", page), 1, 4);
+    g->addLayout(withButton(date, dateButton_), 1, 5);
+    g->addWidget(label("地址", page), 2, 0);
+    g->addLayout(withButton(add, addressButton_), 2, 1, 1, 3);
+    g->addWidget(label("身分證號", page), 2, 4);
+    g->addWidget(id, 2, 5);
+    g->addWidget(label("電話", page), 3, 0);
+    g->addWidget(tel1, 3, 1);
+    g->addWidget(label("手機", page), 3, 2);
+    g->addWidget(tel2, 3, 3);
+    g->addWidget(label("傳真", page), 3, 4);
+    g->addWidget(fax, 3, 5);
+    g->addWidget(label("連絡人", page), 4, 0);
+    g->addWidget(att, 4, 1);
+    g->addWidget(label("統編", page), 4, 2);
+    g->addWidget(inv, 4, 3);
+    g->addWidget(label("稅別", page), 4, 4);
+    g->addWidget(taxKind_, 4, 5);
+    g->addWidget(label("發票抬頭", page), 5, 0);
+    g->addWidget(title, 5, 1, 1, 3);
+    g->addWidget(label("等級", page), 5, 4);
+    g->addWidget(level_, 5, 5);
+    g->addWidget(label("E-Mail", page), 6, 0);
+    g->addLayout(withButton(mail, mailButton_), 6, 1, 1, 3);
+    g->setColumnStretch(1, 3);
+    g->setColumnStretch(3, 3);
+    g->setColumnStretch(5, 3);
+    g->setRowStretch(7, 1);
+
+    // Enter walks the fields in the order the shop has always typed them.
+    QWidget *order[] = {no, fname, date, add, tel1, tel2, att, fax, inv, title, mail, taxKind_, level_, name, category_, id};
+    for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    return page;
+}
+
+QWidget *Tcusinput::buildDocumentsTab()
+{
+    auto *page = new QWidget;
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(8, 8, 8, 8);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(6);
+    auto dateBox = [page](const char *name) {
+        auto *e = new QLineEdit(page);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setInputMask(QStringLiteral("9999/99/99;_"));
+        e->setFixedWidth(100);
+        return e;
+    };
+    fromDate_ = dateBox("fromDate");
+    toDate_ = dateBox("toDate");
+    auto calendarFor = [this, page](QLineEdit *e) {
+        auto *b = smallButton(QStringLiteral("日曆"), page);
+        connect(b, &QPushButton::clicked, this, [b, e] {
+            popupCalendar(b, maskedDate(e), [e](const QString &d) { e->setText(d); });
+        });
+        return b;
+    };
+    row->addWidget(new QLabel(QStringLiteral("單據日期"), page));
+    row->addWidget(fromDate_);
+    row->addWidget(calendarFor(fromDate_));
+    row->addWidget(new QLabel(QStringLiteral("至"), page));
+    row->addWidget(toDate_);
+    row->addWidget(calendarFor(toDate_));
+    row->addSpacing(12);
+    queryButton_ = smallButton(QStringLiteral("查詢"), page);
+    openDocButton_ = smallButton(QStringLiteral("調閱單據"), page);
+    row->addWidget(queryButton_);
+    row->addWidget(openDocButton_);
+    row->addStretch(1);
+    v->addLayout(row);
+
+    const QString mask = session().amountFormat;
+    docsModel_ = new RecordSetModel(docs_,
+                                    {col("stock_type", "單別"), col("stock_store", "倉庫"), col("stock_date", "單據日期"),
+                                     col("stock_no", "單據號碼"), col("stock_invtype", "稅別"),
+                                     amount("stock_sum", "小計", mask), amount("stock_text", "稅金", mask),
+                                     amount("stock_total", "總計", mask), amount("stock_ar", "未收金額", mask)},
+                                    this);
+    docGrid_ = new TfrmColorDBGrid(page);
+    docGrid_->setObjectName(QStringLiteral("documentGrid"));
+    docGrid_->setModel(docsModel_);
+    docGrid_->setTempFolder(session().folders.tempFolder);
+    docGrid_->horizontalHeader()->setStretchLastSection(true);
+    v->addWidget(docGrid_, 1);
+
+    connect(queryButton_, &QPushButton::clicked, this, &Tcusinput::queryDocuments);
+    connect(openDocButton_, &QPushButton::clicked, this, &Tcusinput::openDocument);
+    connect(docGrid_, &QAbstractItemView::doubleClicked, this, [this] {
+        if (openDocButton_->isEnabled()) openDocument();
+    });
+    connect(docs_, &RecordSet::currentChanged, this, [this](int row) {
+        if (row >= 0 && docGrid_->currentIndex().row() != row) docGrid_->setCurrentIndex(docsModel_->index(row, 0));
+        updateOpenDocument();
+    });
+    connect(docGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
+        if (i.isValid()) docs_->setCurrent(i.row());
+    });
+    updateOpenDocument();
+    return page;
+}
+
+QWidget *Tcusinput::buildMemoTab()
+{
+    auto *page = new QWidget;
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(8, 8, 8, 8);
+    memo_ = new QPlainTextEdit(page);
+    memo_->setObjectName(QStringLiteral("cus_memo"));
+    v->addWidget(memo_);
+    connect(memo_, &QPlainTextEdit::textChanged, this, [this] { setField(QStringLiteral("cus_memo"), memo_->toPlainText()); });
+    return page;
+}
+
+void Tcusinput::loadCategories()
+{
+    QStringList names;
+    try {
+        for (const QSqlRecord &r :
+             db_.rows(QStringLiteral("select * from catlog where cat_type = 'ctype' and comp = ? order by sn"), {session().comp}))
+            names << text(r, QStringLiteral("cat_name"));
+    } catch (const DbError &e) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
+    }
+    loading_ = true;
+    category_->clear();
+    category_->addItem(QString());  // no category
+    category_->addItems(names);
+    loading_ = false;
+}
+
+void Tcusinput::setField(const QString &column, const QString &value)
+{
+    if (loading_ || partners_->current() < 0) return;
+    if (partners_->text(column) == value) return;
+    partners_->setValue(column, value);
+}
+
+void Tcusinput::applyShortName()
+{
+    if (partners_->current() < 0) return;
+    const QString now = partners_->text(QStringLiteral("cus_name"));
+    const QString name = shortNameFor(partners_->text(QStringLiteral("cus_fname")), now);
+    if (name != now) setField(QStringLiteral("cus_name"), name);
+}
+
+void Tcusinput::showRecord()
+{
+    loading_ = true;
+    for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) {
+        const QString v = partners_->text(it.key());
+        // Rewriting the same text would move the cursor of the field being typed in.
+        if (it.value()->text() != v) it.value()->setText(v);
+    }
+    for (auto it = combos_.cbegin(); it != combos_.cend(); ++it) {
+        QComboBox *box = it.value();
+        const QString v = partners_->text(it.key());
+        int i = box->findText(v);
+        // A value no longer in the list is still the partner's.
+        if (i < 0 && !v.isEmpty()) {
+            box->addItem(v);
+            i = box->count() - 1;
+        }
+        box->setCurrentIndex(i);
+    }
+    const QString memo = partners_->text(QStringLiteral("cus_memo"));
+    if (memo_->toPlainText() != memo) memo_->setPlainText(memo);
+    loading_ = false;
+}
+
+bool Tcusinput::editing() const { return partners_->state() != DataState::Browse || partners_->hasChanges(); }
+
+void Tcusinput::refresh()
+{
+    const bool edit = editing();
+    setDataState(edit ? (partners_->isNew(partners_->current()) ? DataState::Insert : DataState::Edit) : DataState::Browse,
+                 false);
+    const bool hasRow = partners_->current() >= 0;
+    // One partner at a time: the list waits while one is being changed.
+    grid_->setEnabled(!edit);
+    for (QLineEdit *e : std::as_const(edits_)) e->setEnabled(hasRow);
+    for (QComboBox *c : std::as_const(combos_)) c->setEnabled(hasRow);
+    memo_->setEnabled(hasRow);
+    dateButton_->setEnabled(hasRow);
+    mailButton_->setEnabled(hasRow);
+    // The number is typed once, for a new partner.
+    QLineEdit *no = edits_.value(kNumberColumn);
+    const bool numberOpen = hasRow && partners_->isNew(partners_->current());
+    no->setReadOnly(!numberOpen);
+    no->setStyleSheet(numberOpen ? QString() : QStringLiteral("QLineEdit { background: rgb(220,220,220); }"));
+    queryButton_->setEnabled(hasRow && !edit);
+    transferButton_->setEnabled(!edit);
+    if (importAction_) importAction_->setEnabled(!edit && rights().canAdd);
+    updateOpenDocument();
+}
+
+void Tcusinput::adjustToolbar(Tttoolbar *bar)
+{
+    const DataState s = dataState();
+    const int row = partners_->current();
+    bar->priorButton()->setEnabled(s == DataState::Browse && row > 0);
+    bar->nextButton()->setEnabled(s == DataState::Browse && row >= 0 && row + 1 < partners_->count());
+    bar->deleteButton()->setEnabled(bar->deleteButton()->isEnabled() && row >= 0);
+    // The label dialog prints partners; until it exists there is nothing to print.
+    for (QToolButton *b : {bar->printButton(), bar->lockButton(), bar->unlockButton()}) b->setEnabled(false);
+}
+
+void Tcusinput::reload(const QString &search, const QString &goTo)
+{
+    try {
+        loadPartners(*partners_, db_, session().comp, kind_, search);
+    } catch (const DbError &e) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
+    }
+    if (!goTo.isEmpty()) {
+        const int row = partners_->find(kNumberColumn, goTo);
+        if (row >= 0) partners_->setCurrent(row);
+    }
+    showRecord();
+    refresh();
+}
+
+void Tcusinput::onInsert()
+{
+    if (!rights().canAdd || editing()) return;
+    tabs_->setCurrentIndex(0);
+    try {
+        partners_->append(newPartnerRow(session().comp, kind_, session().taxKind, session().userName));
+    } catch (const DbError &e) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
+        return;
+    }
+    refresh();
+    edits_.value(kNumberColumn)->setFocus();
+}
+
+void Tcusinput::onPost()
+{
+    const int row = partners_->current();
+    if (row < 0 || !editing() || !toolbarState().post) return;
+    applyShortName();
+    const bool isNew = partners_->isNew(row);
+    const QString no = partners_->text(kNumberColumn);
+    try {
+        if (auto r = checkPartnerSave(db_, session().comp, no, isNew)) {
+            showRefusal(this, *r);
+            return;
+        }
+    } catch (const DbError &e) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
+        return;
+    }
+    partners_->setValue(QStringLiteral("cus_chtime"), partnerChangeStamp());
+    if (auto r = saveRecordSets(db_, {partners_})) {
+        // Another workstation may have taken the number meanwhile.
+        const bool duplicate = isNew && (r->text.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) ||
+                                         r->text.contains(QLatin1String("duplicate"), Qt::CaseInsensitive));
+        showRefusal(this, duplicate ? Refusal{QStringLiteral("資料錯誤"), QStringLiteral("客戶編號重覆!")} : *r);
+        refresh();
+        return;
+    }
+    reload({}, no);
+}
+
+void Tcusinput::onDelete()
+{
+    const int row = partners_->current();
+    if (row < 0 || editing() || !rights().canDelete) return;
+    if (!askYesNo(this, MessageKind::Warning, QStringLiteral("刪除確認"), QStringLiteral("確定要刪除嗎?"))) return;
+    partners_->remove(row);
+    if (auto r = saveRecordSets(db_, {partners_})) {
+        showRefusal(this, *r);
+        partners_->cancel();
+    }
+    showRecord();
+    refresh();
+}
+
+void Tcusinput::onCancel()
+{
+    partners_->cancel();
+    showRecord();
+    refresh();
+}
+
+void Tcusinput::onPrior()
+{
+    if (!editing()) partners_->prior();
+}
+
+void Tcusinput::onNext()
+{
+    if (!editing()) partners_->next();
+}
+
+void Tcusinput::onSearch(const QString &text)
+{
+    if (editing()) return;
+    reload(text);
+}
+
+void Tcusinput::closeEvent(QCloseEvent *event)
+{
+    if (editing() && !askYesNo(this, MessageKind::Warning, QStringLiteral("離開確認"), QStringLiteral("確定要離開嗎?"))) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void Tcusinput::queryDocuments()
+{
+    const int row = partners_->current();
+    if (row < 0 || partners_->isNew(row)) return;
+    try {
+        const std::optional<SqlText> q = partnerDocumentsQuery(db_, session().comp, kind_, partners_->text(kNumberColumn),
+                                                               maskedDate(fromDate_), maskedDate(toDate_));
+        if (q)
+            docs_->load(db_, q->sql, q->values);
+        else
+            docs_->clear();
+    } catch (const DbError &e) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
+    }
+    updateOpenDocument();
+}
+
+void Tcusinput::updateOpenDocument()
+{
+    const int row = docs_->current();
+    const QString target = row >= 0 ? documentWindowFor(docs_->text(row, QStringLiteral("stock_type"))) : QString();
+    openDocButton_->setEnabled(!target.isEmpty() && openable_.contains(target));
+}
+
+void Tcusinput::setOpenableWindows(const QSet<QString> &names)
+{
+    openable_ = names;
+    updateOpenDocument();
+}
+
+void Tcusinput::openDocument()
+{
+    const int row = docs_->current();
+    if (row < 0 || !shell()) return;
+    const QString type = docs_->text(row, QStringLiteral("stock_type"));
+    const QString target = documentWindowFor(type);
+    if (target.isEmpty() || !openable_.contains(target)) return;
+    shell()->drillDown(target, type, docs_->text(row, QStringLiteral("stock_no")));
+}
+
+void Tcusinput::sendMail()
+{
+    const QString address = edits_.value(QStringLiteral("cus_mail"))->text().trimmed();
+    if (address.isEmpty()) return;
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(address);
+    QDesktopServices::openUrl(url);
+}
+
+void Tcusinput::exportGrid() { grid_->exportXlsx(); }
+
+void Tcusinput::importWorkbook()
+{
+    if (!rights().canAdd || editing()) return;
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("資料匯入"), QString(),
+                                                      QStringLiteral("Excel 活頁簿 (*.xls *.xlsx)"));
+    if (!path.isEmpty()) importFrom(path);
+}
+
+void Tcusinput::importFrom(const QString &path)
+{
+    if (!rights().canAdd || editing()) return;
+    QString error;
+    const std::optional<QList<QStringList>> cells = readWorkbookCells(path, &error);
+    if (!cells) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), error);
+        return;
+    }
+    std::vector<ImportColumn> columns;
+    for (int i = 0; i < model_->columnCount(); ++i)
+        columns.push_back({model_->gridColumn(i).caption, model_->gridColumn(i).column});
+    const PartnerImportContext ctx{session().comp, kind_, session().taxRate, session().taxKind, session().userName};
+    try {
+        const auto result = importPartners(db_, ctx, *cells, columns);
+        if (const Refusal *r = std::get_if<Refusal>(&result)) {
+            showRefusal(this, *r);
+            return;
+        }
+    } catch (const DbError &e) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
+        return;
+    }
+    showMessage(this, MessageKind::Information, QStringLiteral("完成"), QStringLiteral("匯入完畢!"));
+    loadCategories();
+    reload();
+}
+
+}  // namespace orbel

@@ -1,0 +1,114 @@
+#pragma once
+// "客戶資料管理" / "廠商資料管理": the company's customers or suppliers, one
+// at a time in a form below the list, with their documents.
+
+#include "shell/record_set.h"
+#include "shell/windows/tbase.h"
+
+#include <QHash>
+#include <QSet>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace orbel {
+
+class RecordSetModel;
+class TfrmColorDBGrid;
+
+class Tcusinput : public Tbase {
+    Q_OBJECT
+public:
+    // kind: "C" customers, "S" suppliers.
+    Tcusinput(const WindowContext &ctx, const QString &kind, QWidget *parent = nullptr);
+    ~Tcusinput() override;
+
+    QString kind() const { return kind_; }
+    RecordSet *partners() const { return partners_; }
+    TfrmColorDBGrid *grid() const { return grid_; }
+    QTabWidget *tabs() const { return tabs_; }
+    // The form's field of a custom column (line edits), or nullptr.
+    QLineEdit *field(const QString &column) const { return edits_.value(column); }
+    QComboBox *taxKindBox() const { return taxKind_; }
+    QComboBox *levelBox() const { return level_; }
+    QComboBox *categoryBox() const { return category_; }
+    QPlainTextEdit *memoEdit() const { return memo_; }
+    QPushButton *mailButton() const { return mailButton_; }
+    QPushButton *addressButton() const { return addressButton_; }
+
+    // "交易查詢"
+    QLineEdit *fromDateEdit() const { return fromDate_; }
+    QLineEdit *toDateEdit() const { return toDate_; }
+    QPushButton *queryButton() const { return queryButton_; }
+    QPushButton *openDocumentButton() const { return openDocButton_; }
+    TfrmColorDBGrid *documentGrid() const { return docGrid_; }
+    RecordSet *documents() const { return docs_; }
+
+    // "匯入匯出" (customers) or "匯出" (suppliers).
+    QPushButton *transferButton() const { return transferButton_; }
+    QAction *importAction() const { return importAction_; }  // nullptr in the supplier window
+    QAction *exportAction() const { return exportAction_; }
+
+    // Reads the workbook and adds its new partners.
+    void importFrom(const QString &path);
+    // The document windows "調閱單據" may open (default: the registered ones).
+    void setOpenableWindows(const QSet<QString> &names);
+
+protected:
+    void onInsert() override;
+    void onDelete() override;
+    void onPost() override;
+    void onCancel() override;
+    void onPrior() override;
+    void onNext() override;
+    void onSearch(const QString &text) override;
+    void adjustToolbar(Tttoolbar *bar) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *buildBasicTab();
+    QWidget *buildDocumentsTab();
+    QWidget *buildMemoTab();
+    QLineEdit *bindEdit(const QString &column, int maxLength);
+    void bindCombo(QComboBox *box, const QString &column);
+    void loadCategories();
+    void setField(const QString &column, const QString &value);
+    void applyShortName();
+    void showRecord();
+    void refresh();
+    bool editing() const;
+    void reload(const QString &search = {}, const QString &goTo = {});
+    void queryDocuments();
+    void openDocument();
+    void updateOpenDocument();
+    void sendMail();
+    void importWorkbook();
+    void exportGrid();
+
+    Db db_;
+    QString kind_;
+    RecordSet *partners_;
+    RecordSet *docs_;
+    RecordSetModel *model_ = nullptr;
+    RecordSetModel *docsModel_ = nullptr;
+    TfrmColorDBGrid *grid_ = nullptr;
+    TfrmColorDBGrid *docGrid_ = nullptr;
+    QTabWidget *tabs_ = nullptr;
+    QHash<QString, QLineEdit *> edits_;
+    QHash<QString, QComboBox *> combos_;
+    QComboBox *taxKind_ = nullptr, *level_ = nullptr, *category_ = nullptr;
+    QPlainTextEdit *memo_ = nullptr;
+    QPushButton *mailButton_ = nullptr, *addressButton_ = nullptr, *dateButton_ = nullptr;
+    QLineEdit *fromDate_ = nullptr, *toDate_ = nullptr;
+    QPushButton *queryButton_ = nullptr, *openDocButton_ = nullptr;
+    QPushButton *transferButton_ = nullptr;
+    QAction *importAction_ = nullptr, *exportAction_ = nullptr;
+    QSet<QString> openable_;
+    bool loading_ = false;
+};
+
+}  // namespace orbel

@@ -1,0 +1,67 @@
+#include "masters/demo_masters.h"
+#include "shell/company_setup.h"
+#include "support/test_db.h"
+
+#include <QTest>
+
+using namespace orbel;
+
+namespace {
+// The uniform business number check, written out apart from the generator.
+bool validTaxNumber(const QString &n)
+{
+    if (n.size() != 8) return false;
+    const int w[]{1, 2, 1, 2, 1, 2, 4, 1};
+    int sum = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (!n[i].isDigit()) return false;
+        const int p = n[i].digitValue() * w[i];
+        sum += p / 10 + p % 10;
+    }
+    return sum % 10 == 0 || (n[6] == QLatin1Char('7') && (sum + 1) % 10 == 0);
+}
+}  // namespace
+
+class TestDemoMasters : public QObject {
+    Q_OBJECT
+private slots:
+    void taxNumbers()
+    {
+        QVERIFY(validTaxNumber(QStringLiteral("22099131")));  // a real one
+        QVERIFY(!validTaxNumber(QStringLiteral("22099132")));
+        for (int seed : {0, 1, 2345601, 9999999, 1234567})
+            QVERIFY2(validTaxNumber(demoTaxNumber(seed)), qPrintable(demoTaxNumber(seed)));
+    }
+
+    void demoCompany()
+    {
+        test::TestDb t(test::kSqlite);
+        QVERIFY(t.ok());
+        const Db db = t.db();
+        QVERIFY(!createCompany(db, {QStringLiteral("DEMO"), {}, QStringLiteral("pw")}));
+        addDemoMasters(db, QStringLiteral("DEMO"), QStringLiteral("管理者"));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from custom where cus_type = 'C'")).toInt(), 20);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from custom where cus_type = 'S'")).toInt(), 5);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from cuery where comp = 'DEMO'")).toInt(), 4);
+        for (const QSqlRecord &r : db.rows(QStringLiteral("select * from custom"))) {
+            const QString inv = text(r, QStringLiteral("cus_inv"));
+            QVERIFY(inv.isEmpty() || validTaxNumber(inv));
+            QVERIFY(text(r, QStringLiteral("cus_name")).size() <= 4);
+            QVERIFY(!text(r, QStringLiteral("cus_add")).isEmpty());
+            QVERIFY(QStringList({"1", "2", "3", "4"}).contains(text(r, QStringLiteral("cus_level"))));
+        }
+        // Every partner category and every model's make is in its list.
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from custom c where cus_ctype <> '' and not exists "
+                                          "(select 1 from catlog where comp = c.comp and cat_type = 'ctype' and cat_name = c.cus_ctype)"))
+                     .toInt(),
+                 0);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from catlog m where cat_type = 'carkind' and not exists "
+                                          "(select 1 from catlog where comp = m.comp and cat_type = 'carbrand' and cat_name = m.car_brand)"))
+                     .toInt(),
+                 0);
+        QVERIFY(db.scalar(QStringLiteral("select count(*) from catlog where cat_type = 'carkind'")).toInt() > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDemoMasters)
+#include "test_demo_masters.moc"
