@@ -22,6 +22,11 @@ void addDemoRows(const Db &db, const QString &password)
     db.exec(QStringLiteral("update company set comp_title = ?, comp_tel = ?, comp_add = ?, comp_invno = ? where comp_name = ?"),
             {QStringLiteral("示範汽車保養廠"), QStringLiteral("02-2345-6789"), QStringLiteral("台北市中正區重慶南路一段100號"),
              QStringLiteral("12345675"), kDemoComp});
+    // The company's own invoicing row was made before it had these.
+    db.exec(QStringLiteral("update comp_inv set inv_no = c.comp_invno, inv_title = c.comp_title, inv_add = c.comp_add, "
+                           "inv_tel = c.comp_tel from company c where c.comp_name = comp_inv.comp and comp_inv.comp = ? "
+                           "and comp_inv.inv_name = ?"),
+            {kDemoComp, kDemoComp});
     db.exec(QStringLiteral("insert into store (comp, store_no, store_user, store_add, store_tel, store_ip) values (?,?,?,?,?,?)"),
             {kDemoComp, QStringLiteral("二號店"), QStringLiteral("李小華"), QStringLiteral("新北市板橋區文化路二段5號"),
              QStringLiteral("02-2960-1234"), QStringLiteral("S2")});
