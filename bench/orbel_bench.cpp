@@ -2,6 +2,8 @@
 // Release build with -DORBEL_BUILD_BENCH=ON). Figures and their goals go to
 // bench/README.md.
 
+#include "masters/address.h"
+#include "masters/zipcode_import.h"
 #include "platform/database.h"
 #include "platform/report/engine.h"
 #include "platform/report/report_output.h"
@@ -192,6 +194,113 @@ void BM_Report20000RowsPeakMemory(benchmark::State &state)
     state.counters["goal_mb"] = 200;
 }
 BENCHMARK(BM_Report20000RowsPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The official postal-code files: ORBEL_POSTAL_DIR names the folder with
+// Chunghwa Post's 3+3 file (zip33*.csv) and the Ministry of the Interior's
+// translations (*english*.csv).
+struct PostalFiles {
+    QString post;
+    QStringList names;
+    QString error;
+
+    PostalFiles()
+    {
+        const QString dir = qEnvironmentVariable("ORBEL_POSTAL_DIR");
+        if (dir.isEmpty()) {
+            error = QStringLiteral("set ORBEL_POSTAL_DIR to the folder of the official postal-code files");
+            return;
+        }
+        const QDir d(dir);
+        const QStringList posts = d.entryList({QStringLiteral("zip33*.csv")}, QDir::Files, QDir::Name);
+        if (posts.isEmpty()) {
+            error = QStringLiteral("no zip33*.csv in %1").arg(dir);
+            return;
+        }
+        post = d.filePath(posts.back());
+        for (const QString &f : d.entryList({QStringLiteral("*english*.csv")}, QDir::Files, QDir::Name)) names << d.filePath(f);
+    }
+};
+
+const PostalFiles &postalFiles()
+{
+    static const PostalFiles f;
+    return f;
+}
+
+// A fresh zipcode.db; false with the error in *error.
+bool importInto(const QString &file, const QString &connection, ZipcodeImportResult *done, QString *error)
+{
+    QFile::remove(file);
+    ConnectionParams p;
+    p.sqliteFile = file;
+    p.createIfMissing = true;
+    if (QString err = openConnection(connection, p); !err.isEmpty()) {
+        *error = err;
+        return false;
+    }
+    const auto r = importZipcodes(Db(connection), postalFiles().post, postalFiles().names);
+    closeConnection(connection);
+    if (const auto *refusal = std::get_if<Refusal>(&r)) {
+        *error = refusal->text;
+        return false;
+    }
+    *done = std::get<ZipcodeImportResult>(r);
+    return true;
+}
+
+// orbel-admin import-zipcodes on the real 3+3 file with its translations, into a new database.
+void BM_ZipcodeImport3Plus3(benchmark::State &state)
+{
+    if (!postalFiles().error.isEmpty()) {
+        state.SkipWithError(qPrintable(postalFiles().error));
+        return;
+    }
+    QTemporaryDir dir;
+    ZipcodeImportResult done;
+    QString error;
+    for (auto _ : state) {
+        if (!importInto(dir.filePath(QStringLiteral("zipcode.db")), QStringLiteral("bench-import"), &done, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+    }
+    state.counters["rows"] = done.rows;
+    state.counters["goal_ms"] = 5000;
+}
+BENCHMARK(BM_ZipcodeImport3Plus3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The wizard's busiest list step on the full table: the city with the most
+// rows chosen, which fills its districts, codes and streets.
+void BM_ZipcodeWizardCityChosen(benchmark::State &state)
+{
+    if (!postalFiles().error.isEmpty()) {
+        state.SkipWithError(qPrintable(postalFiles().error));
+        return;
+    }
+    QTemporaryDir dir;
+    const QString connection = QStringLiteral("bench-wizard");
+    ZipcodeImportResult done;
+    QString error;
+    const QString file = dir.filePath(QStringLiteral("zipcode.db"));
+    if (!importInto(file, connection, &done, &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    ConnectionParams p;
+    p.sqliteFile = file;
+    openConnection(connection, p);
+    {
+        const Db db(connection);
+        const QString city = db.scalar(QStringLiteral("select CITY from ZIPCODE group by CITY order by count(*) desc LIMIT 1")).toString();
+        AddressCascade wizard(db);
+        wizard.open();
+        for (auto _ : state) wizard.chooseCity(city);
+        state.counters["streets"] = static_cast<double>(wizard.list(AddressList::Street).size());
+    }
+    closeConnection(connection);
+    state.counters["goal_ms"] = 100;
+}
+BENCHMARK(BM_ZipcodeWizardCityChosen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

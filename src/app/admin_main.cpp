@@ -1,5 +1,6 @@
 // orbel-admin: the administration a shop needs without the windows.
 
+#include "masters/zipcode_import.h"
 #include "platform/database.h"
 #include "platform/files.h"
 #include "platform/password.h"
@@ -37,7 +38,10 @@ const char *kUsage =
     "  demo [--dir D]                          create a demo application folder\n"
     "  passwd USER [--dir D] [--comp C]        set a new password (asked, or read from standard input)\n"
     "  backup [--dir D]                        write a consistent copy of the embedded database\n"
-    "  designer-password                       set this user's password for opening report templates\n";
+    "  designer-password                       set this user's password for opening report templates\n"
+    "  import-zipcodes --post F [--names F]... [--dir D]\n"
+    "                                          replace the postal codes by Chunghwa Post's 3+3 file,\n"
+    "                                          English names from the Ministry of the Interior's files\n";
 
 QString readLine(bool echo)
 {
@@ -192,6 +196,32 @@ int cmdDesignerPassword()
     return 0;
 }
 
+int cmdImportZipcodes(const Args &a, const QStringList &argv)
+{
+    const QString post = a.options.value(QStringLiteral("post"));
+    if (post.isEmpty()) return fail(QStringLiteral("import-zipcodes needs --post FILE"));
+    // --names may be given once per file (street names, district names).
+    QStringList names;
+    for (int i = 1; i + 1 < argv.size(); ++i)
+        if (argv[i] == QLatin1String("--names")) names << argv[++i];
+    const QString dir = a.options.value(QStringLiteral("dir"), QDir::currentPath());
+    LinkReadResult read = readLinkFile(QDir(dir).filePath(kLinkFileName));
+    if (!read.settings) return fail(read.error);
+    ConnectionParams params = zipcodeConnectionParams(*read.settings, QDir(dir).absolutePath());
+    params.createIfMissing = true;
+    const bool existed = QFile::exists(params.sqliteFile);
+    const QString name = QStringLiteral("import-zipcodes");
+    if (QString err = openConnection(name, params); !err.isEmpty()) return fail(err);
+    const auto r = importZipcodes(Db(name), post, names);
+    closeConnection(name);
+    if (!existed) QFile::setPermissions(params.sqliteFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (const auto *refusal = std::get_if<Refusal>(&r)) return fail(refusal->text);
+    const auto &done = std::get<ZipcodeImportResult>(r);
+    std::printf("%d postal-code rows in %s; English names for %d of %d streets\n", done.rows,
+                params.sqliteFile.toUtf8().constData(), done.streetsTranslated, done.streets);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -206,6 +236,7 @@ int main(int argc, char **argv)
     if (a.command == QLatin1String("passwd")) return cmdPasswd(a);
     if (a.command == QLatin1String("backup")) return cmdBackup(a);
     if (a.command == QLatin1String("designer-password")) return cmdDesignerPassword();
+    if (a.command == QLatin1String("import-zipcodes")) return cmdImportZipcodes(a, app.arguments());
     std::fputs(kUsage, stderr);
     return a.command.isEmpty() || a.command == QLatin1String("help") ? 2 : fail(QStringLiteral("unknown command %1").arg(a.command));
 }

@@ -1,5 +1,6 @@
 #include "app_folder.h"
 
+#include "masters/zipcode_import.h"
 #include "platform/database.h"
 #include "shell/company_setup.h"
 #include "shell/full_schema.h"
@@ -55,6 +56,7 @@ QString initAppFolder(const InitOptions &o)
             try {
                 // SQLite writes a file only when something is written to it.
                 Db(QStringLiteral("init-zip")).exec(QStringLiteral("PRAGMA user_version = 1"));
+                prepareZipcodeDatabase(Db(QStringLiteral("init-zip")));
             } catch (const DbError &e) {
                 err = e.text();
             }

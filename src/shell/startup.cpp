@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "masters/zipcode_import.h"
 #include "platform/database.h"
 #include "shell/full_schema.h"
 
@@ -32,6 +33,7 @@ QString connectAll(const LinkSettings &s, const QString &appDir)
     if (err.isEmpty()) {
         try {
             prepareDatabase(Db(conn::Main));
+            prepareZipcodeDatabase(Db(conn::Zipcode));
         } catch (const DbError &e) {
             err = e.text();
         }
