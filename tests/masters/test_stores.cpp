@@ -15,13 +15,15 @@ private slots:
         QTest::addColumn<QString>("setup");  // SQL naming store S1 of company A
         QTest::addColumn<QString>("message");
         QTest::newRow("nothing names it") << "" << "";
-        QTest::newRow("a document's store") << "insert into stock_m values ('A', 'S1', '')" << "已有單據不可刪除!";
-        QTest::newRow("a transfer's destination") << "insert into stock_m values ('A', 'S2', 'S1')" << "已有單據不可刪除!";
-        QTest::newRow("a document of another company") << "insert into stock_m values ('B', 'S1', 'S1')" << "";
+        const char *doc = "insert into stock_m (comp, stock_type, stock_no, stock_store, stock_store1) values ";
+        QTest::newRow("a document's store") << QString::fromUtf8(doc) + "('A', '銷貨', '1', 'S1', '')" << "已有單據不可刪除!";
+        QTest::newRow("a transfer's destination")
+            << QString::fromUtf8(doc) + "('A', '轉貨調撥', '1', 'S2', 'S1')" << "已有單據不可刪除!";
+        QTest::newRow("a document of another company") << QString::fromUtf8(doc) + "('B', '銷貨', '1', 'S1', 'S1')" << "";
         QTest::newRow("a user's store")
             << "insert into account (comp, user_no, user_store) values ('A', 'u1', 'S1')" << "已有資料不可刪除!";
-        QTest::newRow("an invoice book") << "insert into inv_set values ('A', 'S1')" << "已有資料不可刪除!";
-        QTest::newRow("a storage place") << "insert into item_store values ('A', 'S1')" << "已有資料不可刪除!";
+        QTest::newRow("an invoice book") << "insert into inv_set (comp, inv_store) values ('A', 'S1')" << "已有資料不可刪除!";
+        QTest::newRow("a storage place") << "insert into item_store (comp, store_no) values ('A', 'S1')" << "已有資料不可刪除!";
     }
 
     void deleteChecks()
@@ -31,11 +33,11 @@ private slots:
         ORBEL_TEST_DB(t);
         const Db db = t.db();
         QCOMPARE(checkStoreDelete(db, QStringLiteral("A"), QStringLiteral("S1"), 1)->text, QStringLiteral("不可刪除!"));
-        // Before the other tables exist nothing can name a store.
+        // Nothing names it yet.
         QCOMPARE(checkStoreDelete(db, QStringLiteral("A"), QStringLiteral("S1"), 2), std::nullopt);
-        db.exec(QStringLiteral("create table stock_m (comp TEXT, stock_store TEXT, stock_store1 TEXT)"));
-        db.exec(QStringLiteral("create table inv_set (comp TEXT, inv_store TEXT)"));
-        db.exec(QStringLiteral("create table item_store (comp TEXT, store_no TEXT)"));
+        // The tables come with other parts of the program; here only the columns that name a store matter.
+        db.exec(QStringLiteral("create table if not exists stock_m (comp TEXT, stock_type TEXT, stock_no TEXT, "
+                               "stock_store TEXT, stock_store1 TEXT)"));
         if (!setup.isEmpty()) db.exec(setup);
         const MaybeRefusal r = checkStoreDelete(db, QStringLiteral("A"), QStringLiteral("S1"), 3);
         QCOMPARE(r ? r->text : QString(), message);

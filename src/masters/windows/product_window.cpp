@@ -1,0 +1,639 @@
+#include "product_window.h"
+
+#include "masters/categories.h"
+#include "masters/product_import.h"
+#include "masters/products.h"
+#include "platform/numbers.h"
+#include "platform/workbook.h"
+#include "shell/windows/color_grid.h"
+#include "shell/windows/messages.h"
+#include "shell/windows/record_set_model.h"
+#include "shell/windows/toolbar.h"
+#include "shell/windows/window_registry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <variant>
+
+namespace orbel {
+
+std::function<bool(const QString &path)> Titeminput::openFileHook;
+
+namespace {
+const QString kNo = QStringLiteral("item_no");
+const QString kPic = QStringLiteral("item_pic");
+const QString kAll = QStringLiteral("全部");
+const int kPictureSize = 200;
+}  // namespace
+
+Titeminput::Titeminput(const WindowContext &ctx, QWidget *parent)
+    : Tbase(ctx, parent), db_(conn::Main), items_(newProductSet(this)), bom_(newComponentSet(this)),
+      spec_(newSpecSet(this)), tx_(new RecordSet(QString(), {}, this)), stock_(new RecordSet(QString(), {}, this))
+{
+    setTitle(QStringLiteral("產品資料管理"));
+    titleBar_ = buildTitleBar();
+
+    grid_ = buildProductGrid();
+
+    tabs_ = new QTabWidget(panel());
+    tabs_->setObjectName(QStringLiteral("PageControl1"));
+    tabs_->addTab(buildProductTab(), QStringLiteral("產品資料"));
+    tabs_->addTab(buildTransactionsTab(), QStringLiteral("交易查詢"));
+    tabs_->addTab(buildStockTab(), QStringLiteral("庫存查詢"));
+    tabs_->addTab(buildSpecTab(), QStringLiteral("內容說明"));
+
+    copyPanel_ = buildCopyPanel();
+    copyPanel_->hide();
+
+    auto *layout = new QVBoxLayout(panel());
+    layout->setContentsMargins(10, 4, 10, 10);
+    layout->setSpacing(6);
+    layout->addWidget(grid_, 1);
+    layout->addWidget(copyPanel_, 0);
+    layout->addWidget(tabs_, 0);
+
+    connect(items_, &RecordSet::stateChanged, this, [this](DataState) { refresh(); });
+    connect(items_, &RecordSet::rowChanged, this, [this](int row, int) {
+        if (row == items_->current()) showRecord();
+    });
+    connect(items_, &RecordSet::currentChanged, this, [this](int row) {
+        if (row >= 0 && grid_->currentIndex().row() != row) grid_->setCurrentIndex(model_->index(row, 0));
+        showRecord();
+        loadLines();
+        refresh();
+    });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
+        if (i.isValid() && !editing()) items_->setCurrent(i.row());
+    });
+    for (RecordSet *lines : {bom_, spec_}) connect(lines, &RecordSet::stateChanged, this, [this](DataState) { refresh(); });
+
+    const WindowRegistry registry = builtWindows();
+    for (const char *w : {"astock", "astock_2", "astock_3", "astock_4", "astock_5", "bstoremg1"})
+        if (registry.has(QString::fromLatin1(w))) openable_.insert(QString::fromLatin1(w));
+
+    fillFilter();
+    reload();
+    tabs_->setCurrentIndex(0);
+}
+Titeminput::~Titeminput()
+{
+    // The fields and lists go first, while the records they talk to are still whole.
+    delete tabs_;
+    delete grid_;
+    delete copyPanel_;
+}
+// ---- the record on screen --------------------------------------------------
+
+void Titeminput::refillCombo(QComboBox *box, const QStringList &list)
+{
+    if (!box) return;
+    const bool was = loading_;
+    loading_ = true;
+    const QString current = box->currentText();
+    box->clear();
+    box->addItems(list);
+    box->setCurrentIndex(box->findText(current));
+    if (box->isEditable()) box->setEditText(current);
+    loading_ = was;
+}
+
+void Titeminput::fillFilter()
+{
+    QStringList names{kAll};
+    try {
+        names << categoryNames(db_, session().comp, QStringLiteral("C"));
+    } catch (const DbError &e) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
+    }
+    const QString current = filter_->currentText();
+    const QSignalBlocker block(filter_);
+    filter_->clear();
+    filter_->addItems(names);
+    filter_->setCurrentIndex(std::max<int>(0, filter_->findText(current)));
+}
+
+QString Titeminput::displayText(const QString &column) const
+{
+    const QVariant v = items_->value(column);
+    if (!isProductPriceColumn(column)) return v.toString();
+    if (v.isNull() || v.toString().isEmpty()) return {};
+    return formatByMask(v.toDouble(), session().priceFormat);
+}
+
+void Titeminput::setField(const QString &column, const QString &value)
+{
+    if (loading_ || items_->current() < 0) return;
+    if (isProductPriceColumn(column)) {
+        const QVariant v = priceFromText(column, value, session().pricePattern);
+        const QVariant now = items_->value(column);
+        if (now.isNull() == v.isNull() && (v.isNull() || now.toDouble() == v.toDouble())) return;
+        items_->setValue(column, v);
+        return;
+    }
+    if (items_->text(column) == value) return;
+    items_->setValue(column, value);
+    if (column == kPic) showPicture();
+}
+
+void Titeminput::showRecord()
+{
+    const bool was = loading_;
+    loading_ = true;
+    for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) {
+        // The price being typed is shown rounded when its field is left.
+        if (it.value() == typing_) continue;
+        const QString v = displayText(it.key());
+        if (it.value()->text() != v) it.value()->setText(v);
+    }
+    for (auto it = combos_.cbegin(); it != combos_.cend(); ++it) {
+        QComboBox *box = it.value();
+        const QString v = items_->text(it.key());
+        if (box->isEditable()) {
+            if (box->currentText() != v) box->setEditText(v);
+            continue;
+        }
+        int i = box->findText(v);
+        // A value no longer in the list is still the product's.
+        if (i < 0 && !v.isEmpty()) {
+            box->addItem(v);
+            i = box->count() - 1;
+        }
+        box->setCurrentIndex(i);
+    }
+    loading_ = was;
+    showPicture();
+}
+
+QString Titeminput::picturePath() const
+{
+    const QString name = items_->text(kPic);
+    if (name.isEmpty()) return {};
+    return pictureFilePath(session().folders.pictureFolder, name);
+}
+
+void Titeminput::showPictureFile(const QString &path)
+{
+    shownPicture_ = QStringLiteral("?") + path;  // not the product's own: shown again next time
+    QPixmap pix;
+    if (!path.isEmpty() && QFileInfo(path).isFile()) pix.load(path);
+    if (pix.isNull()) {
+        picture_->setPixmap(QPixmap());
+        picture_->setText(QStringLiteral("無法顯示圖片"));
+        return;
+    }
+    picture_->setText(QString());
+    picture_->setPixmap(pix.scaled(kPictureSize, kPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void Titeminput::showPicture(bool force)
+{
+    const QString name = items_->current() >= 0 ? items_->text(kPic) : QString();
+    const QString path = name.isEmpty() ? QString() : picturePath();
+    const QString key = name + QLatin1Char('|') + path;
+    if (!force && key == shownPicture_) return;
+    // A product without a picture shows an empty box, not a failure.
+    if (name.isEmpty()) {
+        picture_->setPixmap(QPixmap());
+        picture_->setText(QString());
+    } else {
+        showPictureFile(path);
+    }
+    shownPicture_ = key;
+}
+
+void Titeminput::loadLines()
+{
+    const int row = items_->current();
+    const QString no = row >= 0 && !items_->isNew(row) ? items_->text(row, kNo) : QString();
+    try {
+        loadComponents(*bom_, db_, session().comp, no);
+        loadSpecLines(*spec_, db_, session().comp, no);
+        if (no.isEmpty())
+            stock_->clear();
+        else
+            loadProductStock(*stock_, db_, session().comp, no);
+    } catch (const DbError &e) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
+    }
+    tx_->clear();
+    updateOpenDocument();
+}
+
+bool Titeminput::editing() const
+{
+    return items_->state() != DataState::Browse || items_->hasChanges() || bom_->hasChanges() || spec_->hasChanges();
+}
+
+void Titeminput::refresh()
+{
+    const bool edit = editing();
+    const int row = items_->current();
+    const bool hasRow = row >= 0;
+    const bool isNew = hasRow && items_->isNew(row);
+    setDataState(edit ? (isNew ? DataState::Insert : DataState::Edit) : DataState::Browse, false);
+    // One product at a time: the list waits while one is being changed.
+    grid_->setEnabled(!edit);
+    filter_->setEnabled(!edit);
+    for (QLineEdit *e : std::as_const(edits_)) e->setEnabled(hasRow);
+    for (QComboBox *c : std::as_const(combos_)) c->setEnabled(hasRow);
+    // The number is typed once, for a new product.
+    setReadOnlyLook(edits_.value(kNo), !isNew);
+    barcodeButton_->setEnabled(isNew);
+    const bool mayChange = hasRow && rights().canSave;
+    pickPicture_->setEnabled(mayChange);
+    clearPicture_->setEnabled(mayChange && !items_->text(kPic).isEmpty());
+    const QString pic = hasRow ? picturePath() : QString();
+    openPicture_->setEnabled(!pic.isEmpty() && QFileInfo(pic).isFile());
+    queryButton_->setEnabled(hasRow && !isNew);
+    addSpec_->setEnabled(hasRow);
+    deleteSpec_->setEnabled(hasRow && spec_->current() >= 0);
+    deleteComponent_->setEnabled(hasRow && bom_->current() >= 0);
+    specGrid_->setEnabled(hasRow);
+    bomGrid_->setEnabled(hasRow);
+    transferButton_->setEnabled(!edit);
+    importAction_->setEnabled(!edit && rights().canAdd);
+    copyButton_->setEnabled(!edit && rights().canAdd);
+    if (edit) copyPanel_->hide();
+    updateOpenDocument();
+}
+
+void Titeminput::adjustToolbar(Tttoolbar *bar)
+{
+    const DataState s = dataState();
+    const int row = items_->current();
+    bar->priorButton()->setEnabled(s == DataState::Browse && row > 0);
+    bar->nextButton()->setEnabled(s == DataState::Browse && row >= 0 && row + 1 < items_->count());
+    bar->deleteButton()->setEnabled(bar->deleteButton()->isEnabled() && row >= 0);
+    // Labels are printed from their own dialog, which the program does not have yet.
+    for (QToolButton *b : {bar->printButton(), bar->lockButton(), bar->unlockButton()}) b->setEnabled(false);
+}
+
+void Titeminput::reload(const QString &search, const QString &goTo)
+{
+    try {
+        loadProducts(*items_, db_, session().comp, search);
+    } catch (const DbError &e) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
+    }
+    {
+        const QSignalBlocker block(filter_);
+        filter_->setCurrentIndex(0);
+    }
+    if (!goTo.isEmpty()) {
+        const int row = items_->find(kNo, goTo);
+        if (row >= 0) items_->setCurrent(row);
+    }
+    refresh();
+}
+
+void Titeminput::filterByCategory(int index)
+{
+    if (editing()) return;
+    if (index <= 0) {
+        reload();
+        return;
+    }
+    try {
+        loadProductsOfCategory(*items_, db_, session().comp, filter_->itemText(index));
+    } catch (const DbError &e) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
+    }
+    refresh();
+}
+
+void Titeminput::commitEditors()
+{
+    // A cell or field still being typed is taken by its losing the focus.
+    QWidget *f = QApplication::focusWidget();
+    if (!f) return;
+    for (TfrmColorDBGrid *g : {specGrid_, bomGrid_})
+        if (g->isAncestorOf(f)) g->setFocus();
+}
+
+// ---- toolbar ---------------------------------------------------------------
+
+void Titeminput::onInsert()
+{
+    if (!rights().canAdd || editing()) return;
+    tabs_->setCurrentIndex(0);
+    try {
+        items_->append(newProductRow(session().comp));
+    } catch (const DbError &e) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
+        return;
+    }
+    refresh();
+    edits_.value(kNo)->setFocus();
+}
+
+void Titeminput::onPost()
+{
+    const int row = items_->current();
+    if (row < 0 || !editing() || !rights().canSave) return;
+    commitEditors();
+    if (auto r = saveProduct(db_, session().comp, *items_, *bom_, *spec_)) {
+        showRefusal(this, *r);
+        refresh();
+        return;
+    }
+    reload({}, items_->text(kNo));
+}
+
+void Titeminput::onDelete()
+{
+    const int row = items_->current();
+    if (row < 0 || editing() || !rights().canDelete) return;
+    if (!askYesNo(this, MessageKind::Warning, QStringLiteral("刪除確認"), QStringLiteral("確定要刪除嗎?"))) return;
+    if (auto r = deleteProduct(db_, session().comp, *items_)) showRefusal(this, *r);
+    showRecord();
+    loadLines();
+    refresh();
+}
+
+void Titeminput::onCancel()
+{
+    items_->cancel();
+    bom_->cancel();
+    spec_->cancel();
+    showRecord();
+    refresh();
+}
+
+void Titeminput::onPrior()
+{
+    if (!editing()) items_->prior();
+}
+
+void Titeminput::onNext()
+{
+    if (!editing()) items_->next();
+}
+
+void Titeminput::onSearch(const QString &text)
+{
+    if (editing()) return;
+    reload(text.trimmed());
+}
+
+void Titeminput::closeEvent(QCloseEvent *event)
+{
+    if (editing() && !askYesNo(this, MessageKind::Warning, QStringLiteral("離開確認"), QStringLiteral("確定要離開嗎?"))) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+// ---- product tab -----------------------------------------------------------
+
+void Titeminput::barcodeCheckDigit()
+{
+    const int row = items_->current();
+    if (row < 0 || !items_->isNew(row)) return;
+    QLineEdit *no = edits_.value(kNo);
+    const auto result = withBarcodeCheckDigit(no->text());
+    if (const Refusal *r = std::get_if<Refusal>(&result)) {
+        showMessage(this, MessageKind::Confirmation, r->caption, r->text);
+        no->setFocus();
+        return;
+    }
+    const QString number = std::get<QString>(result);
+    if (number != no->text()) no->setText(number);
+}
+
+void Titeminput::pickPicture()
+{
+    if (items_->current() < 0 || !rights().canSave) return;
+    const QString folder = session().folders.pictureFolder;
+    QDir().mkpath(folder);
+    const QString file = QFileDialog::getOpenFileName(
+        this, QStringLiteral("選取圖檔"), folder,
+        QStringLiteral("圖檔 (*.jpg *.jpeg *.png *.bmp *.gif *.ico);;所有檔案 (*)"));
+    if (!file.isEmpty()) choosePicture(file);
+}
+
+void Titeminput::choosePicture(const QString &sourceFile)
+{
+    if (items_->current() < 0 || !rights().canSave) return;
+    const QString no = items_->text(kNo).trimmed();
+    // The file is named after the product, so the number comes first.
+    if (no.isEmpty()) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), QStringLiteral("產品編號不可以為空!"));
+        edits_.value(kNo)->setFocus();
+        return;
+    }
+    showPictureFile(sourceFile);
+    const QString name = productPictureName(session().comp, no, sourceFile);
+    const QString target = pictureFilePath(session().folders.pictureFolder, name);
+    if (target.isEmpty()) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), QStringLiteral("無法使用檔名 %1").arg(name));
+        showPicture();
+        return;
+    }
+    const QFileInfo from(sourceFile), to(target);
+    const bool same = to.exists() && from.canonicalFilePath() == to.canonicalFilePath();
+    if (to.exists() && !same &&
+        !askYesNo(this, MessageKind::Question, QStringLiteral("確認"), QStringLiteral("檔案已經存在是否覆蓋?"))) {
+        showPictureFile(target);
+        return;
+    }
+    if (const QString err = copyPictureFile(sourceFile, target); !err.isEmpty()) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), err);
+        showPicture();
+        return;
+    }
+    if (items_->text(kPic) == name) {
+        showPicture(true);  // same name, new content
+        refresh();
+        return;
+    }
+    setField(kPic, name);
+    showRecord();
+    refresh();
+}
+
+void Titeminput::openPictureFile()
+{
+    const QString path = picturePath();
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+    if (openFileHook) {
+        openFileHook(path);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void Titeminput::clearPicture()
+{
+    if (items_->current() < 0 || !rights().canSave) return;
+    setField(kPic, QString());
+    showRecord();
+    refresh();
+}
+
+// ---- transactions ----------------------------------------------------------
+
+void Titeminput::queryTransactions()
+{
+    const int row = items_->current();
+    if (row < 0 || items_->isNew(row)) return;
+    try {
+        loadProductTransactions(*tx_, db_, session().comp, items_->text(row, kNo), kind_->currentText(),
+                                fromDate_->text(), toDate_->text());
+    } catch (const DbError &e) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
+    }
+    updateOpenDocument();
+}
+
+void Titeminput::updateOpenDocument()
+{
+    const int row = tx_->current();
+    const auto target = row >= 0 ? productDocumentTarget(tx_->text(row, QStringLiteral("stock_type"))) : std::nullopt;
+    openDocButton_->setEnabled(target && openable_.contains(target->window));
+}
+
+void Titeminput::setOpenableWindows(const QSet<QString> &names)
+{
+    openable_ = names;
+    updateOpenDocument();
+}
+
+void Titeminput::openDocument()
+{
+    const int row = tx_->current();
+    if (row < 0 || !shell()) return;
+    const QString type = tx_->text(row, QStringLiteral("stock_type"));
+    const auto target = productDocumentTarget(type);
+    if (!target || !openable_.contains(target->window)) return;
+    shell()->drillDown(target->window, type, tx_->text(row, QStringLiteral("stock_no")));
+}
+
+// ---- specification lines and components ------------------------------------
+
+void Titeminput::addSpecLine()
+{
+    if (items_->current() < 0) return;
+    commitEditors();
+    try {
+        spec_->append({{QStringLiteral("comp"), session().comp},
+                       {kNo, items_->isNew(items_->current()) ? QString() : items_->text(kNo)},
+                       {QStringLiteral("sn"), QString()},
+                       {QStringLiteral("spec_type"), QString()},
+                       {QStringLiteral("spec_memo"), QString()}});
+    } catch (const DbError &e) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
+        return;
+    }
+    // Typing starts the cell's editor.
+    specGrid_->setCurrentIndex(specModel_->index(spec_->current(), 0));
+    specGrid_->setFocus();
+    refresh();
+}
+
+void Titeminput::deleteSpecLine()
+{
+    const int row = spec_->current();
+    if (row < 0) return;
+    commitEditors();
+    spec_->remove(row);
+    refresh();
+}
+
+void Titeminput::deleteComponent()
+{
+    const int row = bom_->current();
+    if (row < 0) return;
+    commitEditors();
+    bom_->remove(row);
+    refresh();
+}
+
+// ---- copy, import, export --------------------------------------------------
+
+void Titeminput::toggleCopyPanel()
+{
+    if (copyPanel_->isVisible()) {
+        copyPanel_->hide();
+        return;
+    }
+    if (!rights().canAdd || editing()) return;
+    QStringList companies;
+    try {
+        companies = copySourceCompanies(db_, session().userNo);
+    } catch (const DbError &e) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
+        return;
+    }
+    if (!companies.contains(session().comp)) companies.prepend(session().comp);
+    copyFrom_->clear();
+    copyFrom_->addItems(companies);
+    copyFrom_->setCurrentText(session().comp);
+    copySource_->setText(items_->current() >= 0 ? items_->text(kNo) : QString());
+    copyTarget_->clear();
+    copyPanel_->show();
+    copyTarget_->setFocus();
+}
+
+void Titeminput::runCopy()
+{
+    if (!rights().canAdd || editing()) return;
+    const QString target = copyTarget_->text().trimmed();
+    if (auto r = copyProduct(db_, session().userNo, copyFrom_->currentText(), copySource_->text().trimmed(), session().comp,
+                             target)) {
+        showRefusal(this, *r);
+        return;
+    }
+    copyPanel_->hide();
+    reload({}, target);
+}
+
+void Titeminput::exportGrid() { grid_->exportCsv(); }
+
+void Titeminput::importWorkbook()
+{
+    if (!rights().canAdd || editing()) return;
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("資料匯入"), QString(),
+                                                      QStringLiteral("Excel 活頁簿 (*.xls *.xlsx)"));
+    if (!path.isEmpty()) importFrom(path);
+}
+
+void Titeminput::importFrom(const QString &path)
+{
+    if (!rights().canAdd || editing()) return;
+    QString error;
+    const std::optional<QList<QStringList>> cells = readWorkbookCells(path, &error);
+    if (!cells) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), error);
+        return;
+    }
+    std::vector<ImportColumn> columns;
+    for (int i = 0; i < model_->columnCount(); ++i)
+        if (!grid_->isColumnHidden(i)) columns.push_back({model_->gridColumn(i).caption, model_->gridColumn(i).column});
+    const auto result = importProducts(db_, {session().comp, session().pricePattern}, *cells, columns);
+    if (const Refusal *r = std::get_if<Refusal>(&result)) {
+        showRefusal(this, *r);
+        return;
+    }
+    showMessage(this, MessageKind::Information, QStringLiteral("完成"), QStringLiteral("匯入完畢!"));
+    fillFilter();
+    reload();
+}
+
+}  // namespace orbel

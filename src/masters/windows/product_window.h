@@ -1,0 +1,190 @@
+#pragma once
+// "產品資料管理": the company's products, one at a time in the tabs below the
+// list, with their picture, transactions, stock, specification lines and
+// components; copying from another company and importing from a workbook.
+
+#include "shell/record_set.h"
+#include "shell/windows/tbase.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace orbel {
+
+class RecordSetModel;
+class TfrmColorDBGrid;
+
+class Titeminput : public Tbase {
+    Q_OBJECT
+public:
+    explicit Titeminput(const WindowContext &ctx, QWidget *parent = nullptr);
+    ~Titeminput() override;
+
+    RecordSet *items() const { return items_; }
+    RecordSet *components() const { return bom_; }
+    RecordSet *specLines() const { return spec_; }
+    TfrmColorDBGrid *grid() const { return grid_; }
+    QTabWidget *tabs() const { return tabs_; }
+    // The form's field of an item column: line edits and drop-downs; nullptr
+    // when the form has none.
+    QLineEdit *field(const QString &column) const { return edits_.value(column); }
+    QComboBox *combo(const QString &column) const { return combos_.value(column); }
+    QComboBox *categoryFilter() const { return filter_; }
+    QPushButton *barcodeButton() const { return barcodeButton_; }
+
+    // Picture: "選取", "開啟", "刪除" and the 200 x 200 box.
+    QPushButton *pickPictureButton() const { return pickPicture_; }
+    QPushButton *openPictureButton() const { return openPicture_; }
+    QPushButton *clearPictureButton() const { return clearPicture_; }
+    QLabel *pictureBox() const { return picture_; }
+    // What "選取" does once a file was chosen.
+    void choosePicture(const QString &sourceFile);
+    // Where the product's picture is; empty when it has none.
+    QString picturePath() const;
+
+    // "交易查詢"
+    QLineEdit *fromDateEdit() const { return fromDate_; }
+    QLineEdit *toDateEdit() const { return toDate_; }
+    QComboBox *kindBox() const { return kind_; }
+    QPushButton *queryButton() const { return queryButton_; }
+    QPushButton *openDocumentButton() const { return openDocButton_; }
+    TfrmColorDBGrid *transactionGrid() const { return txGrid_; }
+    RecordSet *transactions() const { return tx_; }
+    // The document windows "調閱單據" may open (default: the registered ones).
+    void setOpenableWindows(const QSet<QString> &names);
+
+    // "庫存查詢"
+    TfrmColorDBGrid *stockGrid() const { return stockGrid_; }
+    RecordSet *stock() const { return stock_; }
+
+    // "內容說明"
+    TfrmColorDBGrid *specGrid() const { return specGrid_; }
+    TfrmColorDBGrid *componentGrid() const { return bomGrid_; }
+    QPushButton *addSpecButton() const { return addSpec_; }
+    QPushButton *deleteSpecButton() const { return deleteSpec_; }
+    QPushButton *addComponentButton() const { return addComponent_; }
+    QPushButton *deleteComponentButton() const { return deleteComponent_; }
+
+    // Beside the title.
+    QPushButton *transferButton() const { return transferButton_; }
+    QAction *importAction() const { return importAction_; }
+    QAction *exportAction() const { return exportAction_; }
+    QPushButton *specialPriceButton() const { return specialButton_; }
+    QPushButton *copyButton() const { return copyButton_; }
+
+    // The copy panel.
+    QFrame *copyPanel() const { return copyPanel_; }
+    QComboBox *copyFromBox() const { return copyFrom_; }
+    QLineEdit *copySourceEdit() const { return copySource_; }
+    QLineEdit *copyTargetEdit() const { return copyTarget_; }
+    QPushButton *copyRunButton() const { return copyRun_; }
+
+    // Reads the workbook and adds its new products.
+    void importFrom(const QString &path);
+
+    // Opens a file with the desktop's program for it; tests replace it.
+    static std::function<bool(const QString &path)> openFileHook;
+
+protected:
+    void onInsert() override;
+    void onDelete() override;
+    void onPost() override;
+    void onCancel() override;
+    void onPrior() override;
+    void onNext() override;
+    void onSearch(const QString &text) override;
+    void adjustToolbar(Tttoolbar *bar) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *buildTitleBar();
+    TfrmColorDBGrid *buildProductGrid();
+    QWidget *buildProductTab();
+    QWidget *buildTransactionsTab();
+    QWidget *buildStockTab();
+    QWidget *buildSpecTab();
+    QFrame *buildCopyPanel();
+    QLineEdit *bindEdit(const QString &column, int maxLength);
+    QComboBox *bindCombo(const QString &column, const std::function<QStringList()> &list);
+    void refillCombo(QComboBox *box, const QStringList &items);
+    // Grey and read-only, or white and open for typing.
+    static void setReadOnlyLook(QLineEdit *e, bool readOnly);
+    void fillFilter();
+    void setField(const QString &column, const QString &value);
+    QString displayText(const QString &column) const;
+    void showRecord();
+    // Reads the file again only when the picture changed, or when forced.
+    void showPicture(bool force = false);
+    void showPictureFile(const QString &path);
+    void loadLines();
+    void refresh();
+    bool editing() const;
+    void reload(const QString &search = {}, const QString &goTo = {});
+    void filterByCategory(int index);
+    void commitEditors();
+    void barcodeCheckDigit();
+    void pickPicture();
+    void openPictureFile();
+    void clearPicture();
+    void queryTransactions();
+    void updateOpenDocument();
+    void openDocument();
+    void addSpecLine();
+    void deleteSpecLine();
+    void deleteComponent();
+    void toggleCopyPanel();
+    void runCopy();
+    void importWorkbook();
+    void exportGrid();
+
+    Db db_;
+    RecordSet *items_;
+    RecordSet *bom_;
+    RecordSet *spec_;
+    RecordSet *tx_;
+    RecordSet *stock_;
+    RecordSetModel *model_ = nullptr;
+    RecordSetModel *bomModel_ = nullptr;
+    RecordSetModel *specModel_ = nullptr;
+    RecordSetModel *txModel_ = nullptr;
+    TfrmColorDBGrid *grid_ = nullptr;
+    TfrmColorDBGrid *bomGrid_ = nullptr;
+    TfrmColorDBGrid *specGrid_ = nullptr;
+    TfrmColorDBGrid *txGrid_ = nullptr;
+    TfrmColorDBGrid *stockGrid_ = nullptr;
+    QTabWidget *tabs_ = nullptr;
+    QWidget *titleBar_ = nullptr;
+    QHash<QString, QLineEdit *> edits_;
+    QHash<QString, QComboBox *> combos_;
+    QLineEdit *typing_ = nullptr;  // the price field whose own change is being taken
+    QComboBox *filter_ = nullptr;
+    QPushButton *barcodeButton_ = nullptr;
+    QPushButton *pickPicture_ = nullptr, *openPicture_ = nullptr, *clearPicture_ = nullptr;
+    QLabel *picture_ = nullptr;
+    QLineEdit *fromDate_ = nullptr, *toDate_ = nullptr;
+    QComboBox *kind_ = nullptr;
+    QPushButton *fromCalendar_ = nullptr, *toCalendar_ = nullptr, *clearDates_ = nullptr;
+    QPushButton *queryButton_ = nullptr, *openDocButton_ = nullptr;
+    QPushButton *addSpec_ = nullptr, *deleteSpec_ = nullptr, *addComponent_ = nullptr, *deleteComponent_ = nullptr;
+    QPushButton *transferButton_ = nullptr, *specialButton_ = nullptr, *copyButton_ = nullptr;
+    QAction *importAction_ = nullptr, *exportAction_ = nullptr;
+    QFrame *copyPanel_ = nullptr;
+    QComboBox *copyFrom_ = nullptr;
+    QLineEdit *copySource_ = nullptr, *copyTarget_ = nullptr;
+    QPushButton *copyRun_ = nullptr;
+    QSet<QString> openable_;
+    QString shownPicture_;  // the file the box shows
+    bool loading_ = false;
+};
+
+}  // namespace orbel

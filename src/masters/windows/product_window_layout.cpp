@@ -1,0 +1,610 @@
+// How the products window is laid out: the list, the four tabs, the copy
+// panel and the buttons beside the title.
+
+#include "product_window.h"
+
+#include "masters/categories.h"
+#include "masters/products.h"
+#include "platform/dates.h"
+#include "platform/numbers.h"
+#include "shell/windows/color_grid.h"
+#include "shell/windows/record_set_model.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <iterator>
+
+namespace orbel {
+
+namespace {
+
+const QString kNo = QStringLiteral("item_no");
+const QString kPic = QStringLiteral("item_pic");
+const int kPictureSize = 200;
+
+GridColumn col(const QString &column, const QString &caption, bool editable = false)
+{
+    return GridColumn{column, caption, editable, QString()};
+}
+
+GridColumn number(const QString &column, const QString &caption, const QString &mask, bool editable = false)
+{
+    return GridColumn{column, caption, editable, mask, Qt::AlignRight | Qt::AlignVCenter};
+}
+
+QLabel *label(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QPushButton *smallButton(const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    // Enter walks the fields; it never presses a button.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+// A drop-down whose list is read again each time it opens, as the lists
+// change in other windows.
+class RefillCombo : public QComboBox {
+public:
+    explicit RefillCombo(std::function<void()> beforePopup) : beforePopup_(std::move(beforePopup)) {}
+    void showPopup() override
+    {
+        if (beforePopup_) beforePopup_();
+        QComboBox::showPopup();
+    }
+
+private:
+    std::function<void()> beforePopup_;
+};
+
+// A grid of this window: a number never given shows empty, never as 0.
+// Numbers typed into its cells: an emptied cell is no number, anything else
+// is read and rounded by the column's pattern.
+class LinesModel : public RecordSetModel {
+public:
+    LinesModel(RecordSet *set, std::vector<GridColumn> columns, QHash<QString, QString> patterns = {},
+               QObject *parent = nullptr)
+        : RecordSetModel(set, std::move(columns), parent), patterns_(std::move(patterns))
+    {
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || !recordSet()) return {};
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            const QVariant raw = recordSet()->value(index.row(), gridColumn(index.column()).column);
+            if (raw.isNull()) return QString();
+        }
+        const QVariant v = RecordSetModel::data(index, role);
+        if (role != Qt::EditRole || !patterns_.contains(gridColumn(index.column()).column)) return v;
+        return v.toString().isEmpty() ? QString() : shortestText(v.toDouble());
+    }
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (!index.isValid() || role != Qt::EditRole) return false;
+        const auto it = patterns_.constFind(gridColumn(index.column()).column);
+        if (it == patterns_.cend()) return RecordSetModel::setData(index, value, role);
+        const QString t = value.toString();
+        const QVariant v = t.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::Double))
+                                                 : QVariant(roundByPattern(parseNumber(t).value_or(0.0), *it));
+        return RecordSetModel::setData(index, v, role);
+    }
+
+private:
+    QHash<QString, QString> patterns_;
+};
+
+// A month calendar under the anchor; picking a day hands back its date text.
+void popupCalendar(QWidget *anchor, const QString &current, const std::function<void(const QString &)> &picked)
+{
+    auto *cal = new QCalendarWidget(anchor);
+    cal->setWindowFlags(Qt::Popup);
+    cal->setAttribute(Qt::WA_DeleteOnClose);
+    cal->setLocale(QLocale(QLocale::Chinese, QLocale::Taiwan));
+    cal->setFirstDayOfWeek(Qt::Sunday);
+    cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    const QDate d = parseDate(current);
+    cal->setSelectedDate(d.isValid() ? d : QDate::currentDate());
+    auto done = [cal, picked](const QDate &date) {
+        picked(dateText(date));
+        cal->close();
+    };
+    QObject::connect(cal, &QCalendarWidget::clicked, cal, done);
+    QObject::connect(cal, &QCalendarWidget::activated, cal, done);
+    cal->adjustSize();
+    cal->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    cal->show();
+}
+
+}  // namespace
+
+TfrmColorDBGrid *Titeminput::buildProductGrid()
+{
+    std::vector<GridColumn> columns;
+    for (const ProductColumn &c : productGridColumns())
+        columns.push_back(c.price ? number(c.column, c.caption, session().priceFormat) : col(c.column, c.caption));
+    model_ = new LinesModel(items_, columns, {}, this);
+    auto *grid = new TfrmColorDBGrid(panel());
+    grid->setObjectName(QStringLiteral("productGrid"));
+    grid->setModel(model_);
+    grid->setTempFolder(session().folders.tempFolder);
+    const int widths[] = {120, 180, 80, 80, 80, 50, 70, 70, 60, 75, 75, 75, 55, 75, 75, 75};
+    for (int i = 0; i < model_->columnCount() && i < int(std::size(widths)); ++i) grid->setColumnWidth(i, widths[i]);
+    return grid;
+}
+
+QWidget *Titeminput::buildTitleBar()
+{
+    auto *bar = new QWidget(this);
+    auto *h = new QHBoxLayout(bar);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
+    h->addWidget(new QLabel(QStringLiteral("產品大類"), bar));
+    filter_ = new RefillCombo([this] { fillFilter(); });
+    filter_->setObjectName(QStringLiteral("categoryFilter"));
+    filter_->setMinimumWidth(130);
+    filter_->setFocusPolicy(Qt::ClickFocus);
+    h->addWidget(filter_);
+    connect(filter_, &QComboBox::activated, this, &Titeminput::filterByCategory);
+    h->addSpacing(12);
+
+    transferButton_ = smallButton(QStringLiteral("匯入匯出"), bar);
+    transferButton_->setObjectName(QStringLiteral("transferButton"));
+    auto *menu = new QMenu(transferButton_);
+    importAction_ = menu->addAction(QStringLiteral("資料&匯入"), this, &Titeminput::importWorkbook);
+    exportAction_ = menu->addAction(QStringLiteral("&資料匯出"), this, &Titeminput::exportGrid);
+    transferButton_->setMenu(menu);
+    specialButton_ = smallButton(QStringLiteral("最新特價"), bar);
+    specialButton_->setObjectName(QStringLiteral("specialButton"));
+    // The button has never had an action; it stays visible as the shop knows it.
+    specialButton_->setEnabled(false);
+    copyButton_ = smallButton(QStringLiteral("拷貝"), bar);
+    copyButton_->setObjectName(QStringLiteral("copyButton"));
+    connect(copyButton_, &QPushButton::clicked, this, &Titeminput::toggleCopyPanel);
+    for (QPushButton *b : {transferButton_, specialButton_, copyButton_}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        h->addWidget(b);
+    }
+    bar->adjustSize();
+    bar->move(titleLabel()->geometry().right() + 24, 44);
+    return bar;
+}
+
+QLineEdit *Titeminput::bindEdit(const QString &column, int maxLength)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(column);
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    edits_.insert(column, e);
+    connect(e, &QLineEdit::textChanged, this, [this, e, column](const QString &v) {
+        QLineEdit *was = typing_;
+        typing_ = e;  // a price is rounded when the field is left, not under the typing
+        setField(column, v);
+        typing_ = was;
+    });
+    if (isProductPriceColumn(column)) {
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        connect(e, &QLineEdit::editingFinished, this, [this, e, column] {
+            if (loading_) return;
+            const QString shown = displayText(column);
+            if (e->text() != shown) {
+                loading_ = true;
+                e->setText(shown);
+                loading_ = false;
+            }
+        });
+    }
+    return e;
+}
+
+QComboBox *Titeminput::bindCombo(const QString &column, const std::function<QStringList()> &list)
+{
+    QComboBox *box = list ? new RefillCombo([this, column, list] { refillCombo(combos_.value(column), list()); })
+                          : new QComboBox;
+    box->setObjectName(column);
+    if (list) {
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+    }
+    combos_.insert(column, box);
+    connect(box, &QComboBox::currentTextChanged, this, [this, column](const QString &v) { setField(column, v); });
+    if (list) refillCombo(box, list());
+    return box;
+}
+
+QWidget *Titeminput::buildProductTab()
+{
+    auto *page = new QWidget;
+    auto *outer = new QHBoxLayout(page);
+    outer->setContentsMargins(10, 8, 10, 8);
+    outer->setSpacing(12);
+
+    auto *form = new QWidget(page);
+    auto *g = new QGridLayout(form);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(6);
+
+    const QString comp = session().comp;
+    auto names = [this, comp](const QString &kind, bool emptyFirst) {
+        return [this, comp, kind, emptyFirst] {
+            QStringList out;
+            if (emptyFirst) out << QString();
+            try {
+                out << categoryNames(db_, comp, kind);
+            } catch (const DbError &) {
+                // A list that cannot be read leaves the field to typing.
+            }
+            return out;
+        };
+    };
+
+    QLineEdit *no = bindEdit(kNo, 20);
+    barcodeButton_ = smallButton(QStringLiteral("條碼檢查碼"), page);
+    barcodeButton_->setObjectName(QStringLiteral("barcodeButton"));
+    connect(barcodeButton_, &QPushButton::clicked, this, &Titeminput::barcodeCheckDigit);
+    QLineEdit *name = bindEdit(QStringLiteral("item_name"), 255);
+    QComboBox *unit = bindCombo(QStringLiteral("item_ps"), names(QStringLiteral("P"), false));
+    QComboBox *cat = bindCombo(QStringLiteral("item_cat"), names(QStringLiteral("C"), false));
+    QComboBox *cat1 = bindCombo(QStringLiteral("item_cat1"), names(QStringLiteral("C1"), true));
+    QComboBox *brand = bindCombo(QStringLiteral("item_label"), names(QStringLiteral("L"), true));
+    QComboBox *pts = bindCombo(QStringLiteral("item_pts"), {});
+    pts->addItems({QStringLiteral("是"), QStringLiteral("否")});
+    QLineEdit *p0 = bindEdit(QStringLiteral("item_p0"), 0);
+    QLineEdit *p1 = bindEdit(QStringLiteral("item_p1"), 0);
+    QLineEdit *p2 = bindEdit(QStringLiteral("item_p2"), 0);
+    QLineEdit *pt = bindEdit(QStringLiteral("item_pt"), 0);
+    QLineEdit *p3 = bindEdit(QStringLiteral("item_p3"), 0);
+    QLineEdit *p4 = bindEdit(QStringLiteral("item_p4"), 0);
+    QLineEdit *cost = bindEdit(QStringLiteral("item_cost"), 0);
+    QLineEdit *memo = bindEdit(QStringLiteral("item_memo"), 255);
+    QLineEdit *pic = bindEdit(kPic, 255);
+    setReadOnlyLook(pic, true);
+
+    auto withButtons = [](QWidget *field, std::initializer_list<QWidget *> buttons) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(4);
+        row->addWidget(field, 1);
+        for (QWidget *b : buttons) row->addWidget(b);
+        return row;
+    };
+    pickPicture_ = smallButton(QStringLiteral("選取"), page);
+    openPicture_ = smallButton(QStringLiteral("開啟"), page);
+    clearPicture_ = smallButton(QStringLiteral("刪除"), page);
+    pickPicture_->setObjectName(QStringLiteral("pickPicture"));
+    openPicture_->setObjectName(QStringLiteral("openPicture"));
+    clearPicture_->setObjectName(QStringLiteral("clearPicture"));
+    connect(pickPicture_, &QPushButton::clicked, this, &Titeminput::pickPicture);
+    connect(openPicture_, &QPushButton::clicked, this, &Titeminput::openPictureFile);
+    connect(clearPicture_, &QPushButton::clicked, this, &Titeminput::clearPicture);
+
+    QLabel *costLabel = label(QStringLiteral("成本價"), form);
+    g->addWidget(label(QStringLiteral("產品編號"), form), 0, 0);
+    g->addLayout(withButtons(no, {barcodeButton_}), 0, 1);
+    g->addWidget(label(QStringLiteral("產品名稱"), form), 0, 2);
+    g->addWidget(name, 0, 3, 1, 3);
+    g->addWidget(label(QStringLiteral("單位"), form), 1, 0);
+    g->addWidget(unit, 1, 1);
+    g->addWidget(label(QStringLiteral("產品大類"), form), 1, 2);
+    g->addWidget(cat, 1, 3);
+    g->addWidget(label(QStringLiteral("產品小類"), form), 1, 4);
+    g->addWidget(cat1, 1, 5);
+    g->addWidget(label(QStringLiteral("標準定價"), form), 2, 0);
+    g->addWidget(p0, 2, 1);
+    g->addWidget(label(QStringLiteral("零售價"), form), 2, 2);
+    g->addWidget(p1, 2, 3);
+    g->addWidget(label(QStringLiteral("維修價"), form), 2, 4);
+    g->addWidget(p2, 2, 5);
+    g->addWidget(label(QStringLiteral("優惠價3"), form), 3, 0);
+    g->addWidget(p3, 3, 1);
+    g->addWidget(label(QStringLiteral("優惠價4"), form), 3, 2);
+    g->addWidget(p4, 3, 3);
+    g->addWidget(costLabel, 3, 4);
+    g->addWidget(cost, 3, 5);
+    g->addWidget(label(QStringLiteral("特價否"), form), 4, 0);
+    g->addWidget(pts, 4, 1);
+    g->addWidget(label(QStringLiteral("特價"), form), 4, 2);
+    g->addWidget(pt, 4, 3);
+    g->addWidget(label(QStringLiteral("產品品牌"), form), 4, 4);
+    g->addWidget(brand, 4, 5);
+    g->addWidget(label(QStringLiteral("備註"), form), 5, 0);
+    g->addWidget(memo, 5, 1, 1, 5);
+    g->addWidget(label(QStringLiteral("圖檔"), form), 6, 0);
+    g->addLayout(withButtons(pic, {pickPicture_, openPicture_, clearPicture_}), 6, 1, 1, 5);
+
+    auto *cars = new QGroupBox(QStringLiteral("適用車型"), form);
+    auto *cg = new QGridLayout(cars);
+    cg->setContentsMargins(8, 4, 8, 6);
+    cg->setHorizontalSpacing(6);
+    QComboBox *make = bindCombo(QStringLiteral("car_brand"), names(catkind::CarBrand, true));
+    QComboBox *model = bindCombo(QStringLiteral("car_kind"), [this, comp] {
+        QStringList out{QString()};
+        try {
+            out << carModelNames(db_, comp, items_->text(QStringLiteral("car_brand")));
+        } catch (const DbError &) {
+        }
+        return out;
+    });
+    QLineEdit *year = bindEdit(QStringLiteral("car_year"), 50);
+    QLineEdit *carMemo = bindEdit(QStringLiteral("car_memo"), 50);
+    cg->addWidget(label(QStringLiteral("廠牌"), cars), 0, 0);
+    cg->addWidget(make, 0, 1);
+    cg->addWidget(label(QStringLiteral("車型"), cars), 0, 2);
+    cg->addWidget(model, 0, 3);
+    cg->addWidget(label(QStringLiteral("年份"), cars), 1, 0);
+    cg->addWidget(year, 1, 1);
+    cg->addWidget(label(QStringLiteral("說明"), cars), 1, 2);
+    cg->addWidget(carMemo, 1, 3);
+    cg->setColumnStretch(1, 1);
+    cg->setColumnStretch(3, 1);
+    g->addWidget(cars, 7, 0, 1, 6);
+    for (int c : {1, 3, 5}) g->setColumnStretch(c, 1);
+    g->setRowStretch(8, 1);
+
+    picture_ = new QLabel(page);
+    picture_->setObjectName(QStringLiteral("picture"));
+    picture_->setFixedSize(kPictureSize, kPictureSize);
+    picture_->setAlignment(Qt::AlignCenter);
+    picture_->setFrameShape(QFrame::Box);
+    picture_->setStyleSheet(QStringLiteral("QLabel { background: white; color: gray; }"));
+
+    outer->addWidget(form, 1);
+    auto *right = new QVBoxLayout;
+    right->addWidget(picture_);
+    right->addStretch(1);
+    outer->addLayout(right);
+
+    // Costs are for those who may see them.
+    if (!rights().canSeeCost) {
+        costLabel->hide();
+        cost->hide();
+    }
+
+    QWidget *order[] = {no, name, unit, cat, cat1, p0, p1, p2, p3, p4, cost, pts, pt, brand, memo, make, model, year, carMemo};
+    for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    return page;
+}
+
+QWidget *Titeminput::buildTransactionsTab()
+{
+    auto *page = new QWidget;
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(8, 8, 8, 8);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(6);
+    auto dateBox = [page](const char *name) {
+        auto *e = new QLineEdit(page);
+        e->setObjectName(QString::fromLatin1(name));
+        setReadOnlyLook(e, true);
+        e->setFixedWidth(100);
+        return e;
+    };
+    fromDate_ = dateBox("fromDate");
+    toDate_ = dateBox("toDate");
+    auto calendarFor = [this, page](QLineEdit *e) {
+        auto *b = smallButton(QStringLiteral("日曆"), page);
+        connect(b, &QPushButton::clicked, this, [b, e] {
+            popupCalendar(b, e->text(), [e](const QString &d) { e->setText(d); });
+        });
+        return b;
+    };
+    fromCalendar_ = calendarFor(fromDate_);
+    toCalendar_ = calendarFor(toDate_);
+    clearDates_ = smallButton(QStringLiteral("清除日期"), page);
+    connect(clearDates_, &QPushButton::clicked, this, [this] {
+        fromDate_->clear();
+        toDate_->clear();
+    });
+    kind_ = new QComboBox(page);
+    kind_->setObjectName(QStringLiteral("kindBox"));
+    kind_->addItems(kTransactionKinds);
+    kind_->setMinimumWidth(90);
+    row->addWidget(new QLabel(QStringLiteral("日期"), page));
+    row->addWidget(fromDate_);
+    row->addWidget(fromCalendar_);
+    row->addWidget(new QLabel(QStringLiteral("至"), page));
+    row->addWidget(toDate_);
+    row->addWidget(toCalendar_);
+    row->addWidget(clearDates_);
+    row->addSpacing(12);
+    row->addWidget(new QLabel(QStringLiteral("單別"), page));
+    row->addWidget(kind_);
+    row->addSpacing(12);
+    queryButton_ = smallButton(QStringLiteral("查詢"), page);
+    openDocButton_ = smallButton(QStringLiteral("調閱單據"), page);
+    row->addWidget(queryButton_);
+    row->addWidget(openDocButton_);
+    row->addStretch(1);
+    v->addLayout(row);
+
+    const QString qty = session().qtyFormat, amount = session().amountFormat, price = session().priceFormat;
+    txModel_ = new LinesModel(tx_,
+                                  {col(QStringLiteral("stock_type"), QStringLiteral("單別")),
+                                   col(QStringLiteral("stock_date"), QStringLiteral("日期")),
+                                   col(QStringLiteral("stock_no"), QStringLiteral("單號")),
+                                   col(QStringLiteral("stock_store"), QStringLiteral("倉庫")),
+                                   number(QStringLiteral("item_q"), QStringLiteral("數量"), qty),
+                                   number(QStringLiteral("item_dis"), QStringLiteral("折扣"), QString()),
+                                   number(QStringLiteral("item_p"), QStringLiteral("金額"), price),
+                                   number(QStringLiteral("item_s"), QStringLiteral("小計"), amount)},
+                                  {}, this);
+    txGrid_ = new TfrmColorDBGrid(page);
+    txGrid_->setObjectName(QStringLiteral("transactionGrid"));
+    txGrid_->setModel(txModel_);
+    txGrid_->setTempFolder(session().folders.tempFolder);
+    const int widths[] = {90, 90, 140, 100, 80, 60, 90, 100};
+    for (int i = 0; i < int(std::size(widths)); ++i) txGrid_->setColumnWidth(i, widths[i]);
+    v->addWidget(txGrid_, 1);
+
+    connect(queryButton_, &QPushButton::clicked, this, &Titeminput::queryTransactions);
+    connect(openDocButton_, &QPushButton::clicked, this, &Titeminput::openDocument);
+    connect(txGrid_, &QAbstractItemView::doubleClicked, this, [this] {
+        if (openDocButton_->isEnabled()) openDocument();
+    });
+    connect(tx_, &RecordSet::currentChanged, this, [this](int row) {
+        if (row >= 0 && txGrid_->currentIndex().row() != row) txGrid_->setCurrentIndex(txModel_->index(row, 0));
+        updateOpenDocument();
+    });
+    connect(txGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
+        if (i.isValid()) tx_->setCurrent(i.row());
+    });
+    return page;
+}
+
+QWidget *Titeminput::buildStockTab()
+{
+    auto *page = new QWidget;
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(8, 8, 8, 8);
+    auto *model = new LinesModel(stock_,
+                                     {col(QStringLiteral("stock_store"), QStringLiteral("倉庫")),
+                                      number(QStringLiteral("stock_num"), QStringLiteral("數量"), session().qtyFormat)},
+                                     {}, this);
+    stockGrid_ = new TfrmColorDBGrid(page);
+    stockGrid_->setObjectName(QStringLiteral("stockGrid"));
+    stockGrid_->setModel(model);
+    stockGrid_->setTempFolder(session().folders.tempFolder);
+    stockGrid_->setColumnWidth(0, 160);
+    stockGrid_->setColumnWidth(1, 120);
+    stockGrid_->setFixedWidth(340);
+    v->addWidget(stockGrid_, 1, Qt::AlignLeft);
+    return page;
+}
+
+QWidget *Titeminput::buildSpecTab()
+{
+    auto *page = new QWidget;
+    auto *h = new QHBoxLayout(page);
+    h->setContentsMargins(8, 8, 8, 8);
+    h->setSpacing(12);
+
+    auto side = [page](QWidget *grid, QPushButton *add, QPushButton *del, const QString &title) {
+        auto *v = new QVBoxLayout;
+        auto *row = new QHBoxLayout;
+        row->addWidget(new QLabel(title, page));
+        row->addStretch(1);
+        row->addWidget(add);
+        row->addWidget(del);
+        v->addLayout(row);
+        v->addWidget(grid, 1);
+        return v;
+    };
+
+    specModel_ = new LinesModel(spec_,
+                                    {col(QStringLiteral("spec_type"), QStringLiteral("類別"), true),
+                                     col(QStringLiteral("spec_memo"), QStringLiteral("內容"), true)},
+                                    {}, this);
+    specGrid_ = new TfrmColorDBGrid(page);
+    specGrid_->setObjectName(QStringLiteral("specGrid"));
+    specGrid_->setModel(specModel_);
+    specGrid_->setEditable(true);
+    specGrid_->setTempFolder(session().folders.tempFolder);
+    specGrid_->setColumnWidth(0, 100);
+    specGrid_->horizontalHeader()->setStretchLastSection(true);
+    addSpec_ = smallButton(QStringLiteral("新增"), page);
+    deleteSpec_ = smallButton(QStringLiteral("刪除"), page);
+    addSpec_->setObjectName(QStringLiteral("addSpec"));
+    deleteSpec_->setObjectName(QStringLiteral("deleteSpec"));
+    connect(addSpec_, &QPushButton::clicked, this, &Titeminput::addSpecLine);
+    connect(deleteSpec_, &QPushButton::clicked, this, &Titeminput::deleteSpecLine);
+    h->addLayout(side(specGrid_, addSpec_, deleteSpec_, QStringLiteral("產品說明")), 2);
+
+    bomModel_ = new LinesModel(bom_,
+                                   {col(QStringLiteral("item_ano"), QStringLiteral("產品編號")),
+                                    col(QStringLiteral("item_name"), QStringLiteral("產品名稱")),
+                                    number(QStringLiteral("item_q"), QStringLiteral("數量"), session().qtyFormat, true),
+                                    col(QStringLiteral("item_ps"), QStringLiteral("單位")),
+                                    number(QStringLiteral("item_cost"), QStringLiteral("成本"), session().priceFormat),
+                                    col(QStringLiteral("item_memo"), QStringLiteral("備註"), true)},
+                               {{QStringLiteral("item_q"), session().qtyPattern}}, this);
+    bomGrid_ = new TfrmColorDBGrid(page);
+    bomGrid_->setObjectName(QStringLiteral("componentGrid"));
+    bomGrid_->setModel(bomModel_);
+    bomGrid_->setEditable(true);
+    bomGrid_->setTempFolder(session().folders.tempFolder);
+    const int widths[] = {110, 150, 60, 50, 70, 100};
+    for (int i = 0; i < int(std::size(widths)); ++i) bomGrid_->setColumnWidth(i, widths[i]);
+    bomGrid_->horizontalHeader()->setStretchLastSection(true);
+    if (!rights().canSeeCost) bomGrid_->setColumnHidden(4, true);
+    addComponent_ = smallButton(QStringLiteral("新增"), page);
+    deleteComponent_ = smallButton(QStringLiteral("刪除"), page);
+    addComponent_->setObjectName(QStringLiteral("addComponent"));
+    deleteComponent_->setObjectName(QStringLiteral("deleteComponent"));
+    // Components are picked in the product lookup, which is not part of the program yet.
+    addComponent_->setEnabled(false);
+    addComponent_->setToolTip(QStringLiteral("選取產品視窗尚未提供"));
+    connect(deleteComponent_, &QPushButton::clicked, this, &Titeminput::deleteComponent);
+    h->addLayout(side(bomGrid_, addComponent_, deleteComponent_, QStringLiteral("組合產品")), 3);
+
+    for (RecordSet *lines : {bom_, spec_})
+        connect(lines, &RecordSet::currentChanged, this, [this](int) { refresh(); });
+    connect(specGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
+        if (i.isValid()) spec_->setCurrent(i.row());
+    });
+    connect(bomGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
+        if (i.isValid()) bom_->setCurrent(i.row());
+    });
+    return page;
+}
+
+QFrame *Titeminput::buildCopyPanel()
+{
+    auto *frame = new QFrame(panel());
+    frame->setObjectName(QStringLiteral("copyPanel"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setAutoFillBackground(true);
+    QPalette p = frame->palette();
+    p.setColor(QPalette::Window, QColor(255, 251, 240));
+    frame->setPalette(p);
+    auto *h = new QHBoxLayout(frame);
+    h->setContentsMargins(10, 6, 10, 6);
+    h->setSpacing(6);
+    copyFrom_ = new QComboBox(frame);
+    copyFrom_->setObjectName(QStringLiteral("copyFrom"));
+    copyFrom_->setMinimumWidth(110);
+    copySource_ = new QLineEdit(frame);
+    copySource_->setObjectName(QStringLiteral("copySource"));
+    copySource_->setMaxLength(20);
+    copyTarget_ = new QLineEdit(frame);
+    copyTarget_->setObjectName(QStringLiteral("copyTarget"));
+    copyTarget_->setMaxLength(20);
+    copyRun_ = smallButton(QStringLiteral("拷貝"), frame);
+    copyRun_->setObjectName(QStringLiteral("copyRun"));
+    auto *close = smallButton(QStringLiteral("關閉"), frame);
+    h->addWidget(new QLabel(QStringLiteral("從公司"), frame));
+    h->addWidget(copyFrom_);
+    h->addWidget(new QLabel(QStringLiteral("產品編號"), frame));
+    h->addWidget(copySource_, 1);
+    h->addWidget(new QLabel(QStringLiteral("到"), frame));
+    h->addWidget(copyTarget_, 1);
+    h->addWidget(copyRun_);
+    h->addWidget(close);
+    connect(copyRun_, &QPushButton::clicked, this, &Titeminput::runCopy);
+    connect(close, &QPushButton::clicked, frame, &QWidget::hide);
+    return frame;
+}
+
+void Titeminput::setReadOnlyLook(QLineEdit *e, bool readOnly)
+{
+    e->setReadOnly(readOnly);
+    e->setStyleSheet(readOnly ? QStringLiteral("QLineEdit { background: rgb(220,220,220); }") : QString());
+}
+
+}  // namespace orbel
