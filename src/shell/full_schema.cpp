@@ -1,5 +1,6 @@
 #include "full_schema.h"
 
+#include "accounts/accounts_schema.h"
 #include "invoice/invoice_schema.h"
 #include "masters/masters_schema.h"
 #include "shell/catalogue.h"
@@ -11,7 +12,7 @@ namespace orbel {
 std::vector<Table> fullSchema()
 {
     std::vector<Table> all;
-    for (const auto *part : {&shellTables(), &mastersTables(), &tradeTables(), &invoiceTables()}) all.insert(all.end(), part->begin(), part->end());
+    for (const auto *part : {&shellTables(), &mastersTables(), &tradeTables(), &invoiceTables(), &accountsTables()}) all.insert(all.end(), part->begin(), part->end());
     return all;
 }
 
