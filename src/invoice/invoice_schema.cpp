@@ -10,6 +10,18 @@ const std::vector<Table> &invoiceTables()
          {txt("comp", 50), txt("inv_name", 255), txt("inv_no", 255), txt("inv_title", 255), txt("inv_add", 255),
           txt("inv_tel", 255), txt("inv_id", 255)},
          {{QStringLiteral("comp_inv_comp_name"), {QStringLiteral("comp"), QStringLiteral("inv_name")}, true}}},
+        // One row per allotted invoice number; a number is in a period's book once.
+        {QStringLiteral("inv_set"),
+         {txt("comp", 50), txt("inv_year", 50), txt("inv_mon", 50), txt("inv_no", 50), txt("inv_type", 50),
+          txt("inv_store", 50), txt("inv_comp", 50), txt("inv_memo", 50), txt("stock_type", 50), txt("inv_date", 50)},
+         {{QStringLiteral("inv_set_number"),
+           {QStringLiteral("comp"), QStringLiteral("inv_year"), QStringLiteral("inv_mon"), QStringLiteral("inv_type"),
+            QStringLiteral("inv_comp"), QStringLiteral("inv_no")},
+           true},
+          {QStringLiteral("inv_set_book"),
+           {QStringLiteral("comp"), QStringLiteral("inv_year"), QStringLiteral("inv_mon"), QStringLiteral("inv_type"),
+            QStringLiteral("inv_store"), QStringLiteral("inv_comp"), QStringLiteral("inv_memo")},
+           false}}},
     };
     return tables;
 }

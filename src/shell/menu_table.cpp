@@ -66,6 +66,7 @@ std::vector<MenuEntry> build()
         t.push_back(e);
     }
     t.push_back(other(base, "&發票設定", MenuKind::WindowNoSingle, "發票設定", "invoice_setup", "B09"));
+    t.back().windowName = QStringLiteral("Tinv_set");  // known by its class, as the rights window is
     {
         // Shown only when the e-invoice uploader is configured and present.
         MenuEntry e = win(base, "發票&上傳紀錄", "電子發票傳輸紀錄", "stocklist39", "E42");
