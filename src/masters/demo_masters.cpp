@@ -3,9 +3,11 @@
 #include "masters/categories.h"
 #include "masters/masters_schema.h"
 #include "masters/partners.h"
+#include "masters/products.h"
 #include "platform/schema.h"
 
 #include <QDate>
+#include <cmath>
 
 namespace orbel {
 
@@ -50,8 +52,8 @@ void addDemoMasters(const Db &db, const QString &comp, const QString &userName)
     const std::pair<const char *, std::vector<const char *>> lists[]{
         {"C", {"機油", "輪胎", "煞車系統", "電瓶", "濾清器", "雨刷", "冷卻系統"}},
         {"C1", {"全合成", "半合成", "礦物油", "來令片", "碟盤"}},
-        {"L", {"Mobil", "Castrol", "Shell", "米其林", "普利司通", "瑪吉斯", "GS統力"}},
-        {"P", {"個", "瓶", "公升", "條", "組", "片", "次"}},
+        {"L", {"Mobil", "Castrol", "Shell", "米其林", "普利司通", "瑪吉斯", "GS統力", "Bosch", "Valeo"}},
+        {"P", {"個", "瓶", "公升", "條", "組", "片", "次", "支"}},
         {"A", {"現金", "信用卡", "匯款", "月結"}},
         {"ctype", {"一般客戶", "車隊", "同業", "公司行號"}},
         {"cartype", {"轎車", "休旅車", "貨車", "機車"}},
@@ -131,6 +133,99 @@ void addDemoMasters(const Db &db, const QString &comp, const QString &userName)
     };
     for (const DemoPartner &p : customers) add(p, kCustomerKind);
     for (const DemoPartner &p : suppliers) add(p, kSupplierKind);
+    addDemoProducts(db, comp);
+}
+
+namespace {
+struct ProductFamily {
+    const char *category, *sub, *unit;
+    std::vector<const char *> brands;
+    std::vector<const char *> names;
+    double base;  // list price of the first of the family
+};
+}  // namespace
+
+void addDemoProducts(const Db &db, const QString &comp)
+{
+    const ProductFamily families[]{
+        {"機油", "全合成", "瓶", {"Mobil", "Castrol", "Shell"}, {"5W-30 機油 1L", "5W-40 機油 1L", "0W-20 機油 1L", "10W-40 機油 4L"}, 380},
+        {"輪胎", "", "條", {"米其林", "普利司通", "瑪吉斯"}, {"195/65R15", "205/55R16", "215/60R16", "225/45R17", "235/55R18"}, 2600},
+        {"煞車系統", "來令片", "組", {"Bosch"}, {"前來令片", "後來令片", "煞車油 DOT4", "煞車碟盤"}, 900},
+        {"電瓶", "", "個", {"GS統力"}, {"55B24L 電瓶", "75D23L 電瓶", "80D26L 電瓶", "DIN65 電瓶"}, 2300},
+        {"濾清器", "", "個", {"Valeo", "Bosch"}, {"機油芯", "空氣芯", "冷氣芯", "汽油芯"}, 250},
+        {"雨刷", "", "支", {"Bosch", "Valeo"}, {"軟骨雨刷 16吋", "軟骨雨刷 20吋", "軟骨雨刷 24吋"}, 320},
+        {"冷卻系統", "", "瓶", {"Shell"}, {"水箱精 2L", "水箱精 4L", "水箱清洗劑"}, 280},
+    };
+    const Table &item = *findTable(mastersTables(), QStringLiteral("item"));
+    const QDate since(2024, 2, 1);
+    int n = 0;
+    QStringList numbers;
+    auto price = [](double v) { return std::round(v); };
+    while (n < 200) {
+        for (const ProductFamily &f : families) {
+            for (size_t k = 0; k < f.names.size() && n < 200; ++k) {
+                const char *brand = f.brands[static_cast<size_t>(n) % f.brands.size()];
+                QVariantMap row = emptyRow(item);
+                const QVariantMap defaults = newProductRow(comp, since.addDays(n));
+                for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) row[it.key()] = it.value();
+                // The number is the product's EAN-13 barcode, as scanned at the counter.
+                const QString twelve = QStringLiteral("471%1").arg(1000000 + n * 37, 9, 10, QLatin1Char('0'));
+                const QString no = twelve + QString::number(ean13CheckDigit(twelve));
+                const double p0 = price(f.base * (1.0 + 0.07 * double(k)) + (n / 35) * 10);
+                row[QStringLiteral("item_no")] = no;
+                row[QStringLiteral("item_name")] = QStringLiteral("%1 %2").arg(QString::fromUtf8(brand), QString::fromUtf8(f.names[k]));
+                row[QStringLiteral("item_cat")] = QString::fromUtf8(f.category);
+                row[QStringLiteral("item_cat1")] = QString::fromUtf8(f.sub);
+                row[QStringLiteral("item_label")] = QString::fromUtf8(brand);
+                row[QStringLiteral("item_ps")] = QString::fromUtf8(f.unit);
+                // Four levels: list, retail, repair and the fleet discount.
+                row[QStringLiteral("item_p0")] = p0;
+                row[QStringLiteral("item_p1")] = price(p0 * 0.95);
+                row[QStringLiteral("item_p2")] = price(p0 * 0.9);
+                row[QStringLiteral("item_p3")] = price(p0 * 0.85);
+                row[QStringLiteral("item_p4")] = price(p0 * 0.8);
+                row[QStringLiteral("item_cost")] = price(p0 * 0.6);
+                row[QStringLiteral("item_pt")] = price(p0 * 0.75);
+                row[QStringLiteral("item_pts")] = n % 23 == 0 ? QStringLiteral("是") : QStringLiteral("否");
+                if (QString::fromUtf8(f.category) == QStringLiteral("輪胎")) {
+                    row[QStringLiteral("car_brand")] = QStringLiteral("TOYOTA");
+                    row[QStringLiteral("car_memo")] = QStringLiteral("原廠規格");
+                }
+                db.insert(QStringLiteral("item"), row);
+                numbers << no;
+                ++n;
+            }
+        }
+    }
+    // Two kits: an oil change (oil and its filter) and a brake service (pads and fluid).
+    auto addKit = [&](const QString &kitName, const QList<std::pair<int, double>> &parts) {
+        const QString twelve = QStringLiteral("471%1").arg(9000000 + numbers.size(), 9, 10, QLatin1Char('0'));
+        const QString kitNo = twelve + QString::number(ean13CheckDigit(twelve));
+        double cost = 0;
+        for (const auto &[index, q] : parts) {
+            const QString part = numbers.at(index);
+            const QSqlRecord r = db.rows(QStringLiteral("select * from item where comp = ? and item_no = ?"), {comp, part}).front();
+            const double c = r.value(QStringLiteral("item_cost")).toDouble();
+            cost += c * q;
+            db.exec(QStringLiteral("insert into item_bom (comp, item_no, item_ano, item_name, item_q, item_ps, item_cost, item_memo, "
+                                   "item_type) values (?,?,?,?,?,?,?,'','')"),
+                    {comp, kitNo, part, text(r, QStringLiteral("item_name")), q, text(r, QStringLiteral("item_ps")), c});
+        }
+        QVariantMap row = emptyRow(item);
+        const QVariantMap defaults = newProductRow(comp, since);
+        for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) row[it.key()] = it.value();
+        const double p0 = price(cost / 0.6);
+        row[QStringLiteral("item_no")] = kitNo;
+        row[QStringLiteral("item_name")] = kitName;
+        row[QStringLiteral("item_cat")] = QStringLiteral("機油");
+        row[QStringLiteral("item_ps")] = QStringLiteral("組");
+        for (const char *c : {"item_p0", "item_p1", "item_p2", "item_p3", "item_p4"}) row[QString::fromLatin1(c)] = p0;
+        row[QStringLiteral("item_cost")] = price(cost);
+        db.insert(QStringLiteral("item"), row);
+        numbers << kitNo;
+    };
+    addKit(QStringLiteral("機油保養套餐"), {{0, 4}, {17, 1}});  // four litres of oil and the oil filter
+    addKit(QStringLiteral("煞車保養套餐"), {{9, 1}, {11, 1}});  // front pads and brake fluid
 }
 
 }  // namespace orbel

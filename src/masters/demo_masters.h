@@ -9,6 +9,10 @@ namespace orbel {
 // Written on the caller's transaction.
 void addDemoMasters(const Db &db, const QString &comp, const QString &userName);
 
+// 200 products in a few categories with barcodes and four price levels, a
+// special price on a few, and two kits with their components.
+void addDemoProducts(const Db &db, const QString &comp);
+
 // A valid uniform business number (統一編號) made from a 7-digit seed: the
 // check digit is chosen so that the weighted digit sum divides by 10.
 QString demoTaxNumber(int seed);

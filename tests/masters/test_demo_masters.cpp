@@ -1,4 +1,5 @@
 #include "masters/demo_masters.h"
+#include "masters/products.h"
 #include "shell/company_setup.h"
 #include "support/test_db.h"
 
@@ -60,6 +61,32 @@ private slots:
                      .toInt(),
                  0);
         QVERIFY(db.scalar(QStringLiteral("select count(*) from catlog where cat_type = 'carkind'")).toInt() > 0);
+
+        // 200 products and two kits: barcodes with their check digit, four price levels, every
+        // category, brand and unit in its list, and kits whose components exist.
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from item where comp = 'DEMO'")).toInt(), 202);
+        for (const QSqlRecord &r : db.rows(QStringLiteral("select * from item"))) {
+            const QString no = text(r, QStringLiteral("item_no"));
+            QCOMPARE(no.size(), 13);
+            QCOMPARE(QString::number(ean13CheckDigit(no.left(12))), no.right(1));
+            for (const char *p : {"item_p0", "item_p1", "item_p2", "item_p3", "item_p4"})
+                QVERIFY(r.value(QString::fromLatin1(p)).toDouble() > 0);
+        }
+        QVERIFY(db.scalar(QStringLiteral("select count(*) from item where item_pts = '是'")).toInt() > 0);
+        for (const char *pair : {"item_cat:C", "item_label:L", "item_ps:P"}) {
+            const QStringList f = QString::fromLatin1(pair).split(':');
+            QCOMPARE(db.scalar(QStringLiteral("select count(*) from item i where %1 <> '' and not exists (select 1 from catlog "
+                                              "where comp = i.comp and cat_type = ? and cat_name = i.%1)")
+                                   .arg(f[0]),
+                               {f[1]})
+                         .toInt(),
+                     0);
+        }
+        QCOMPARE(db.scalar(QStringLiteral("select count(distinct item_no) from item_bom")).toInt(), 2);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from item_bom b where not exists "
+                                          "(select 1 from item where comp = b.comp and item_no = b.item_ano)"))
+                     .toInt(),
+                 0);
     }
 };
 

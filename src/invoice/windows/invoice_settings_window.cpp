@@ -2,6 +2,7 @@
 
 #include "platform/user_settings.h"
 #include "shell/windows/color_grid.h"
+#include "shell/windows/form_widgets.h"
 #include "shell/windows/messages.h"
 
 #include <QComboBox>
@@ -17,21 +18,12 @@
 
 namespace orbel {
 
-namespace {
-QPushButton *button(const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-}  // namespace
-
 Tinv_set::Tinv_set(const WindowContext &ctx, QWidget *parent)
     : TaskWindow(ctx, parent), db_(conn::Main), year_(new QComboBox(this)), period_(new QComboBox(this)),
       store_(new QComboBox(this)), invComp_(new QComboBox(this)), kind_(new QComboBox(this)),
       first_(new QLineEdit(this)), count_(new QLineEdit(QStringLiteral("500"), this)),
-      generate_(button(QStringLiteral("產生發票"), this)), list_(button(QStringLiteral("發票查詢"), this)),
-      clear_(button(QStringLiteral("清除發票"), this)), void_(button(QStringLiteral("發票作廢"), this)),
+      generate_(fieldButton(QStringLiteral("產生發票"), this)), list_(fieldButton(QStringLiteral("發票查詢"), this)),
+      clear_(fieldButton(QStringLiteral("清除發票"), this)), void_(fieldButton(QStringLiteral("發票作廢"), this)),
       model_(new QStandardItemModel(this)), grid_(new TfrmColorDBGrid(this))
 {
     setWindowTitle(QStringLiteral("發票設定"));
@@ -87,7 +79,7 @@ Tinv_set::Tinv_set(const WindowContext &ctx, QWidget *parent)
     form->setColumnStretch(5, 1);
     layout->addLayout(form);
     auto *buttons = new QHBoxLayout;
-    auto *leave = button(QStringLiteral(" 離 開"), this);
+    auto *leave = fieldButton(QStringLiteral(" 離 開"), this);
     leave->setToolTip(QStringLiteral("ALT+X"));
     leave->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
     for (QPushButton *b : {generate_, list_, clear_, void_, leave}) buttons->addWidget(b);

@@ -4,7 +4,10 @@
 #include "masters/partners.h"
 #include "platform/dates.h"
 #include "platform/workbook.h"
+#include "masters/windows/address_wizard.h"
+#include "shell/rights.h"
 #include "shell/windows/color_grid.h"
+#include "shell/windows/form_widgets.h"
 #include "shell/windows/messages.h"
 #include "shell/windows/record_set_model.h"
 #include "shell/windows/toolbar.h"
@@ -57,41 +60,13 @@ QLabel *label(const char *text, QWidget *parent)
     return l;
 }
 
-QPushButton *smallButton(const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    // Enter walks the fields; it never presses a button.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
-// A month calendar under the anchor; picking a day hands back its date text.
-void popupCalendar(QWidget *anchor, const QString &current, const std::function<void(const QString &)> &picked)
-{
-    auto *cal = new QCalendarWidget(anchor);
-    cal->setWindowFlags(Qt::Popup);
-    cal->setAttribute(Qt::WA_DeleteOnClose);
-    cal->setLocale(QLocale(QLocale::Chinese, QLocale::Taiwan));
-    cal->setFirstDayOfWeek(Qt::Sunday);
-    cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    const QDate d = parseDate(current);
-    cal->setSelectedDate(d.isValid() ? d : QDate::currentDate());
-    auto done = [cal, picked](const QDate &date) {
-        picked(dateText(date));
-        cal->close();
-    };
-    QObject::connect(cal, &QCalendarWidget::clicked, cal, done);
-    QObject::connect(cal, &QCalendarWidget::activated, cal, done);
-    cal->adjustSize();
-    cal->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
-    cal->show();
-}
-
 // A masked date box: its date, or "" while not typed in full.
 QString maskedDate(const QLineEdit *e) { return e->hasAcceptableInput() ? e->text() : QString(); }
 
 }  // namespace
+
+std::function<std::optional<AddressResult>(QWidget *, bool)> Tcusinput::addressPicker =
+    [](QWidget *parent, bool canEdit) { return TaddressWizard::getAddress(parent, canEdit); };
 
 Tcusinput::Tcusinput(const WindowContext &ctx, const QString &kind, QWidget *parent)
     : Tbase(ctx, parent), db_(conn::Main), kind_(kind),
@@ -129,7 +104,7 @@ Tcusinput::Tcusinput(const WindowContext &ctx, const QString &kind, QWidget *par
     layout->addWidget(tabs_, 0);
 
     // Beside the title, where the window's own actions live.
-    transferButton_ = smallButton(customers ? QStringLiteral("匯入匯出") : QStringLiteral("匯出"), this);
+    transferButton_ = fieldButton(customers ? QStringLiteral("匯入匯出") : QStringLiteral("匯出"), this);
     transferButton_->setObjectName(QStringLiteral("transferButton"));
     transferButton_->setFocusPolicy(Qt::NoFocus);
     if (customers) {
@@ -223,15 +198,24 @@ QWidget *Tcusinput::buildBasicTab()
     bindCombo(category_, QStringLiteral("cus_ctype"));
     connect(fname, &QLineEdit::editingFinished, this, &Tcusinput::applyShortName);
 
-    dateButton_ = smallButton(QStringLiteral("日曆"), page);
+    dateButton_ = fieldButton(QStringLiteral("日曆"), page);
     connect(dateButton_, &QPushButton::clicked, this, [this, date] {
         if (partners_->current() < 0) return;
         popupCalendar(dateButton_, date->text(), [date](const QString &d) { date->setText(d); });
     });
-    addressButton_ = smallButton(QStringLiteral("地址精靈"), page);
-    addressButton_->setEnabled(false);
-    addressButton_->setToolTip(QStringLiteral("地址精靈尚未提供"));
-    mailButton_ = smallButton(QStringLiteral("寄信"), page);
+    addressButton_ = fieldButton(QStringLiteral("地址精靈"), page);
+    connect(addressButton_, &QPushButton::clicked, this, [this, add] {
+        if (partners_->current() < 0) return;
+        // Postal codes are edited with the right to change the settings.
+        bool canEdit = false;
+        try {
+            const auto r = checkRights(Db(conn::Main), session().comp, session().userNo, QStringLiteral("A01"));
+            canEdit = r && r->canSave;
+        } catch (const DbError &) {
+        }
+        if (const auto a = addressPicker(this, canEdit); a && !a->address.isEmpty()) add->setText(a->address);
+    });
+    mailButton_ = fieldButton(QStringLiteral("寄信"), page);
     mailButton_->setToolTip(QStringLiteral("以郵件程式寄信給這個地址"));
     connect(mailButton_, &QPushButton::clicked, this, &Tcusinput::sendMail);
 
@@ -303,7 +287,7 @@ QWidget *Tcusinput::buildDocumentsTab()
     fromDate_ = dateBox("fromDate");
     toDate_ = dateBox("toDate");
     auto calendarFor = [this, page](QLineEdit *e) {
-        auto *b = smallButton(QStringLiteral("日曆"), page);
+        auto *b = fieldButton(QStringLiteral("日曆"), page);
         connect(b, &QPushButton::clicked, this, [b, e] {
             popupCalendar(b, maskedDate(e), [e](const QString &d) { e->setText(d); });
         });
@@ -316,8 +300,8 @@ QWidget *Tcusinput::buildDocumentsTab()
     row->addWidget(toDate_);
     row->addWidget(calendarFor(toDate_));
     row->addSpacing(12);
-    queryButton_ = smallButton(QStringLiteral("查詢"), page);
-    openDocButton_ = smallButton(QStringLiteral("調閱單據"), page);
+    queryButton_ = fieldButton(QStringLiteral("查詢"), page);
+    openDocButton_ = fieldButton(QStringLiteral("調閱單據"), page);
     row->addWidget(queryButton_);
     row->addWidget(openDocButton_);
     row->addStretch(1);
@@ -435,6 +419,7 @@ void Tcusinput::refresh()
     for (QComboBox *c : std::as_const(combos_)) c->setEnabled(hasRow);
     memo_->setEnabled(hasRow);
     dateButton_->setEnabled(hasRow);
+    addressButton_->setEnabled(hasRow);
     mailButton_->setEnabled(hasRow);
     // The number is typed once, for a new partner.
     QLineEdit *no = edits_.value(kNumberColumn);

@@ -2,11 +2,14 @@
 // "客戶資料管理" / "廠商資料管理": the company's customers or suppliers, one
 // at a time in a form below the list, with their documents.
 
+#include "masters/address.h"
 #include "shell/record_set.h"
 #include "shell/windows/tbase.h"
 
 #include <QHash>
 #include <QSet>
+#include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -25,6 +28,9 @@ class Tcusinput : public Tbase {
 public:
     // kind: "C" customers, "S" suppliers.
     Tcusinput(const WindowContext &ctx, const QString &kind, QWidget *parent = nullptr);
+
+    // Asks for an address (the address wizard); tests answer here instead.
+    static std::function<std::optional<AddressResult>(QWidget *parent, bool canEditZipcodes)> addressPicker;
     ~Tcusinput() override;
 
     QString kind() const { return kind_; }

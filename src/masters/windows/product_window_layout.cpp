@@ -8,6 +8,7 @@
 #include "platform/dates.h"
 #include "platform/numbers.h"
 #include "shell/windows/color_grid.h"
+#include "shell/windows/form_widgets.h"
 #include "shell/windows/record_set_model.h"
 
 #include <QAction>
@@ -51,15 +52,6 @@ QLabel *label(const QString &text, QWidget *parent)
     return l;
 }
 
-QPushButton *smallButton(const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    // Enter walks the fields; it never presses a button.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 // A drop-down whose list is read again each time it opens, as the lists
 // change in other windows.
 class RefillCombo : public QComboBox {
@@ -75,64 +67,6 @@ private:
     std::function<void()> beforePopup_;
 };
 
-// A grid of this window: a number never given shows empty, never as 0.
-// Numbers typed into its cells: an emptied cell is no number, anything else
-// is read and rounded by the column's pattern.
-class LinesModel : public RecordSetModel {
-public:
-    LinesModel(RecordSet *set, std::vector<GridColumn> columns, QHash<QString, QString> patterns = {},
-               QObject *parent = nullptr)
-        : RecordSetModel(set, std::move(columns), parent), patterns_(std::move(patterns))
-    {
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || !recordSet()) return {};
-        if (role == Qt::DisplayRole || role == Qt::EditRole) {
-            const QVariant raw = recordSet()->value(index.row(), gridColumn(index.column()).column);
-            if (raw.isNull()) return QString();
-        }
-        const QVariant v = RecordSetModel::data(index, role);
-        if (role != Qt::EditRole || !patterns_.contains(gridColumn(index.column()).column)) return v;
-        return v.toString().isEmpty() ? QString() : shortestText(v.toDouble());
-    }
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (!index.isValid() || role != Qt::EditRole) return false;
-        const auto it = patterns_.constFind(gridColumn(index.column()).column);
-        if (it == patterns_.cend()) return RecordSetModel::setData(index, value, role);
-        const QString t = value.toString();
-        const QVariant v = t.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::Double))
-                                                 : QVariant(roundByPattern(parseNumber(t).value_or(0.0), *it));
-        return RecordSetModel::setData(index, v, role);
-    }
-
-private:
-    QHash<QString, QString> patterns_;
-};
-
-// A month calendar under the anchor; picking a day hands back its date text.
-void popupCalendar(QWidget *anchor, const QString &current, const std::function<void(const QString &)> &picked)
-{
-    auto *cal = new QCalendarWidget(anchor);
-    cal->setWindowFlags(Qt::Popup);
-    cal->setAttribute(Qt::WA_DeleteOnClose);
-    cal->setLocale(QLocale(QLocale::Chinese, QLocale::Taiwan));
-    cal->setFirstDayOfWeek(Qt::Sunday);
-    cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    const QDate d = parseDate(current);
-    cal->setSelectedDate(d.isValid() ? d : QDate::currentDate());
-    auto done = [cal, picked](const QDate &date) {
-        picked(dateText(date));
-        cal->close();
-    };
-    QObject::connect(cal, &QCalendarWidget::clicked, cal, done);
-    QObject::connect(cal, &QCalendarWidget::activated, cal, done);
-    cal->adjustSize();
-    cal->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
-    cal->show();
-}
-
 }  // namespace
 
 TfrmColorDBGrid *Titeminput::buildProductGrid()
@@ -140,7 +74,7 @@ TfrmColorDBGrid *Titeminput::buildProductGrid()
     std::vector<GridColumn> columns;
     for (const ProductColumn &c : productGridColumns())
         columns.push_back(c.price ? number(c.column, c.caption, session().priceFormat) : col(c.column, c.caption));
-    model_ = new LinesModel(items_, columns, {}, this);
+    model_ = new RecordSetModel(items_, columns, this);
     auto *grid = new TfrmColorDBGrid(panel());
     grid->setObjectName(QStringLiteral("productGrid"));
     grid->setModel(model_);
@@ -165,17 +99,17 @@ QWidget *Titeminput::buildTitleBar()
     connect(filter_, &QComboBox::activated, this, &Titeminput::filterByCategory);
     h->addSpacing(12);
 
-    transferButton_ = smallButton(QStringLiteral("匯入匯出"), bar);
+    transferButton_ = fieldButton(QStringLiteral("匯入匯出"), bar);
     transferButton_->setObjectName(QStringLiteral("transferButton"));
     auto *menu = new QMenu(transferButton_);
     importAction_ = menu->addAction(QStringLiteral("資料&匯入"), this, &Titeminput::importWorkbook);
     exportAction_ = menu->addAction(QStringLiteral("&資料匯出"), this, &Titeminput::exportGrid);
     transferButton_->setMenu(menu);
-    specialButton_ = smallButton(QStringLiteral("最新特價"), bar);
+    specialButton_ = fieldButton(QStringLiteral("最新特價"), bar);
     specialButton_->setObjectName(QStringLiteral("specialButton"));
     // The button has never had an action; it stays visible as the shop knows it.
     specialButton_->setEnabled(false);
-    copyButton_ = smallButton(QStringLiteral("拷貝"), bar);
+    copyButton_ = fieldButton(QStringLiteral("拷貝"), bar);
     copyButton_->setObjectName(QStringLiteral("copyButton"));
     connect(copyButton_, &QPushButton::clicked, this, &Titeminput::toggleCopyPanel);
     for (QPushButton *b : {transferButton_, specialButton_, copyButton_}) {
@@ -257,7 +191,7 @@ QWidget *Titeminput::buildProductTab()
     };
 
     QLineEdit *no = bindEdit(kNo, 20);
-    barcodeButton_ = smallButton(QStringLiteral("條碼檢查碼"), page);
+    barcodeButton_ = fieldButton(QStringLiteral("條碼檢查碼"), page);
     barcodeButton_->setObjectName(QStringLiteral("barcodeButton"));
     connect(barcodeButton_, &QPushButton::clicked, this, &Titeminput::barcodeCheckDigit);
     QLineEdit *name = bindEdit(QStringLiteral("item_name"), 255);
@@ -285,9 +219,9 @@ QWidget *Titeminput::buildProductTab()
         for (QWidget *b : buttons) row->addWidget(b);
         return row;
     };
-    pickPicture_ = smallButton(QStringLiteral("選取"), page);
-    openPicture_ = smallButton(QStringLiteral("開啟"), page);
-    clearPicture_ = smallButton(QStringLiteral("刪除"), page);
+    pickPicture_ = fieldButton(QStringLiteral("選取"), page);
+    openPicture_ = fieldButton(QStringLiteral("開啟"), page);
+    clearPicture_ = fieldButton(QStringLiteral("刪除"), page);
     pickPicture_->setObjectName(QStringLiteral("pickPicture"));
     openPicture_->setObjectName(QStringLiteral("openPicture"));
     clearPicture_->setObjectName(QStringLiteral("clearPicture"));
@@ -399,7 +333,7 @@ QWidget *Titeminput::buildTransactionsTab()
     fromDate_ = dateBox("fromDate");
     toDate_ = dateBox("toDate");
     auto calendarFor = [this, page](QLineEdit *e) {
-        auto *b = smallButton(QStringLiteral("日曆"), page);
+        auto *b = fieldButton(QStringLiteral("日曆"), page);
         connect(b, &QPushButton::clicked, this, [b, e] {
             popupCalendar(b, e->text(), [e](const QString &d) { e->setText(d); });
         });
@@ -407,7 +341,7 @@ QWidget *Titeminput::buildTransactionsTab()
     };
     fromCalendar_ = calendarFor(fromDate_);
     toCalendar_ = calendarFor(toDate_);
-    clearDates_ = smallButton(QStringLiteral("清除日期"), page);
+    clearDates_ = fieldButton(QStringLiteral("清除日期"), page);
     connect(clearDates_, &QPushButton::clicked, this, [this] {
         fromDate_->clear();
         toDate_->clear();
@@ -427,15 +361,15 @@ QWidget *Titeminput::buildTransactionsTab()
     row->addWidget(new QLabel(QStringLiteral("單別"), page));
     row->addWidget(kind_);
     row->addSpacing(12);
-    queryButton_ = smallButton(QStringLiteral("查詢"), page);
-    openDocButton_ = smallButton(QStringLiteral("調閱單據"), page);
+    queryButton_ = fieldButton(QStringLiteral("查詢"), page);
+    openDocButton_ = fieldButton(QStringLiteral("調閱單據"), page);
     row->addWidget(queryButton_);
     row->addWidget(openDocButton_);
     row->addStretch(1);
     v->addLayout(row);
 
     const QString qty = session().qtyFormat, amount = session().amountFormat, price = session().priceFormat;
-    txModel_ = new LinesModel(tx_,
+    txModel_ = new RecordSetModel(tx_,
                                   {col(QStringLiteral("stock_type"), QStringLiteral("單別")),
                                    col(QStringLiteral("stock_date"), QStringLiteral("日期")),
                                    col(QStringLiteral("stock_no"), QStringLiteral("單號")),
@@ -443,8 +377,7 @@ QWidget *Titeminput::buildTransactionsTab()
                                    number(QStringLiteral("item_q"), QStringLiteral("數量"), qty),
                                    number(QStringLiteral("item_dis"), QStringLiteral("折扣"), QString()),
                                    number(QStringLiteral("item_p"), QStringLiteral("金額"), price),
-                                   number(QStringLiteral("item_s"), QStringLiteral("小計"), amount)},
-                                  {}, this);
+                                   number(QStringLiteral("item_s"), QStringLiteral("小計"), amount)}, this);
     txGrid_ = new TfrmColorDBGrid(page);
     txGrid_->setObjectName(QStringLiteral("transactionGrid"));
     txGrid_->setModel(txModel_);
@@ -473,10 +406,9 @@ QWidget *Titeminput::buildStockTab()
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(8, 8, 8, 8);
-    auto *model = new LinesModel(stock_,
+    auto *model = new RecordSetModel(stock_,
                                      {col(QStringLiteral("stock_store"), QStringLiteral("倉庫")),
-                                      number(QStringLiteral("stock_num"), QStringLiteral("數量"), session().qtyFormat)},
-                                     {}, this);
+                                      number(QStringLiteral("stock_num"), QStringLiteral("數量"), session().qtyFormat)}, this);
     stockGrid_ = new TfrmColorDBGrid(page);
     stockGrid_->setObjectName(QStringLiteral("stockGrid"));
     stockGrid_->setModel(model);
@@ -507,10 +439,9 @@ QWidget *Titeminput::buildSpecTab()
         return v;
     };
 
-    specModel_ = new LinesModel(spec_,
+    specModel_ = new RecordSetModel(spec_,
                                     {col(QStringLiteral("spec_type"), QStringLiteral("類別"), true),
-                                     col(QStringLiteral("spec_memo"), QStringLiteral("內容"), true)},
-                                    {}, this);
+                                     col(QStringLiteral("spec_memo"), QStringLiteral("內容"), true)}, this);
     specGrid_ = new TfrmColorDBGrid(page);
     specGrid_->setObjectName(QStringLiteral("specGrid"));
     specGrid_->setModel(specModel_);
@@ -518,22 +449,25 @@ QWidget *Titeminput::buildSpecTab()
     specGrid_->setTempFolder(session().folders.tempFolder);
     specGrid_->setColumnWidth(0, 100);
     specGrid_->horizontalHeader()->setStretchLastSection(true);
-    addSpec_ = smallButton(QStringLiteral("新增"), page);
-    deleteSpec_ = smallButton(QStringLiteral("刪除"), page);
+    addSpec_ = fieldButton(QStringLiteral("新增"), page);
+    deleteSpec_ = fieldButton(QStringLiteral("刪除"), page);
     addSpec_->setObjectName(QStringLiteral("addSpec"));
     deleteSpec_->setObjectName(QStringLiteral("deleteSpec"));
     connect(addSpec_, &QPushButton::clicked, this, &Titeminput::addSpecLine);
     connect(deleteSpec_, &QPushButton::clicked, this, &Titeminput::deleteSpecLine);
     h->addLayout(side(specGrid_, addSpec_, deleteSpec_, QStringLiteral("產品說明")), 2);
 
-    bomModel_ = new LinesModel(bom_,
+    // Quantities typed are rounded as quantities; an emptied cell is no quantity.
+    GridColumn quantity = number(QStringLiteral("item_q"), QStringLiteral("數量"), session().qtyFormat, true);
+    quantity.pattern = session().qtyPattern;
+    bomModel_ = new RecordSetModel(bom_,
                                    {col(QStringLiteral("item_ano"), QStringLiteral("產品編號")),
                                     col(QStringLiteral("item_name"), QStringLiteral("產品名稱")),
-                                    number(QStringLiteral("item_q"), QStringLiteral("數量"), session().qtyFormat, true),
+                                    quantity,
                                     col(QStringLiteral("item_ps"), QStringLiteral("單位")),
                                     number(QStringLiteral("item_cost"), QStringLiteral("成本"), session().priceFormat),
                                     col(QStringLiteral("item_memo"), QStringLiteral("備註"), true)},
-                               {{QStringLiteral("item_q"), session().qtyPattern}}, this);
+                               this);
     bomGrid_ = new TfrmColorDBGrid(page);
     bomGrid_->setObjectName(QStringLiteral("componentGrid"));
     bomGrid_->setModel(bomModel_);
@@ -543,8 +477,8 @@ QWidget *Titeminput::buildSpecTab()
     for (int i = 0; i < int(std::size(widths)); ++i) bomGrid_->setColumnWidth(i, widths[i]);
     bomGrid_->horizontalHeader()->setStretchLastSection(true);
     if (!rights().canSeeCost) bomGrid_->setColumnHidden(4, true);
-    addComponent_ = smallButton(QStringLiteral("新增"), page);
-    deleteComponent_ = smallButton(QStringLiteral("刪除"), page);
+    addComponent_ = fieldButton(QStringLiteral("新增"), page);
+    deleteComponent_ = fieldButton(QStringLiteral("刪除"), page);
     addComponent_->setObjectName(QStringLiteral("addComponent"));
     deleteComponent_->setObjectName(QStringLiteral("deleteComponent"));
     // Components are picked in the product lookup, which is not part of the program yet.
@@ -585,9 +519,9 @@ QFrame *Titeminput::buildCopyPanel()
     copyTarget_ = new QLineEdit(frame);
     copyTarget_->setObjectName(QStringLiteral("copyTarget"));
     copyTarget_->setMaxLength(20);
-    copyRun_ = smallButton(QStringLiteral("拷貝"), frame);
+    copyRun_ = fieldButton(QStringLiteral("拷貝"), frame);
     copyRun_->setObjectName(QStringLiteral("copyRun"));
-    auto *close = smallButton(QStringLiteral("關閉"), frame);
+    auto *close = fieldButton(QStringLiteral("關閉"), frame);
     h->addWidget(new QLabel(QStringLiteral("從公司"), frame));
     h->addWidget(copyFrom_);
     h->addWidget(new QLabel(QStringLiteral("產品編號"), frame));

@@ -43,13 +43,16 @@ QVariant RecordSetModel::data(const QModelIndex &index, int role) const
     const QVariant v = set_->value(index.row(), c.column);
     switch (role) {
     case Qt::DisplayRole:
-        if (!c.mask.isEmpty() && !v.isNull() && v.toString() != QString()) {
+        if (v.isNull()) return QString();
+        if (!c.mask.isEmpty() && v.toString() != QString()) {
             bool ok = false;
             const double d = v.toDouble(&ok);
             if (ok) return formatByMask(d, c.mask);
         }
         return v.toString();
     case Qt::EditRole:
+        if (v.isNull()) return QString();
+        if (!c.pattern.isEmpty()) return v.toString().isEmpty() ? QString() : shortestText(v.toDouble());
         return v;
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(c.alignment);
@@ -63,6 +66,13 @@ bool RecordSetModel::setData(const QModelIndex &index, const QVariant &value, in
     if (!index.isValid() || role != Qt::EditRole || !set_) return false;
     const GridColumn &c = columns_[static_cast<size_t>(index.column())];
     if (!c.editable) return false;
+    if (!c.pattern.isEmpty()) {
+        const QString t = value.toString();
+        const QVariant number = t.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::Double))
+                                                      : QVariant(roundByPattern(parseNumber(t).value_or(0.0), c.pattern));
+        set_->setValue(index.row(), c.column, number);
+        return true;
+    }
     set_->setValue(index.row(), c.column, value);
     return true;
 }

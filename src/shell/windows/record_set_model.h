@@ -1,6 +1,7 @@
 #pragma once
 // A grid's view of a record set: the columns it shows, with their captions,
-// display masks and alignment. Edits in the grid go to the record set.
+// display masks and alignment. Edits in the grid go to the record set. A
+// value never given (NULL) shows empty, a number too.
 
 #include "shell/record_set.h"
 
@@ -16,6 +17,9 @@ struct GridColumn {
     bool editable = false;
     QString mask;             // display mask for numbers, e.g. "#,##0.00"; empty: as stored
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // For a number column: what is typed is read as a number and rounded by
+    // this pattern ("%.2f"); an emptied cell is no number (NULL), not 0.
+    QString pattern;
 };
 
 class RecordSetModel : public QAbstractTableModel {

@@ -10,6 +10,7 @@
 #include "shell/company_setup.h"
 #include "shell/full_schema.h"
 #include "shell/windows/color_grid.h"
+#include "shell/windows/form_widgets.h"
 #include "shell/windows/messages.h"
 #include "shell/windows/record_set_model.h"
 #include "shell/windows/report_actions.h"
@@ -74,12 +75,6 @@ std::optional<QString> askAdminPassword(QWidget *parent)
 
 void dbError(QWidget *w, const DbError &e) { showMessage(w, MessageKind::Error, kCaption, e.text()); }
 
-QPushButton *plainButton(const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    return b;
-}
 }  // namespace
 
 std::function<std::optional<QString>(QWidget *)> Tsysset::adminPasswordPrompt = askAdminPassword;
@@ -225,7 +220,7 @@ QWidget *Tsysset::buildCurrencyTab()
     left->addWidget(currencyGrid_);
     auto *row = new QHBoxLayout;
     for (const char *name : {"新增", "刪除", "存檔"}) {
-        auto *b = plainButton(QString::fromUtf8(name), w);
+        auto *b = fieldButton(QString::fromUtf8(name), w);
         buttons_.insert(QStringLiteral("currency") + QString::fromUtf8(name), b);
         row->addWidget(b);
     }
@@ -314,7 +309,7 @@ QWidget *Tsysset::buildSettingsTab()
     connect(thousands_, &QCheckBox::clicked, this, &Tsysset::thousandsToggled);
     row->addWidget(thousands_);
     row->addStretch();
-    auto *save = plainButton(QStringLiteral("存檔"), w);
+    auto *save = fieldButton(QStringLiteral("存檔"), w);
     buttons_.insert(QStringLiteral("settings存檔"), save);
     connect(save, &QPushButton::clicked, this, &Tsysset::saveSettings);
     row->addWidget(save);
@@ -336,7 +331,7 @@ QWidget *Tsysset::buildLetterheadTab()
     h->addWidget(letterhead_, 0, Qt::AlignTop);
     auto *v = new QVBoxLayout;
     for (const char *name : {"編輯", "產生表頭", "預覽"}) {
-        auto *b = plainButton(QString::fromUtf8(name), w);
+        auto *b = fieldButton(QString::fromUtf8(name), w);
         buttons_.insert(QStringLiteral("letterhead") + QString::fromUtf8(name), b);
         v->addWidget(b);
     }
@@ -389,7 +384,7 @@ QWidget *Tsysset::buildInvoiceTab()
     gv->addWidget(invoiceGrid_);
     auto *row = new QHBoxLayout;
     for (const char *name : {"新增", "刪除", "存檔"}) {
-        auto *b = plainButton(QString::fromUtf8(name), group);
+        auto *b = fieldButton(QString::fromUtf8(name), group);
         buttons_.insert(QStringLiteral("invoice") + QString::fromUtf8(name), b);
         row->addWidget(b);
     }
@@ -431,7 +426,7 @@ QWidget *Tsysset::buildTradeTab()
     choice("set3", "價格載入優先", {QStringLiteral("歷史價"), QStringLiteral("基本價")});
     v->addLayout(form);
     auto *row = new QHBoxLayout;
-    auto *save = plainButton(QStringLiteral("存檔"), w);
+    auto *save = fieldButton(QStringLiteral("存檔"), w);
     buttons_.insert(QStringLiteral("trade存檔"), save);
     connect(save, &QPushButton::clicked, this, &Tsysset::saveTrade);
     row->addWidget(save);

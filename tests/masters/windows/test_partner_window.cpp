@@ -238,8 +238,23 @@ private slots:
         QVERIFY(w.importAction());
         QCOMPARE(w.importAction()->text(), QStringLiteral("資料&匯入"));
         QCOMPARE(w.exportAction()->text(), QStringLiteral("&資料匯出"));
-        QVERIFY(!w.addressButton()->isEnabled());
-        QVERIFY(!w.addressButton()->toolTip().isEmpty());
+
+        // The address wizard's address replaces the field; leaving it changes nothing.
+        QVERIFY(w.addressButton()->isEnabled());
+        std::optional<bool> askedWithEdit;
+        std::optional<AddressResult> answer = AddressResult{QStringLiteral("(104)臺北市中山區一江街1號"), QString(), "104"};
+        Tcusinput::addressPicker = [&](QWidget *, bool canEdit) {
+            askedWithEdit = canEdit;
+            return answer;
+        };
+        w.addressButton()->click();
+        QCOMPARE(askedWithEdit, std::optional<bool>(true));  // the administrator may change the settings
+        QCOMPARE(w.field(QStringLiteral("cus_add"))->text(), QStringLiteral("(104)臺北市中山區一江街1號"));
+        QCOMPARE(w.partners()->text(QStringLiteral("cus_add")), QStringLiteral("(104)臺北市中山區一江街1號"));
+        answer.reset();
+        w.addressButton()->click();
+        QCOMPARE(w.field(QStringLiteral("cus_add"))->text(), QStringLiteral("(104)臺北市中山區一江街1號"));
+        w.toolbar()->cancelButton()->click();
 
         Tcusinput s(context(QStringLiteral("cusinput_2")), kSupplierKind);
         QCOMPARE(s.transferButton()->text(), QStringLiteral("匯出"));
