@@ -2,6 +2,7 @@
 // Customers or suppliers from a workbook: row 1 holds the captions of the
 // partner grid, each further row one partner.
 
+#include "masters/sheet_import.h"
 #include "platform/database.h"
 #include "platform/refusal.h"
 
@@ -19,12 +20,6 @@ struct PartnerImportContext {
     QString taxRate;   // session tax rate, for cus_rate
     QString taxKind;   // session tax kind word, for cus_text
     QString userName;  // for cus_sale
-};
-
-// A grid column a sheet caption fills.
-struct ImportColumn {
-    QString caption;
-    QString column;
 };
 
 struct PartnerImportResult {

@@ -18,13 +18,6 @@ namespace {
 const QString kNumberColumn = QStringLiteral("item_no");
 const int kNumberWidth = 20;
 
-Refusal dataError(const QString &text) { return {QStringLiteral("資料錯誤"), text}; }
-
-struct Mapped {
-    qsizetype sheetColumn;
-    const Column *column;
-};
-
 // The lists the product columns draw from.
 struct Harvest {
     const char *column;
@@ -86,23 +79,13 @@ std::variant<ProductImportResult, Refusal> importProducts(const Db &db, const Pr
                                                           const std::vector<ImportColumn> &columns)
 {
     const Table &item = *findTable(mastersTables(), QStringLiteral("item"));
-    QStringList headers = cells.value(0);
-    for (QString &h : headers) h = h.trimmed();
-
-    std::vector<Mapped> mapped;
-    qsizetype numberAt = -1;
-    QString numberCaption = QStringLiteral("產品編號");
-    for (const ImportColumn &ic : columns) {
-        const Column *col = item.column(ic.column);
-        if (!col || ic.column == QLatin1String("comp")) continue;
-        const qsizetype at = headers.indexOf(ic.caption);
-        if (ic.column == kNumberColumn) {
-            numberCaption = ic.caption;
-            numberAt = at;
-        }
-        if (at >= 0) mapped.push_back({at, col});
-    }
-    if (numberAt < 0) return dataError(QStringLiteral("工作表第 1 列沒有「%1」欄!").arg(numberCaption));
+    const auto layout = sheetLayout(cells.value(0), item, columns, kNumberColumn, QStringLiteral("產品編號"),
+                                    {QStringLiteral("comp")});
+    if (const Refusal *r = std::get_if<Refusal>(&layout)) return *r;
+    const SheetLayout &sheet = std::get<SheetLayout>(layout);
+    const auto read = sheetRecords(cells, sheet);
+    if (const Refusal *r = std::get_if<Refusal>(&read)) return *r;
+    const SheetRecords &records = std::get<SheetRecords>(read);
 
     try {
         // Read under the write lock, so the numbers cannot change before the rows go in.
@@ -113,32 +96,17 @@ std::variant<ProductImportResult, Refusal> importProducts(const Db &db, const Pr
 
         const QString today = todayText();
         const QString now = stampText(QDateTime::currentDateTime());
-        QHash<QString, qsizetype> sheetRowOf;
         std::vector<QVariantMap> added;
         ProductImportResult result;
+        result.skipped = records.withoutNumber;
 
-        for (qsizetype i = 1; i < cells.size(); ++i) {
-            const QStringList &line = cells[i];
-            const qsizetype sheetRow = i + 1;
-            const QString number = line.value(numberAt).trimmed();
-            if (number.isEmpty()) {
-                // Blank lines below the data are no products the user skipped.
-                if (std::any_of(line.cbegin(), line.cend(), [](const QString &c) { return !c.trimmed().isEmpty(); }))
-                    ++result.skipped;
-                continue;
-            }
-            if (const auto seen = sheetRowOf.constFind(number); seen != sheetRowOf.cend())
-                return dataError(QStringLiteral("第 %1 列: %2 %3 重覆! (與第 %4 列相同)")
-                                     .arg(sheetRow)
-                                     .arg(numberCaption, number)
-                                     .arg(*seen));
-            sheetRowOf.insert(number, sheetRow);
-            if (number.size() > kNumberWidth)
-                return dataError(QStringLiteral("第 %1 列: %2 %3 超過 %4 個字!")
-                                     .arg(sheetRow)
-                                     .arg(numberCaption, number)
-                                     .arg(kNumberWidth));
-            if (existing.contains(number)) {
+        for (const SheetRecord &rec : records.records) {
+            if (rec.number.size() > kNumberWidth)
+                return importRefusal(QStringLiteral("第 %1 列: %2 %3 超過 %4 個字!")
+                                         .arg(rec.sheetRow)
+                                         .arg(sheet.numberCaption, rec.number)
+                                         .arg(kNumberWidth));
+            if (existing.contains(rec.number)) {
                 ++result.skipped;
                 continue;
             }
@@ -146,15 +114,12 @@ std::variant<ProductImportResult, Refusal> importProducts(const Db &db, const Pr
             QVariantMap row = newProductRow(ctx.comp);
             row[QStringLiteral("item_date")] = today;
             row[QStringLiteral("item_chtime")] = now;
-            for (const Mapped &m : mapped) {
-                const QString cell = line.value(m.sheetColumn);
-                if (cell.trimmed().isEmpty()) continue;
-                if (isProductPriceColumn(m.column->name))
-                    row[m.column->name] = priceFromText(m.column->name, cell, ctx.pricePattern);
-                else if (m.column->type == ColType::Text || m.column->type == ColType::Memo)
-                    row[m.column->name] = cell;
-            }
-            row[kNumberColumn] = number;
+            fillFromSheet(row, sheet, rec);
+            // Prices are read and rounded as typed ones are.
+            for (const SheetLayout::Field &f : sheet.fields)
+                if (isProductPriceColumn(f.column->name) && !rec.cells.value(f.at).trimmed().isEmpty())
+                    row[f.column->name] = priceFromText(f.column->name, rec.cells.value(f.at), ctx.pricePattern);
+            row[kNumberColumn] = rec.number;
             fillEmptyPrices(row, importPriceFillColumns());
             added.push_back(std::move(row));
         }
@@ -165,7 +130,7 @@ std::variant<ProductImportResult, Refusal> importProducts(const Db &db, const Pr
         result.added = int(added.size());
         return result;
     } catch (const DbError &e) {
-        return dataError(e.text());
+        return importRefusal(e.text());
     }
 }
 
