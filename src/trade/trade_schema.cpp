@@ -45,8 +45,9 @@ const std::vector<Table> &tradeTables()
          {{QStringLiteral("stock_m_number"),
            {QStringLiteral("comp"), QStringLiteral("stock_type"), QStringLiteral("stock_no")}, true}}},
         // A document's lines. Stock on hand is the sum of their stock_num; the
-        // indexes serve the stock of one product, the stock list per store and
-        // the lines of one document.
+        // indexes serve the stock list per store, the lines of one document and
+        // the stock of one product, the first and last carrying stock_num so
+        // the sums never visit the rows.
         {QStringLiteral("stock_item"),
          {txt("comp", 50),         txt("stock_type", 50),   txt("stock_no", 50),      txt("stock_date", 50),
           txt("stock_ip", 50),     txt("stock_store", 50),  txt("stock_sn", 50),      txt("item_no", 50),
@@ -67,10 +68,13 @@ const std::vector<Table> &tradeTables()
           txt("item_bps", 255),    dbl("item_bpsp"),        dbl("item_bpsq"),         dbl("item_bpsq2"),
           dbl("item_bpsp0"),       txt("item_cash2", 50),   txt("item_out", 50)},
          {{QStringLiteral("stock_item_store_item"),
-           {QStringLiteral("comp"), QStringLiteral("stock_store"), QStringLiteral("item_no")}, false},
+           {QStringLiteral("comp"), QStringLiteral("stock_store"), QStringLiteral("item_no"), QStringLiteral("stock_num")},
+           false},
           {QStringLiteral("stock_item_document"),
            {QStringLiteral("comp"), QStringLiteral("stock_type"), QStringLiteral("stock_no")}, false},
-          {QStringLiteral("stock_item_item"), {QStringLiteral("comp"), QStringLiteral("item_no")}, false}}},
+          {QStringLiteral("stock_item_item"),
+           {QStringLiteral("comp"), QStringLiteral("item_no"), QStringLiteral("stock_store"), QStringLiteral("stock_num")},
+           false}}},
         // Serial numbers moved by stock documents, deleted with their document.
         {QStringLiteral("stock_itemsn"),
          {txt("comp", 50), txt("item_no", 50), txt("sn", 50), txt("item_sn", 50), txt("stock_type", 50),
