@@ -1,6 +1,7 @@
 #include "demo_folder.h"
 
 #include "masters/demo_masters.h"
+#include "trade/demo_documents.h"
 #include "platform/database.h"
 #include "platform/password.h"
 #include "shell/app_folder.h"
@@ -52,6 +53,8 @@ void addDemoRows(const Db &db, const QString &password)
     }
     addDemoMasters(db, kDemoComp, QStringLiteral("管理者"));
     tx.commit();
+    // Each document is saved in its own transaction, as the windows save them.
+    addDemoDocuments(db, kDemoComp, QStringLiteral("管理者"), QDate::currentDate());
 }
 }  // namespace
 
