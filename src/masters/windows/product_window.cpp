@@ -10,6 +10,7 @@
 #include "shell/windows/record_set_model.h"
 #include "shell/windows/toolbar.h"
 #include "shell/windows/window_registry.h"
+#include "trade/windows/product_lookups.h"
 
 #include <QAction>
 #include <QApplication>
@@ -262,6 +263,7 @@ void Titeminput::refresh()
     openPicture_->setEnabled(!pic.isEmpty() && QFileInfo(pic).isFile());
     queryButton_->setEnabled(hasRow && !isNew);
     addSpec_->setEnabled(hasRow);
+    addComponent_->setEnabled(hasRow);
     deleteSpec_->setEnabled(hasRow && spec_->current() >= 0);
     deleteComponent_->setEnabled(hasRow && bom_->current() >= 0);
     specGrid_->setEnabled(hasRow);
@@ -553,6 +555,20 @@ void Titeminput::deleteSpecLine()
     if (row < 0) return;
     commitEditors();
     spec_->remove(row);
+    refresh();
+}
+
+void Titeminput::addPickedComponents()
+{
+    const int row = items_->current();
+    if (row < 0) return;
+    commitEditors();
+    const std::vector<QSqlRecord> picked = Tshprod2::pickMany(this, db_, session());
+    if (picked.empty()) return;
+    if (addComponents(*bom_, session().comp, items_->text(kNo), picked, session().pricePattern) > 0) {
+        bomGrid_->setCurrentIndex(bomModel_->index(bom_->count() - 1, 0));
+        bomGrid_->setFocus();
+    }
     refresh();
 }
 

@@ -141,6 +141,7 @@ private:
     void openDocument();
     void addSpecLine();
     void deleteSpecLine();
+    void addPickedComponents();
     void deleteComponent();
     void toggleCopyPanel();
     void runCopy();

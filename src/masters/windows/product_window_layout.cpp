@@ -481,9 +481,7 @@ QWidget *Titeminput::buildSpecTab()
     deleteComponent_ = fieldButton(QStringLiteral("刪除"), page);
     addComponent_->setObjectName(QStringLiteral("addComponent"));
     deleteComponent_->setObjectName(QStringLiteral("deleteComponent"));
-    // Components are picked in the product lookup, which is not part of the program yet.
-    addComponent_->setEnabled(false);
-    addComponent_->setToolTip(QStringLiteral("選取產品視窗尚未提供"));
+    connect(addComponent_, &QPushButton::clicked, this, &Titeminput::addPickedComponents);
     connect(deleteComponent_, &QPushButton::clicked, this, &Titeminput::deleteComponent);
     h->addLayout(side(bomGrid_, addComponent_, deleteComponent_, QStringLiteral("組合產品")), 3);
 

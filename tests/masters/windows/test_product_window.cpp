@@ -10,6 +10,7 @@
 #include "shell/windows/messages.h"
 #include "shell/windows/toolbar.h"
 #include "support/window_fixture.h"
+#include "trade/windows/product_lookups.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -315,8 +316,7 @@ private slots:
         w.show();
         w.tabs()->setCurrentIndex(3);
         QCOMPARE(w.components()->count(), 2);
-        // The component lookup is not part of the program yet.
-        QVERIFY(!w.addComponentButton()->isEnabled());
+        QVERIFY(w.addComponentButton()->isEnabled());
 
         w.addSpecButton()->click();
         QVERIFY(w.toolbar()->postButton()->isEnabled());
@@ -605,6 +605,58 @@ private slots:
         const QString written = QString::fromUtf8(csv.readAll());
         QVERIFY(written.contains(QStringLiteral("產品編號,產品名稱,")));
         QVERIFY(written.contains(QStringLiteral("N1,新品,盆栽,")));
+    }
+
+    void componentsFromTheProductPicker()
+    {
+        addProduct(QStringLiteral("A1"), {{QStringLiteral("item_name"), QStringLiteral("花籃")}});
+        addProduct(QStringLiteral("C1"), {{QStringLiteral("item_name"), QStringLiteral("玫瑰")},
+                                          {QStringLiteral("item_ps"), QStringLiteral("枝")},
+                                          {QStringLiteral("item_cost"), 12.6}});
+        addProduct(QStringLiteral("C2"), {{QStringLiteral("item_name"), QStringLiteral("緞帶")}});
+        db().insert(QStringLiteral("item_bom"), {{QStringLiteral("comp"), ACME}, {QStringLiteral("item_no"), QStringLiteral("A1")},
+                                                 {QStringLiteral("item_ano"), QStringLiteral("C2")}, {QStringLiteral("item_q"), 2.0}});
+        // The picker answers with every product: the product itself and one
+        // already listed are passed over.
+        int asked = 0;
+        std::vector<QSqlRecord> answer = db().rows(QStringLiteral("select * from item where comp = 'ACME' order by item_no"));
+        Tshprod2::pickHook = [&](QWidget *, const QString &) {
+            ++asked;
+            return answer;
+        };
+        struct Reset {
+            ~Reset() { Tshprod2::pickHook = {}; }
+        } reset;
+
+        Titeminput w(context());
+        w.show();
+        w.tabs()->setCurrentIndex(3);
+        QCOMPARE(w.items()->text(QStringLiteral("item_no")), QStringLiteral("A1"));
+        QCOMPARE(w.components()->count(), 1);
+        w.addComponentButton()->click();
+        QCOMPARE(asked, 1);
+        QCOMPARE(w.components()->count(), 2);
+        QCOMPARE(w.componentGrid()->currentIndex().row(), 1);
+        const QAbstractItemModel *bom = w.componentGrid()->model();
+        QCOMPARE(bom->index(1, 0).data().toString(), QStringLiteral("C1"));
+        QCOMPARE(bom->index(1, 1).data().toString(), QStringLiteral("玫瑰"));
+        QCOMPARE(bom->index(1, 2).data().toString(), QStringLiteral("1.00"));
+        QCOMPARE(bom->index(1, 3).data().toString(), QStringLiteral("枝"));
+        QCOMPARE(bom->index(1, 4).data().toString(), QStringLiteral("13"));  // by the price pattern
+        QVERIFY(w.toolbar()->postButton()->isEnabled());
+        w.toolbar()->postButton()->click();
+        QVERIFY(messages.isEmpty());
+        QStringList saved;
+        for (const QSqlRecord &r : db().rows(QStringLiteral("select * from item_bom where item_no = 'A1' order by item_ano")))
+            saved << text(r, QStringLiteral("item_ano")) + QLatin1Char(' ') + text(r, QStringLiteral("item_q"));
+        QCOMPARE(saved, (QStringList{QStringLiteral("C1 1"), QStringLiteral("C2 2")}));
+
+        // Left without a pick: nothing changes.
+        answer.clear();
+        w.addComponentButton()->click();
+        QCOMPARE(asked, 2);
+        QCOMPARE(w.components()->count(), 2);
+        QVERIFY(!w.toolbar()->postButton()->isEnabled());
     }
 };
 
