@@ -175,11 +175,16 @@ bool runControl(QSqlDatabase &db, const char *sql, QString *err)
 Transaction::Transaction(const Db &db) : db_(db.handle()), sqlite_(db.kind() == DbKind::Sqlite)
 {
     QString err;
-    bool ok = sqlite_ ? runControl(db_, "BEGIN IMMEDIATE", &err) : db_.transaction();
-    if (!ok) {
-        if (!sqlite_) err = errorText(db_.lastError());
-        throw DbError(QStringLiteral("無法開始交易: ") + err);
+    const int open = openTransactions().value(db_.connectionName());
+    bool ok = false;
+    if (open > 0) {
+        savepoint_ = QStringLiteral("orbel_sp_%1").arg(open);
+        ok = runControl(db_, QStringLiteral("SAVEPOINT %1").arg(savepoint_).toLatin1().constData(), &err);
+    } else {
+        ok = sqlite_ ? runControl(db_, "BEGIN IMMEDIATE", &err) : db_.transaction();
+        if (!ok && !sqlite_) err = errorText(db_.lastError());
     }
+    if (!ok) throw DbError(QStringLiteral("無法開始交易: ") + err);
     ++openTransactions()[db_.connectionName()];
 }
 
@@ -196,22 +201,33 @@ Transaction::~Transaction()
 {
     if (done_) return;
     finish();
-    if (sqlite_)
+    rollback();
+}
+
+void Transaction::rollback()
+{
+    if (!savepoint_.isEmpty()) {
+        runControl(db_, QStringLiteral("ROLLBACK TO SAVEPOINT %1").arg(savepoint_).toLatin1().constData(), nullptr);
+        runControl(db_, QStringLiteral("RELEASE SAVEPOINT %1").arg(savepoint_).toLatin1().constData(), nullptr);
+    } else if (sqlite_) {
         runControl(db_, "ROLLBACK", nullptr);
-    else
+    } else {
         db_.rollback();
+    }
 }
 
 void Transaction::commit()
 {
     QString err;
-    bool ok = sqlite_ ? runControl(db_, "COMMIT", &err) : db_.commit();
+    bool ok = false;
+    if (!savepoint_.isEmpty())
+        ok = runControl(db_, QStringLiteral("RELEASE SAVEPOINT %1").arg(savepoint_).toLatin1().constData(), &err);
+    else if (sqlite_)
+        ok = runControl(db_, "COMMIT", &err);
+    else if (!(ok = db_.commit()))
+        err = errorText(db_.lastError());
     if (!ok) {
-        if (!sqlite_) err = errorText(db_.lastError());
-        if (sqlite_)
-            runControl(db_, "ROLLBACK", nullptr);
-        else
-            db_.rollback();
+        rollback();
         finish();
         throw DbError(QStringLiteral("存檔失敗: ") + err);
     }

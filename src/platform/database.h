@@ -91,6 +91,9 @@ private:
 };
 
 // One transaction for one user action: rolls back unless commit() was called.
+// Opened while another is open on the connection, it is a savepoint inside
+// it: its rollback undoes only its own work, and its commit keeps that work
+// for the outer transaction to commit (bulk writers put many actions in one).
 class Transaction {
 public:
     explicit Transaction(const Db &db);
@@ -101,10 +104,12 @@ public:
 
 private:
     void finish();
+    void rollback();
 
     QSqlDatabase db_;
     bool sqlite_ = true;
     bool done_ = false;
+    QString savepoint_;  // empty for the outermost transaction
 };
 
 // Reads a text column; NULL gives "".

@@ -33,6 +33,8 @@ private slots:
     void quotesRoundTrip();
     void transaction_data();
     void transaction();
+    void nestedTransaction_data();
+    void nestedTransaction();
     void ensureSchemaCreates();
     void ensureSchemaAddsColumn();
     void uniqueIndexRefusesDuplicates();
@@ -106,6 +108,47 @@ void TestDatabase::transaction()
     // The connection is usable again afterwards, outside any transaction.
     db.exec(QStringLiteral("insert into notes (code) values ('z')"));
     QCOMPARE(count(db, QStringLiteral("select count(*) from notes")), expected + 1);
+}
+
+void TestDatabase::nestedTransaction_data()
+{
+    QTest::addColumn<bool>("innerCommit");
+    QTest::addColumn<bool>("outerCommit");
+    QTest::addColumn<QString>("expected");  // codes kept
+    QTest::newRow("both committed") << true << true << "a,b,c";
+    QTest::newRow("inner rolled back") << false << true << "a,c";
+    QTest::newRow("outer rolled back") << true << false << "";
+}
+
+void TestDatabase::nestedTransaction()
+{
+    QFETCH(bool, innerCommit);
+    QFETCH(bool, outerCommit);
+    QFETCH(QString, expected);
+    ORBEL_TEST_DB(t);
+    const Db db = t.db();
+    ensureSchema(db, {notes()});
+    {
+        Transaction outer(db);
+        db.exec(QStringLiteral("insert into notes (code) values ('a')"));
+        {
+            Transaction inner(db);
+            db.exec(QStringLiteral("insert into notes (code) values ('b')"));
+            if (innerCommit) inner.commit();
+        }
+        QVERIFY(db.inTransaction());
+        // After an inner failure the outer transaction goes on (PostgreSQL too).
+        {
+            Transaction failing(db);
+            QVERIFY_THROWS_EXCEPTION(DbError, db.exec(QStringLiteral("insert into no_such_table values (1)")));
+        }
+        db.exec(QStringLiteral("insert into notes (code) values ('c')"));
+        if (outerCommit) outer.commit();
+    }
+    QVERIFY(!db.inTransaction());
+    QStringList codes;
+    for (const QSqlRecord &r : db.rows(QStringLiteral("select code from notes order by code"))) codes << text(r, "code");
+    QCOMPARE(codes.join(QLatin1Char(',')), expected);
 }
 
 void TestDatabase::ensureSchemaCreates()
