@@ -19,7 +19,7 @@ struct GridColumn {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     // For a number column: what is typed is read as a number and rounded by
     // this pattern ("%.2f"); an emptied cell is no number (NULL), not 0.
-    QString pattern;
+    QString pattern = {};
 };
 
 class RecordSetModel : public QAbstractTableModel {
