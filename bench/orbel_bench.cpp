@@ -1,7 +1,9 @@
-// Benchmarks of the hot paths. Run: build-test/bench/orbel_bench (or a
-// Release build with -DORBEL_BUILD_BENCH=ON). Figures and their goals go to
-// bench/README.md.
+// Benchmarks of the hot paths; bench/README.md says how to run them and
+// keeps the latest figures. This file: the program as a whole (start, schema
+// check, memory with windows open), reports and postal codes.
 
+#include "figures.h"
+#include "shop_benchmarks.h"
 #include "masters/address.h"
 #include "masters/zipcode_import.h"
 #include "platform/database.h"
@@ -16,35 +18,19 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace orbel;
+using namespace orbel::bench;
 
 namespace {
 
-struct DemoFolder {
-    QTemporaryDir dir;
-    QString app;
-    QString config;
-    bool ok = false;
-
-    DemoFolder()
-    {
-        app = dir.filePath(QStringLiteral("app"));
-        config = dir.filePath(QStringLiteral("config"));
-        QProcess p;
-        p.start(QStringLiteral(ORBEL_ADMIN_BIN), {QStringLiteral("demo"), QStringLiteral("--dir"), app});
-        ok = p.waitForFinished(60000) && p.exitCode() == 0;
-    }
-};
-
-DemoFolder &demo()
-{
-    static DemoFolder d;
-    return d;
-}
-
-double runOnce(const QString &program, const QString &workDir, const QString &config)
+// Runs program in workDir on the offscreen platform with the settings in
+// config; the seconds it took, -1 when it did not finish. Its standard
+// output goes to *out when given.
+double runOnce(const QString &program, const QStringList &args, const QString &workDir, const QString &config,
+               QString *out = nullptr)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -53,25 +39,25 @@ double runOnce(const QString &program, const QString &workDir, const QString &co
     env.insert(QStringLiteral("ORBEL_BENCH_EXIT_AT_LOGIN"), QStringLiteral("1"));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(workDir);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer t;
     t.start();
-    p.start(program, {});
-    if (!p.waitForFinished(60000)) return -1;
-    return t.nsecsElapsed() / 1e9;
+    p.start(program, args);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit) return -1;
+    const double seconds = t.nsecsElapsed() / 1e9;
+    if (out) *out = QString::fromUtf8(p.readAllStandardOutput());
+    return p.exitCode() == 0 ? seconds : -1;
 }
 
-// Process start to the login dialog, against the minimal Qt program started the same way.
-void BM_StartToLogin(benchmark::State &state)
+// Process start to the login dialog on the shop's folder, against the minimal
+// Qt program started the same way.
+void startToLogin(benchmark::State &state, const ShopFixture &f, const QString &name)
 {
-    DemoFolder &d = demo();
-    if (!d.ok) {
-        state.SkipWithError("orbel-admin demo failed");
-        return;
-    }
+    QTemporaryDir config;
     double orbel = 0, minimal = 0;
     for (auto _ : state) {
-        const double o = runOnce(QStringLiteral(ORBEL_BIN), d.app, d.config);
-        const double m = runOnce(QStringLiteral(MINIMAL_QT_BIN), d.app, d.config);
+        const double o = runOnce(QStringLiteral(ORBEL_BIN), {}, f.appDir, config.path());
+        const double m = runOnce(QStringLiteral(MINIMAL_QT_BIN), {}, f.appDir, config.path());
         if (o < 0 || m < 0) {
             state.SkipWithError("a program did not finish");
             return;
@@ -81,33 +67,60 @@ void BM_StartToLogin(benchmark::State &state)
         state.SetIterationTime(o);
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["orbel_ms"] = orbel / n * 1000;
-    state.counters["floor_ms"] = minimal / n * 1000;
-    state.counters["ratio"] = minimal > 0 ? orbel / minimal : 0;
-    state.counters["goal_ratio"] = 1.5;
+    recordFigure(state, name, {ms(orbel / n), QStringLiteral("ms"), ms(minimal / n), Goal::RatioAtMost, 1.5, {}});
 }
-BENCHMARK(BM_StartToLogin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The schema check every start runs on a database that is already current.
-void BM_SchemaCheckCurrent(benchmark::State &state)
+void schemaCheckCurrent(benchmark::State &state, const ShopFixture &f, const QString &name)
 {
-    DemoFolder &d = demo();
-    ConnectionParams p;
-    p.kind = DbKind::Sqlite;
-    p.sqliteFile = QDir(d.app).filePath(QStringLiteral("database/basedb.db"));
-    const QString name = QStringLiteral("bench");
-    if (!openConnection(name, p).isEmpty()) {
-        state.SkipWithError("cannot open the demo database");
-        return;
+    const Db db = f.db();
+    QElapsedTimer t;
+    qint64 total = 0;
+    for (auto _ : state) {
+        t.start();
+        benchmark::DoNotOptimize(prepareDatabase(db));
+        total += t.nsecsElapsed();
     }
-    {
-        Db db(name);
-        for (auto _ : state) benchmark::DoNotOptimize(prepareDatabase(db));
-    }
-    closeConnection(name);
-    state.counters["goal_ms"] = 50;
+    recordFigure(state, name, {total / 1e6 / double(state.iterations()), QStringLiteral("ms"), -1, Goal::Below, 50, {}});
 }
-BENCHMARK(BM_SchemaCheckCurrent)->Unit(benchmark::kMillisecond);
+
+// "peak_mb=..." and the other key=value words a helper program prints.
+QMap<QString, QString> keyValues(const QString &out)
+{
+    QMap<QString, QString> m;
+    for (const QString &word : out.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (const qsizetype eq = word.indexOf(u'='); eq > 0) m.insert(word.left(eq), word.mid(eq + 1));
+    return m;
+}
+
+// The program's main window on the shop's folder with ten task windows open:
+// the process's peak memory, against the minimal Qt program's; and the
+// slowest of the windows to open.
+void tenWindowsPeakMemory(benchmark::State &state, const ShopFixture &f, const QString &name)
+{
+    QTemporaryDir config;
+    QString out, minimalOut;
+    for (auto _ : state) {
+        const double s = runOnce(QStringLiteral(TEN_WINDOWS_BIN), {f.appDir}, f.appDir, config.path(), &out);
+        runOnce(QStringLiteral(MINIMAL_QT_BIN), {QStringLiteral("--peak")}, f.appDir, config.path(), &minimalOut);
+        if (s < 0) {
+            state.SkipWithError("bench_ten_windows failed");
+            return;
+        }
+        state.SetIterationTime(s);
+    }
+    const auto m = keyValues(out);
+    const double peak = m.value(QStringLiteral("peak_mb")).toDouble();
+    const double floor = keyValues(minimalOut).value(QStringLiteral("peak_mb"), QStringLiteral("-1")).toDouble();
+    const int opened = m.value(QStringLiteral("windows")).toInt();
+    state.counters["windows"] = opened;
+    recordFigure(state, name, {peak, QStringLiteral("MB"), floor, Goal::Below, 200, QStringLiteral("%1 windows").arg(opened)});
+    QString slowestName = name;
+    slowestName.replace(QStringLiteral("BM_TenWindowsPeakMemory"), QStringLiteral("BM_SlowestWindowOpen"));
+    const double slowest = m.value(QStringLiteral("slowest_ms")).toDouble();
+    state.counters["slowest_open_ms"] = slowest;
+    recordFigure(slowestName, {slowest, QStringLiteral("ms"), -1, Goal::Below, 200, m.value(QStringLiteral("slowest"))});
+}
 
 // A sales list: a page header, a group a store, rows, group and grand totals, page numbers.
 const QString kSalesTemplate = QStringLiteral(
@@ -169,29 +182,38 @@ void BM_Report1000RowsToPdf(benchmark::State &state)
     QTemporaryDir dir;
     const report::Dataset rows = salesRows(1000);
     QString error;
+    QElapsedTimer t;
+    qint64 total = 0;
     for (auto _ : state) {
+        t.start();
         if (!salesPdf(rows, dir.filePath(QStringLiteral("sales.pdf")), &error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }
+        total += t.nsecsElapsed();
     }
-    state.counters["goal_ms"] = 1000;
+    recordFigure(state, QStringLiteral("BM_Report1000RowsToPdf"),
+                 {total / 1e6 / double(state.iterations()), QStringLiteral("ms"), -1, Goal::Below, 1000, {}});
 }
 BENCHMARK(BM_Report1000RowsToPdf)->Unit(benchmark::kMillisecond);
 
-// Twenty thousand rows to a PDF file once; the figure is the process's peak memory.
+// Twenty thousand rows to a PDF file once; the figure is the process's peak
+// memory, so this runs before any benchmark that reads a shop.
 void BM_Report20000RowsPeakMemory(benchmark::State &state)
 {
     QTemporaryDir dir;
     QString error;
+    QElapsedTimer t;
     for (auto _ : state) {
+        t.start();
         if (!salesPdf(salesRows(20000), dir.filePath(QStringLiteral("sales.pdf")), &error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }
     }
-    state.counters["peak_rss_mb"] = peakRssMb();
-    state.counters["goal_mb"] = 200;
+    recordFigure(state, QStringLiteral("BM_Report20000RowsPeakMemory"),
+                 {peakRssMb(), QStringLiteral("MB"), -1, Goal::Below, 200,
+                  QStringLiteral("peak, %1 s").arg(t.nsecsElapsed() / 1e9, 0, 'f', 2)});
 }
 BENCHMARK(BM_Report20000RowsPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -258,14 +280,19 @@ void BM_ZipcodeImport3Plus3(benchmark::State &state)
     QTemporaryDir dir;
     ZipcodeImportResult done;
     QString error;
+    QElapsedTimer t;
+    qint64 total = 0;
     for (auto _ : state) {
+        t.start();
         if (!importInto(dir.filePath(QStringLiteral("zipcode.db")), QStringLiteral("bench-import"), &done, &error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }
+        total += t.nsecsElapsed();
     }
     state.counters["rows"] = done.rows;
-    state.counters["goal_ms"] = 5000;
+    recordFigure(state, QStringLiteral("BM_ZipcodeImport3Plus3"),
+                 {total / 1e6 / double(state.iterations()), QStringLiteral("ms"), -1, Goal::Below, 5000, {}});
 }
 BENCHMARK(BM_ZipcodeImport3Plus3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -294,15 +321,35 @@ void BM_ZipcodeWizardCityChosen(benchmark::State &state)
         const QString city = db.scalar(QStringLiteral("select CITY from ZIPCODE group by CITY order by count(*) desc LIMIT 1")).toString();
         AddressCascade wizard(db);
         wizard.open();
-        for (auto _ : state) wizard.chooseCity(city);
+        QElapsedTimer t;
+        qint64 total = 0;
+        for (auto _ : state) {
+            t.start();
+            wizard.chooseCity(city);
+            total += t.nsecsElapsed();
+        }
         state.counters["streets"] = static_cast<double>(wizard.list(AddressList::Street).size());
+        recordFigure(state, QStringLiteral("BM_ZipcodeWizardCityChosen"),
+                     {total / 1e6 / double(state.iterations()), QStringLiteral("ms"), -1, Goal::Below, 100, {}});
     }
     closeConnection(connection);
-    state.counters["goal_ms"] = 100;
 }
 BENCHMARK(BM_ZipcodeWizardCityChosen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace orbel::bench {
+
+void registerProgramBenchmarks()
+{
+    for (auto *b : onEveryShop(QStringLiteral("BM_StartToLogin"), startToLogin))
+        b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+    for (auto *b : onEveryShop(QStringLiteral("BM_SchemaCheckCurrent"), schemaCheckCurrent)) b->Unit(benchmark::kMillisecond);
+    for (auto *b : onEveryShop(QStringLiteral("BM_TenWindowsPeakMemory"), tenWindowsPeakMemory))
+        b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+}  // namespace orbel::bench
 
 int main(int argc, char **argv)
 {
@@ -310,7 +357,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    registerProgramBenchmarks();
+    registerTradeBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    printFigureTable();
     return 0;
 }

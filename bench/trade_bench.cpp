@@ -1,285 +1,313 @@
-// Trade documents at size: a generated database of 200,000 documents and
-// 1,000,000 lines, made once and kept in the temporary folder
-// (orbel-bench-trade/basedb.db) for later runs.
+// The data hot paths on the generated shops: a sale opened and saved, a
+// product found by its barcode, stock, a number proposed and a customer's
+// receivables; each query against the same statements run bare by the
+// database's own command-line program.
 
-#include "platform/database.h"
-#include "shell/full_schema.h"
+#include "accounts/receivables.h"
+#include "bare_sql.h"
+#include "figures.h"
+#include "masters/products.h"
+#include "platform/dates.h"
+#include "shop_benchmarks.h"
+#include "trade/document_types.h"
 #include "trade/numbering.h"
 #include "trade/stock.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QSqlError>
 
-using namespace orbel;
+#include <map>
+
+namespace orbel::bench {
 
 namespace {
 
-const int kDocuments = 200000;
-const int kLinesPerDocument = 5;
-const int kProducts = 2000;
-const int kStores = 5;
-const int kDays = 730;
-const QString kComp = QStringLiteral("A");
-// Bump when the generated data changes, so an old cached file is not used.
-const QString kVersion = QStringLiteral("2");
+// The sales slip opens on the latest sale.
+const QString kLatestSaleSql = QStringLiteral(
+    "select * from stock_m where stock_type = ? and comp = ? order by stock_date desc, stock_no desc LIMIT 1");
+// What DocumentService::load reads.
+const QString kHeaderSql = QStringLiteral("select * from stock_m where comp = ? and stock_type = ? and stock_no = ?");
+const QString kLinesSql =
+    QStringLiteral("select * from stock_item where stock_no = ? and stock_type = ? and comp = ? order by stock_sn");
 
-QString productNo(int i) { return QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')); }
-QString storeNo(int i) { return QStringLiteral("S%1").arg(i + 1); }
-
-struct TypeMix {
-    const char *word;
-    int stockSign, accountSign;
-    const char *acctType;
-};
-// Of every 20 documents: 12 sales, 5 purchases, 2 sales returns, 1 purchase return.
-const TypeMix &typeOf(int doc)
+// The mean milliseconds of work over the benchmark's iterations. work
+// returns false to stop (after SkipWithError).
+template <class Work>
+double meanMs(benchmark::State &state, Work work)
 {
-    static const TypeMix sale{"銷貨", -1, 1, "ar"}, purchase{"進貨", 1, 1, "ap"}, saleReturn{"銷貨退回", 1, -1, "ar"},
-        purchaseReturn{"進貨退回", -1, -1, "ap"};
-    const int k = doc % 20;
-    return k < 12 ? sale : k < 17 ? purchase : k < 19 ? saleReturn : purchaseReturn;
+    QElapsedTimer t;
+    qint64 total = 0;
+    for (auto _ : state) {
+        t.start();
+        if (!work()) return -1;
+        total += t.nsecsElapsed();
+    }
+    return state.iterations() ? total / 1e6 / double(state.iterations()) : -1;
 }
 
-QDate firstDay() { return QDate(2024, 1, 1); }
-
-// Writes the documents in one transaction with prepared statements; the
-// indexes are made after the rows, which is much faster than keeping them.
-QString generate(const QString &file)
+// The floor of a statement set, measured once per benchmark; -1 without one.
+double floorMs(const QString &name, const ShopFixture &f, const QList<Statement> &statements, int repeats)
 {
-    QFile::remove(file);
-    QFile::remove(file + QStringLiteral("-wal"));
-    QFile::remove(file + QStringLiteral("-shm"));
-    const QString name = QStringLiteral("bench-generate");
-    ConnectionParams p;
-    p.sqliteFile = file;
-    p.createIfMissing = true;
-    if (QString err = openConnection(name, p); !err.isEmpty()) return err;
-    QString error;
-    {
-        const Db db(name);
-        try {
-            prepareDatabase(db);
-            for (const char *ix : {"stock_m_number", "stock_item_store_item", "stock_item_document", "stock_item_item"})
-                db.exec(QStringLiteral("DROP INDEX %1").arg(QString::fromLatin1(ix)));
-            db.exec(QStringLiteral("insert into sysset (comp, sysno, sysval) values ('A', 'C006', 'A')"));
-            Transaction tx(db);
-            QSqlQuery head(db.handle()), line(db.handle());
-            head.prepare(QStringLiteral(
-                "insert into stock_m (comp, stock_type, stock_no, stock_date, stock_ip, stock_store, stock_store1, "
-                "stock_total, stock_acct, stock_re1, stock_re, stock_ar, acct_type, acct_style, rec_type) "
-                "values (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, 'S')"));
-            line.prepare(QStringLiteral(
-                "insert into stock_item (comp, stock_type, stock_no, stock_date, stock_ip, stock_store, stock_sn, item_no, "
-                "item_q, item_p, item_s, stock_num, stock_acct, rec_type) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'S')"));
-            QHash<QString, int> sequence;  // per type and day
-            quint32 seed = 12345;
-            auto random = [&seed](int n) {
-                seed = seed * 1664525u + 1013904223u;
-                return int((seed >> 8) % quint32(n));
-            };
-            int lineNo = 0;
-            for (int d = 0; d < kDocuments; ++d) {
-                const TypeMix &t = typeOf(d);
-                const QString type = QString::fromUtf8(t.word);
-                const QDate date = firstDay().addDays(qint64(d) * kDays / kDocuments);
-                const QString base = QStringLiteral("A") + formatDatePattern(QStringLiteral("YYMMDD"), date);
-                const int seq = ++sequence[type + base];
-                const QString no = base + QStringLiteral("%1").arg(seq, 3, 10, QLatin1Char('0'));
-                const QString dateText = date.toString(QStringLiteral("yyyy/MM/dd"));
-                const QString partner = QStringLiteral("C%1").arg(random(500), 4, 10, QLatin1Char('0'));
-                const QString store = storeNo(d % kStores);
-                double total = 0;
-                for (int k = 0; k < kLinesPerDocument; ++k, ++lineNo) {
-                    const double q = 1 + random(10), price = 10 + random(990);
-                    // Now and then a line without a store, which counts nowhere.
-                    const QString lineStore = lineNo % 100 == 99 ? QString(QLatin1String("")) : store;
-                    line.addBindValue(kComp);
-                    line.addBindValue(type);
-                    line.addBindValue(no);
-                    line.addBindValue(dateText);
-                    line.addBindValue(partner);
-                    line.addBindValue(lineStore);
-                    line.addBindValue(QStringLiteral("%1").arg(k + 1, 3, 10, QLatin1Char('0')));
-                    line.addBindValue(productNo(random(kProducts)));
-                    line.addBindValue(q);
-                    line.addBindValue(price);
-                    line.addBindValue(q * price);
-                    line.addBindValue(q * t.stockSign);
-                    line.addBindValue(q * price * t.accountSign);
-                    if (!line.exec()) throw DbError(line.lastError().text());
-                    total += q * price;
-                }
-                for (const QVariant &v : QVariantList{kComp, type, no, dateText, partner, store, store, total,
-                                                      total * t.accountSign, total * t.accountSign,
-                                                      QString::fromLatin1(t.acctType), QString::number(t.accountSign)})
-                    head.addBindValue(v);
-                if (!head.exec()) throw DbError(head.lastError().text());
-            }
-            tx.commit();
-            prepareDatabase(db);  // the indexes again
-            db.exec(QStringLiteral("create table bench_done (version TEXT)"));
-            db.exec(QStringLiteral("insert into bench_done (version) values (?)"), {kVersion});
-        } catch (const DbError &e) {
-            error = e.text();
-        }
+    static std::map<QString, double> measured;
+    auto it = measured.find(name);
+    if (it == measured.end()) {
+        QString error;
+        const double s = bareSeconds(f, statements, repeats, &error);
+        if (s < 0) std::fprintf(stderr, "%s: no floor: %s\n", qPrintable(name), qPrintable(error));
+        it = measured.emplace(name, s < 0 ? -1 : ms(s)).first;
     }
-    closeConnection(name);
-    return error;
+    return it->second;
 }
 
-// The cached database, generated on first use; its connection is "bench-trade".
-struct TradeDatabase {
-    QString file;
-    QString error;
-    double generatedSeconds = 0;
+// Records the figure with its floor, the ratio goal when ratioGoal > 0, else below goalMs.
+void record(benchmark::State &state, const QString &name, double ours, double floor, double goalMs, double ratioGoal = 0)
+{
+    if (ours < 0) return;
+    Figure fig;
+    fig.value = ours;
+    fig.floor = floor;
+    fig.goal = ratioGoal > 0 ? Goal::RatioAtMost : Goal::Below;
+    fig.goalValue = ratioGoal > 0 ? ratioGoal : goalMs;
+    recordFigure(state, name, fig);
+}
 
-    TradeDatabase()
-    {
-        const QString dir = QDir::temp().filePath(QStringLiteral("orbel-bench-trade"));
-        QDir().mkpath(dir);
-        file = QDir(dir).filePath(QStringLiteral("basedb.db"));
-        if (!isCurrent()) {
-            QElapsedTimer t;
-            t.start();
-            error = generate(file);
-            generatedSeconds = t.nsecsElapsed() / 1e9;
-            if (!error.isEmpty()) return;
-        }
-        ConnectionParams p;
-        p.sqliteFile = file;
-        error = openConnection(QStringLiteral("bench-trade"), p);
-    }
-
-    bool isCurrent() const
-    {
-        if (!QFile::exists(file)) return false;
-        const QString name = QStringLiteral("bench-check");
-        ConnectionParams p;
-        p.sqliteFile = file;
-        bool ok = false;
-        if (openConnection(name, p).isEmpty()) {
-            try {
-                ok = Db(name).scalar(QStringLiteral("select version from bench_done")).toString() == kVersion;
-            } catch (const DbError &) {
-            }
-        }
-        closeConnection(name);
-        return ok;
-    }
-
-    Db db() const { return Db(QStringLiteral("bench-trade")); }
+struct Newest {
+    QString no;
+    QDate date;
 };
 
-TradeDatabase &tradeDatabase()
+Newest newestSale(const ShopFixture &f)
 {
-    static TradeDatabase d;
-    return d;
+    const auto rows = f.db().rows(kLatestSaleSql, {doctype::Sale, f.comp});
+    if (rows.empty()) return {};
+    return {text(rows.front(), QStringLiteral("stock_no")), parseDate(text(rows.front(), QStringLiteral("stock_date")))};
 }
 
-bool ready(benchmark::State &state)
+// About a thousand products spread over the whole list, by number.
+const QStringList &sampleProducts(const ShopFixture &f)
 {
-    if (!tradeDatabase().error.isEmpty()) {
-        state.SkipWithError(qPrintable(tradeDatabase().error));
-        return false;
+    static std::map<QString, QStringList> made;
+    QStringList &out = made[f.label];
+    if (!out.isEmpty()) return out;
+    QStringList all;
+    for (const QSqlRecord &r : f.db().rows(QStringLiteral("select item_no from item where comp = ? order by item_no"), {f.comp}))
+        all << text(r, QStringLiteral("item_no"));
+    const qsizetype step = std::max<qsizetype>(1, all.size() / 1000);
+    for (qsizetype i = 0; i < all.size(); i += step) out << all[i];
+    return out;
+}
+
+// The customer with the most open receivables.
+QString busiestDebtor(const ShopFixture &f)
+{
+    return f.db()
+        .scalar(QStringLiteral("select stock_ip from stock_m where comp = ? and stock_ar <> 0 and acct_type = 'ar' "
+                               "group by stock_ip order by count(*) desc, stock_ip LIMIT 1"),
+                {f.comp})
+        .toString();
+}
+
+void openNewestSale(benchmark::State &state, const ShopFixture &f, const QString &name)
+{
+    const Db db = f.db();
+    const DocumentService docs(db, documentConfig(doctype::Sale), f.context);
+    RecordSet head(QStringLiteral("stock_m"), documentHeaderKeys());
+    RecordSet lines(QStringLiteral("stock_item"), documentLineKeys());
+    QString no;
+    const double ours = meanMs(state, [&] {
+        const auto latest = db.rows(kLatestSaleSql, {doctype::Sale, f.comp});
+        if (latest.empty()) {
+            state.SkipWithError("the shop has no sale");
+            return false;
+        }
+        no = text(latest.front(), QStringLiteral("stock_no"));
+        docs.load(head, lines, no);
+        return true;
+    });
+    state.counters["lines"] = lines.count();
+    record(state, name, ours,
+           floorMs(name, f,
+                   {{kLatestSaleSql, {doctype::Sale, f.comp}},
+                    {kHeaderSql, {f.comp, doctype::Sale, no}},
+                    {kLinesSql, {no, doctype::Sale, f.comp}}},
+                   20),
+           20);
+}
+
+// The products window's search box with a whole barcode typed in.
+void productByBarcode(benchmark::State &state, const ShopFixture &f, const QString &name)
+{
+    const QStringList &products = sampleProducts(f);
+    if (products.isEmpty()) {
+        state.SkipWithError("the shop has no product");
+        return;
     }
-    if (tradeDatabase().generatedSeconds > 0) state.counters["generated_s"] = tradeDatabase().generatedSeconds;
-    return true;
+    const Db db = f.db();
+    RecordSet items(QStringLiteral("item"), {QStringLiteral("comp"), QStringLiteral("item_no")});
+    int i = 0;
+    const double ours = meanMs(state, [&] {
+        loadProducts(items, db, f.comp, products[i++ * 7919 % products.size()]);
+        return true;
+    });
+    state.counters["found"] = items.count();
+    // loadProducts' statement, as it builds it.
+    const QString barcode = products.front();
+    QString sql = QStringLiteral("select * from item where comp = ? and (");
+    QVariantList values{f.comp};
+    QStringList ors;
+    for (const char *c : {"item_no", "item_name", "item_cat", "item_label"}) {
+        ors << QStringLiteral("%1 %2 ? escape '\\'").arg(QLatin1String(c), db.likeOperator());
+        values << Db::containsPattern(barcode);
+    }
+    sql += ors.join(QStringLiteral(" or ")) + QStringLiteral(") order by item_no");
+    record(state, name, ours, floorMs(name, f, {{sql, values}}, 10), 100);
 }
 
-// The stock enquiry: one product's stock per store.
-void BM_StockOfOneProduct(benchmark::State &state)
+// The stock enquiry "庫存查詢": one product's stock per store.
+void stockOfOneProduct(benchmark::State &state, const ShopFixture &f, const QString &name)
 {
-    if (!ready(state)) return;
-    const Db db = tradeDatabase().db();
+    const QStringList &products = sampleProducts(f);
+    if (products.isEmpty()) {
+        state.SkipWithError("the shop has no product");
+        return;
+    }
+    const Db db = f.db();
     int i = 0;
     size_t stores = 0;
-    for (auto _ : state) {
-        const auto rows = productStock(db, kComp, productNo(i++ * 7919 % kProducts));
+    const double ours = meanMs(state, [&] {
+        const auto rows = productStock(db, f.comp, products[i++ * 7919 % products.size()]);
         stores += rows.size();
-        benchmark::DoNotOptimize(rows.data());
-    }
-    state.counters["stores"] = double(stores) / double(state.iterations());
-    state.counters["goal_ms"] = 2;
+        return true;
+    });
+    state.counters["stores"] = double(stores) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    QList<Statement> statements;
+    for (int k = 0; k < 20; ++k) statements.push_back({productStockSql(), {products[k * 7919 % products.size()], f.comp}});
+    const double floor = floorMs(name, f, statements, 5);
+    record(state, name, ours, floor < 0 ? -1 : floor / statements.size(), 2);
 }
-BENCHMARK(BM_StockOfOneProduct)->Unit(benchmark::kMillisecond);
 
-// A new sale's number on a day that already has its documents.
-void BM_ProposeNumber(benchmark::State &state)
+// Stock of every product per store, against the same GROUP BY run bare.
+void stockListAllProducts(benchmark::State &state, const ShopFixture &f, const QString &name)
 {
-    if (!ready(state)) return;
-    const Db db = tradeDatabase().db();
-    const NumberSeries series = documentSeries(kComp, QStringLiteral("銷貨"));
-    const QDate day = firstDay().addDays(kDays / 2);
+    const Db db = f.db();
+    size_t rows = 0;
+    const double ours = meanMs(state, [&] {
+        rows = stockList(db, f.comp).size();
+        return true;
+    });
+    state.counters["rows"] = double(rows);
+    record(state, name, ours, floorMs(name, f, {{stockListSql(false), {f.comp}}}, 3), 0, 1.3);
+}
+
+// A new sale's number on the day of the newest sale.
+void proposeSaleNumber(benchmark::State &state, const ShopFixture &f, const QString &name)
+{
+    const Newest newest = newestSale(f);
+    const Db db = f.db();
+    const NumberSeries series = documentSeries(f.comp, doctype::Sale);
     QString number;
-    for (auto _ : state) {
-        const auto r = proposeNumber(db, series, day);
+    const double ours = meanMs(state, [&] {
+        const auto r = proposeNumber(db, series, newest.date);
         if (const auto *refusal = std::get_if<Refusal>(&r)) {
             state.SkipWithError(qPrintable(refusal->text));
-            return;
+            return false;
         }
         number = std::get<QString>(r);
-    }
+        return true;
+    });
     state.SetLabel(number.toStdString());
-    state.counters["goal_ms"] = 2;
-}
-BENCHMARK(BM_ProposeNumber)->Unit(benchmark::kMillisecond);
-
-// The same statement with its values written in, for the sqlite3 program.
-QString bareStockListSql()
-{
-    QString sql = stockListSql(false);
-    return sql.replace(QLatin1Char('?'), QStringLiteral("'A'")) + QLatin1Char(';');
+    record(state, name, ours, -1, 2);
 }
 
-// The sqlite3 program's own timing of the statement, output thrown away; -1 when it cannot run.
-double sqliteCliSeconds(const QString &file)
+// A sale of 30 lines saved through the document service, as the slip saves
+// it; what the benchmark saved is deleted again afterwards.
+void saveSale30Lines(benchmark::State &state, const ShopFixture &f, const QString &name)
 {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {file});
-    if (!p.waitForStarted(10000)) return -1;
-    p.write(QStringLiteral(".output /dev/null\n.timer on\n%1\n").arg(bareStockListSql()).toUtf8());
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) return -1;
-    const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-    const auto m = QRegularExpression(QStringLiteral("Run Time: real ([0-9.]+)")).match(out);
-    return m.hasMatch() ? m.captured(1).toDouble() : -1;
-}
-
-// Stock of every product per store, against the same GROUP BY run bare by the sqlite3 program.
-void BM_StockListAllProducts(benchmark::State &state)
-{
-    if (!ready(state)) return;
-    const Db db = tradeDatabase().db();
-    double ours = 0, bare = 0;
-    size_t rows = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        const auto list = stockList(db, kComp);
-        const double o = t.nsecsElapsed() / 1e9;
-        const double b = sqliteCliSeconds(tradeDatabase().file);
-        if (b < 0) {
-            state.SkipWithError("the sqlite3 program did not run");
-            return;
-        }
-        state.SetIterationTime(o);
-        ours += o;
-        bare += b;
-        rows = list.size();
+    const Db db = f.db();
+    DocumentContext context = f.context;
+    context.userName = kBenchUser;
+    const DocumentService docs(db, documentConfig(doctype::Sale), context);
+    const QDate date = newestSale(f).date;
+    const auto items =
+        db.rows(QStringLiteral("select item_no, item_name, item_ps, item_p0, item_p1, item_cost from item where comp = ? "
+                               "order by item_no LIMIT 30 OFFSET ?"),
+                {f.comp, std::max<qint64>(0, f.products / 2)});
+    const QString customer = busiestDebtor(f);
+    if (items.size() < 30 || !date.isValid()) {
+        state.SkipWithError("the shop has too few products or no sale");
+        return;
     }
-    const double n = double(state.iterations());
-    state.counters["rows"] = double(rows);
-    state.counters["orbel_ms"] = ours / n * 1000;
-    state.counters["floor_ms"] = bare / n * 1000;
-    state.counters["ratio"] = bare > 0 ? ours / bare : 0;
-    state.counters["goal_ratio"] = 1.3;
+    QElapsedTimer t;
+    qint64 total = 0;
+    for (auto _ : state) {
+        RecordSet head(QStringLiteral("stock_m"), documentHeaderKeys());
+        RecordSet lines(QStringLiteral("stock_item"), documentLineKeys());
+        if (const auto refusal = docs.startNew(head, lines, date)) {
+            state.SkipWithError(qPrintable(refusal->text));
+            break;
+        }
+        head.setValue(QStringLiteral("stock_ip"), customer);
+        head.setValue(QStringLiteral("stock_invtype"), QStringLiteral("內含"));
+        int q = 0;
+        for (const QSqlRecord &r : items)
+            lines.append({{QStringLiteral("item_no"), r.value(0)},
+                          {QStringLiteral("item_name"), r.value(1)},
+                          {QStringLiteral("item_ps"), r.value(2)},
+                          {QStringLiteral("item_q"), double(1 + q++ % 3)},
+                          {QStringLiteral("item_p0"), r.value(3)},
+                          {QStringLiteral("item_p"), r.value(4)},
+                          {QStringLiteral("item_cost"), r.value(5)}});
+        t.start();
+        const SaveOutcome out = docs.save(head, lines);
+        const qint64 took = t.nsecsElapsed();
+        state.SetIterationTime(took / 1e9);
+        total += took;
+        if (out.refusal) {
+            state.SkipWithError(qPrintable(out.refusal->text));
+            break;
+        }
+    }
+    removeBenchDocuments(f);
+    if (state.iterations()) record(state, name, total / 1e6 / double(state.iterations()), -1, 100);
 }
-BENCHMARK(BM_StockListAllProducts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The documents of the customer with the most of them still open.
+void customerReceivables(benchmark::State &state, const ShopFixture &f, const QString &name)
+{
+    const QString customer = busiestDebtor(f);
+    if (customer.isEmpty()) {
+        state.SkipWithError("no customer owes anything");
+        return;
+    }
+    const Db db = f.db();
+    size_t rows = 0;
+    const double ours = meanMs(state, [&] {
+        rows = openReceivables(db, f.comp, customer).size();
+        return true;
+    });
+    state.counters["documents"] = double(rows);
+    OpenDocumentFilter filter;
+    filter.comp = f.comp;
+    filter.counterparty = customer;
+    QVariantList values;
+    const QString sql = openDocumentsSql(db, filter, &values);
+    record(state, name, ours, floorMs(name, f, {{sql, values}}, 20), 20);
+}
 
 }  // namespace
+
+void registerTradeBenchmarks()
+{
+    const auto ms = [](const std::vector<benchmark::internal::Benchmark *> &all) {
+        for (auto *b : all) b->Unit(benchmark::kMillisecond);
+        return all;
+    };
+    ms(onEveryShop(QStringLiteral("BM_OpenNewestSale"), openNewestSale));
+    ms(onEveryShop(QStringLiteral("BM_ProductByBarcode"), productByBarcode));
+    ms(onEveryShop(QStringLiteral("BM_StockOfOneProduct"), stockOfOneProduct));
+    for (auto *b : ms(onEveryShop(QStringLiteral("BM_StockListAllProducts"), stockListAllProducts))) b->Iterations(5);
+    ms(onEveryShop(QStringLiteral("BM_ProposeNumber"), proposeSaleNumber));
+    for (auto *b : ms(onEveryShop(QStringLiteral("BM_SaveSale30Lines"), saveSale30Lines))) b->UseManualTime()->Iterations(20);
+    ms(onEveryShop(QStringLiteral("BM_CustomerReceivables"), customerReceivables));
+}
+
+}  // namespace orbel::bench

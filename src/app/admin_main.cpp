@@ -2,10 +2,12 @@
 
 #include "masters/zipcode_import.h"
 #include "platform/database.h"
+#include "platform/dates.h"
 #include "platform/files.h"
 #include "platform/password.h"
 #include "shell/app_folder.h"
 #include "shell/demo_folder.h"
+#include "shell/demo_generator.h"
 #include "shell/full_schema.h"
 #include "shell/maintenance_password.h"
 #include "platform/user_settings.h"
@@ -13,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
 
@@ -36,6 +39,10 @@ const char *kUsage =
     "                                          the administrator's password is asked (or read\n"
     "                                          from standard input)\n"
     "  demo [--dir D]                          create a demo application folder\n"
+    "  demo --scale N [--seed S] [--end yyyy/mm/dd] [--volume F] [--dir D]\n"
+    "                                          a shop of N years (about 20,000 sales a year, or\n"
+    "                                          the fraction F of that), the same for the same seed\n"
+    "                                          and end date (default: the last day of the previous month)\n"
     "  passwd USER [--dir D] [--comp C]        set a new password (asked, or read from standard input)\n"
     "  backup [--dir D]                        write a consistent copy of the embedded database\n"
     "  designer-password                       set this user's password for opening report templates\n"
@@ -130,15 +137,71 @@ int cmdInit(const Args &a)
     return 0;
 }
 
+void printLogin(const QString &dir, const DemoLogin &login, const QString &loginFile)
+{
+    std::printf("demo folder %s\n公司 %s  門市 %s  帳號 %s  密碼 %s\n(kept in %s)\n", QDir(dir).absolutePath().toUtf8().constData(),
+                login.comp.toUtf8().constData(), login.store.toUtf8().constData(), login.user.toUtf8().constData(),
+                login.password.toUtf8().constData(), loginFile.toUtf8().constData());
+}
+
+int cmdScaledDemo(const Args &a, const QString &dir)
+{
+    GeneratorOptions o;
+    bool ok = false;
+    o.years = a.options.value(QStringLiteral("scale")).toInt(&ok);
+    if (!ok || o.years < 1 || o.years > 50) return fail(QStringLiteral("--scale needs a number of years from 1 to 50"));
+    if (a.options.contains(QStringLiteral("seed"))) {
+        o.seed = a.options.value(QStringLiteral("seed")).toUInt(&ok);
+        if (!ok) return fail(QStringLiteral("--seed needs a whole number"));
+    }
+    if (a.options.contains(QStringLiteral("volume"))) {
+        o.volume = a.options.value(QStringLiteral("volume")).toDouble(&ok);
+        if (!ok || o.volume <= 0 || o.volume > 1) return fail(QStringLiteral("--volume needs a fraction above 0, at most 1"));
+    }
+    if (a.options.contains(QStringLiteral("end"))) {
+        o.endDate = QDate::fromString(a.options.value(QStringLiteral("end")), QStringLiteral("yyyy/MM/dd"));
+        if (!o.endDate.isValid()) return fail(QStringLiteral("--end needs a date yyyy/mm/dd"));
+    }
+    // A line redrawn in place on a terminal; a line a year into a file.
+    const bool tty = isatty(STDERR_FILENO);
+    QElapsedTimer clock;
+    clock.start();
+    int year = 0;
+    auto elapsed = [&clock] {
+        const qint64 s = clock.elapsed() / 1000;
+        return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+    };
+    o.yearStarted = [&](int y) {
+        year = y;
+        if (!tty) std::fprintf(stderr, "年 %d/%d  %s\n", y, o.years, elapsed().toUtf8().constData());
+    };
+    o.progress = [&](qint64 done, qint64 total) {
+        if (!tty) return;
+        std::fprintf(stderr, "\r年 %d/%d  文件 %lld/%lld  %s ", year, o.years, static_cast<long long>(done),
+                     static_cast<long long>(total), elapsed().toUtf8().constData());
+        std::fflush(stderr);
+    };
+    const GeneratorResult r = generateShop(dir, o);
+    if (tty) std::fputs("\n", stderr);
+    if (!r.error.isEmpty()) return fail(r.error);
+    std::printf("%d 年 %s - %s: %lld 文件 (銷貨 %lld, 銷貨退回 %lld, 進貨 %lld, 進貨退回 %lld, 轉貨調撥 %lld), "
+                "%lld 明細, %lld 發票, %lld 產品, %lld 客戶, %s\n",
+                o.years, dateText(r.firstDate).toUtf8().constData(), dateText(r.lastDate).toUtf8().constData(),
+                static_cast<long long>(r.documents), static_cast<long long>(r.sales), static_cast<long long>(r.returns),
+                static_cast<long long>(r.purchases), static_cast<long long>(r.purchaseReturns),
+                static_cast<long long>(r.transfers), static_cast<long long>(r.lines), static_cast<long long>(r.invoices),
+                static_cast<long long>(r.products), static_cast<long long>(r.customers), elapsed().toUtf8().constData());
+    printLogin(dir, r.login, r.loginFile);
+    return 0;
+}
+
 int cmdDemo(const Args &a)
 {
     const QString dir = a.options.value(QStringLiteral("dir"), QStringLiteral("demo"));
+    if (a.options.contains(QStringLiteral("scale"))) return cmdScaledDemo(a, dir);
     DemoResult r = createDemoFolder(dir);
     if (!r.error.isEmpty()) return fail(r.error);
-    std::printf("demo folder %s\n公司 %s  門市 %s  帳號 %s  密碼 %s\n(kept in %s)\n",
-                QDir(dir).absolutePath().toUtf8().constData(), r.login.comp.toUtf8().constData(),
-                r.login.store.toUtf8().constData(), r.login.user.toUtf8().constData(),
-                r.login.password.toUtf8().constData(), r.loginFile.toUtf8().constData());
+    printLogin(dir, r.login, r.loginFile);
     return 0;
 }
 

@@ -18,9 +18,10 @@ const std::vector<Table> &invoiceTables()
            {QStringLiteral("comp"), QStringLiteral("inv_year"), QStringLiteral("inv_mon"), QStringLiteral("inv_type"),
             QStringLiteral("inv_comp"), QStringLiteral("inv_no")},
            true},
-          {QStringLiteral("inv_set_book"),
+          // A book's numbers by state and number: its lowest unused one is one seek.
+          {QStringLiteral("inv_set_next"),
            {QStringLiteral("comp"), QStringLiteral("inv_year"), QStringLiteral("inv_mon"), QStringLiteral("inv_type"),
-            QStringLiteral("inv_store"), QStringLiteral("inv_comp"), QStringLiteral("inv_memo")},
+            QStringLiteral("inv_store"), QStringLiteral("inv_comp"), QStringLiteral("inv_memo"), QStringLiteral("inv_no")},
            false}}},
     };
     return tables;

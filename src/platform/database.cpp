@@ -85,9 +85,54 @@ QVariant Db::bindable(const QVariant &v)
     return v;
 }
 
+namespace {
+// Prepared statements by connection and text, while a StatementCache lives.
+struct Statements {
+    int users = 0;
+    QHash<QString, QSqlQuery> bySql;
+};
+QHash<QString, Statements> &statementCaches()
+{
+    static QHash<QString, Statements> caches;
+    return caches;
+}
+}  // namespace
+
+StatementCache::StatementCache(const Db &db) : connection_(db.connectionName()) { ++statementCaches()[connection_].users; }
+
+StatementCache::~StatementCache()
+{
+    auto it = statementCaches().find(connection_);
+    if (it != statementCaches().end() && --it->users <= 0) statementCaches().erase(it);
+}
+
 QSqlQuery Db::exec(const QString &sql, const QVariantList &values) const
 {
     if (!db_.isValid() || !db_.isOpen()) throw DbError(QStringLiteral("資料庫尚未連結"));
+    if (!statementCaches().isEmpty()) {
+        const auto cache = statementCaches().find(db_.connectionName());
+        // A statement without values (schema changes among them) runs as it
+        // is, after the cached ones let go of the tables they were reading.
+        if (cache != statementCaches().end() && values.isEmpty()) {
+            for (QSqlQuery &q : cache->bySql) q.finish();
+        } else if (cache != statementCaches().end()) {
+            auto it = cache->bySql.find(sql);
+            if (it == cache->bySql.end()) {
+                QSqlQuery q(db_);
+                q.setForwardOnly(true);
+                if (!q.prepare(sql)) throw DbError(errorText(q.lastError()) + QStringLiteral("\n") + sql);
+                it = cache->bySql.insert(sql, std::move(q));
+            }
+            QSqlQuery &q = *it;
+            for (int i = 0; i < values.size(); ++i) q.bindValue(i, bindable(values[i]));
+            if (!q.exec()) throw DbError(errorText(q.lastError()) + QStringLiteral("\n") + sql);
+            // The caller's query shares the cached statement's result on purpose.
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
+            return q;
+            QT_WARNING_POP
+        }
+    }
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     // PostgreSQL prepares only SELECT, INSERT, UPDATE, DELETE and VALUES, so a

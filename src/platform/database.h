@@ -90,6 +90,22 @@ private:
     DbKind kind_ = DbKind::Sqlite;
 };
 
+// While one is alive, a statement with values that Db runs on the
+// connection is prepared the first time and run again after: for a bulk
+// writer saving thousands of documents, whose time would go to parsing the
+// same statements. A query Db::exec returned is then valid only until the
+// same statement runs again. Destroy it before closing the connection.
+class StatementCache {
+public:
+    explicit StatementCache(const Db &db);
+    ~StatementCache();
+    StatementCache(const StatementCache &) = delete;
+    StatementCache &operator=(const StatementCache &) = delete;
+
+private:
+    QString connection_;
+};
+
 // One transaction for one user action: rolls back unless commit() was called.
 // Opened while another is open on the connection, it is a savepoint inside
 // it: its rollback undoes only its own work, and its commit keeps that work

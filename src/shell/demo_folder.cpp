@@ -17,7 +17,8 @@ namespace orbel {
 namespace {
 const QString kDemoComp = QStringLiteral("DEMO");
 
-void addDemoRows(const Db &db, const QString &password)
+// The company's details, the second store and the clerks.
+void addDemoCompany(const Db &db, const QString &password)
 {
     Transaction tx(db);
     db.exec(QStringLiteral("update company set comp_title = ?, comp_tel = ?, comp_add = ?, comp_invno = ? where comp_name = ?"),
@@ -51,14 +52,25 @@ void addDemoRows(const Db &db, const QString &password)
                     .arg(limit, lock),
                 {QString::fromUtf8(u.no), kDemoComp, kAdminUser});
     }
-    addDemoMasters(db, kDemoComp, QStringLiteral("管理者"));
     tx.commit();
+}
+
+QString addSmallDemo(const Db &db)
+{
+    {
+        Transaction tx(db);
+        addDemoMasters(db, kDemoComp, QStringLiteral("管理者"));
+        tx.commit();
+    }
     // Each document is saved in its own transaction, as the windows save them.
     addDemoDocuments(db, kDemoComp, QStringLiteral("管理者"), QDate::currentDate());
+    return {};
 }
 }  // namespace
 
-DemoResult createDemoFolder(const QString &dirPath)
+DemoResult createDemoFolder(const QString &dirPath) { return createDemoFolder(dirPath, addSmallDemo); }
+
+DemoResult createDemoFolder(const QString &dirPath, const std::function<QString(const Db &db)> &fill)
 {
     DemoResult r;
     QDir dir(dirPath);
@@ -75,7 +87,9 @@ DemoResult createDemoFolder(const QString &dirPath)
     r.error = openConnection(name, *params);
     if (r.error.isEmpty()) {
         try {
-            addDemoRows(Db(name), r.login.password);
+            const Db db(name);
+            addDemoCompany(db, r.login.password);
+            r.error = fill(db);
         } catch (const DbError &e) {
             r.error = e.text();
         }

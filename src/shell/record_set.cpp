@@ -42,7 +42,12 @@ void RecordSet::load(const Db &db, const QString &sql, const QVariantList &value
     emit currentChanged(current_);
 }
 
-int RecordSet::columnIndex(const QString &column) const { return index_.value(column.toLower(), -1); }
+int RecordSet::columnIndex(const QString &column) const
+{
+    // Names mostly come in lower case already: no new string for those.
+    if (const auto it = index_.constFind(column); it != index_.cend()) return *it;
+    return index_.value(column.toLower(), -1);
+}
 
 bool RecordSet::setCurrent(int row)
 {

@@ -66,6 +66,8 @@ public:
 
     QVariant value(const QString &column) const { return value(current_, column); }
     QVariant value(int row, const QString &column) const;
+    // By the column's place in columns(); both in range.
+    const QVariant &valueAt(int row, int column) const { return rows_[size_t(row)].values[size_t(column)]; }
     // NULL reads as "".
     QString text(const QString &column) const { return value(column).toString(); }
     QString text(int row, const QString &column) const { return value(row, column).toString(); }

@@ -20,6 +20,23 @@ const QString kStore = QStringLiteral("stock_store");
 
 double num(const RecordSet &s, int row, const QString &column) { return s.value(row, column).toDouble(); }
 
+// The number after last on its base, when it is the base and width digits.
+std::optional<QString> following(const QString &last, const QString &base, int width)
+{
+    if (!last.startsWith(base)) return std::nullopt;
+    QString tail = last.mid(base.size());
+    if (tail.size() != width) return std::nullopt;
+    for (int i = tail.size() - 1; i >= 0; --i) {
+        if (tail[i] < QLatin1Char('0') || tail[i] > QLatin1Char('9')) return std::nullopt;
+        if (tail[i] != QLatin1Char('9')) {
+            tail[i] = QChar(tail[i].unicode() + 1);
+            return base + tail;
+        }
+        tail[i] = QLatin1Char('0');
+    }
+    return std::nullopt;  // the width is used up: the query says so
+}
+
 // Sets a value only when it differs, so unchanged rows stay unchanged.
 void put(RecordSet &s, int row, const QString &column, const QVariant &v)
 {
@@ -76,6 +93,7 @@ QStringList documentLineKeys() { return {kComp, kType, kNo, QStringLiteral("stoc
 DocumentService::DocumentService(const Db &db, DocumentConfig config, DocumentContext context)
     : db_(db), config_(std::move(config)), context_(std::move(context))
 {
+    if (config_.bulk && !config_.bulkState) config_.bulkState = std::make_shared<BulkState>();
 }
 
 QString DocumentService::today() const { return context_.now.isValid() ? dateText(context_.now.date()) : todayText(); }
@@ -96,7 +114,15 @@ void DocumentService::load(RecordSet &header, RecordSet &lines, const QString &s
 
 std::variant<QString, Refusal> DocumentService::proposeNumber(const QDate &date) const
 {
-    return orbel::proposeNumber(db_, documentSeries(context_.comp, config_.type.word, config_.numberingKind), date);
+    const NumberSeries series = documentSeries(context_.comp, config_.type.word, config_.numberingKind);
+    BulkState *memo = config_.bulk ? config_.bulkState.get() : nullptr;
+    if (!memo || !date.isValid()) return orbel::proposeNumber(db_, series, date);
+    auto rule = memo->rules.find(context_.comp);
+    if (rule == memo->rules.end()) rule = memo->rules.insert(context_.comp, numberRule(db_, series));
+    const QString base = rule->prefix + formatDatePattern(rule->datePattern, date);
+    if (const auto last = memo->last.constFind(context_.comp + QLatin1Char('\n') + base); last != memo->last.cend())
+        if (auto next = following(*last, base, rule->width)) return *next;
+    return nextNumber(db_, series, base, rule->width);
 }
 
 MaybeRefusal DocumentService::startNew(RecordSet &header, RecordSet &lines, const QDate &date) const
@@ -104,9 +130,14 @@ MaybeRefusal DocumentService::startNew(RecordSet &header, RecordSet &lines, cons
     const auto number = proposeNumber(date);
     if (const auto *r = std::get_if<Refusal>(&number)) return *r;
     try {
-        // Reads the columns only.
-        header.load(db_, QStringLiteral("select * from stock_m where 1 = 0"));
-        lines.load(db_, QStringLiteral("select * from stock_item where 1 = 0"));
+        // Reads the columns only; bulk saves keep those of the last document.
+        if (config_.bulk && header.columnIndex(kNo) >= 0 && lines.columnIndex(QStringLiteral("stock_sn")) >= 0) {
+            header.clear();
+            lines.clear();
+        } else {
+            header.load(db_, QStringLiteral("select * from stock_m where 1 = 0"));
+            lines.load(db_, QStringLiteral("select * from stock_item where 1 = 0"));
+        }
         QVariantMap v{{kComp, context_.comp},
                       {kType, config_.type.word},
                       {kNo, std::get<QString>(number)},
@@ -227,6 +258,56 @@ bool DocumentService::numberTaken(const QString &no) const
                       {no, config_.type.word, context_.comp});
 }
 
+// A new row with the columns that carry a value (a NULL one stays NULL);
+// rows alike share one statement text.
+void DocumentService::insertNewRows(const RecordSet &set) const
+{
+    const QStringList &columns = set.columns();
+    for (int row = 0; row < set.count(); ++row) {
+        if (!set.isNew(row)) continue;
+        QByteArray key = set.table().toLatin1() + ' ';
+        const qsizetype first = key.size();
+        key.append(columns.size(), '0');
+        QVariantList values;
+        values.reserve(columns.size());
+        for (int c = 0; c < columns.size(); ++c) {
+            const QVariant &v = set.valueAt(row, c);
+            if (v.isNull()) continue;
+            key[first + c] = '1';
+            values << v;
+        }
+        auto sql = config_.bulkState->insertSql.find(key);
+        if (sql == config_.bulkState->insertSql.end()) {
+            QStringList cols;
+            for (int c = 0; c < columns.size(); ++c)
+                if (key[first + c] == '1') cols << db_.ident(columns[c]);
+            sql = config_.bulkState->insertSql.insert(key, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                              .arg(db_.ident(set.table()), cols.join(QLatin1Char(',')),
+                                                                   QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+        }
+        db_.exec(*sql, values);
+    }
+}
+
+// saveRecordSets() for a new document in bulk: the same steps, each row with
+// the columns that carry a value.
+MaybeRefusal DocumentService::insertNew(RecordSet &header, RecordSet &lines, const AlsoWrite &also) const
+{
+    try {
+        Transaction tx(db_);
+        insertNewRows(header);
+        insertNewRows(lines);
+        if (auto r = also(db_)) return r;
+        writeWorkLog(db_, logEntry(header, QStringLiteral("存檔")));
+        tx.commit();
+    } catch (const DbError &e) {
+        return Refusal{QStringLiteral("資料錯誤"), e.text()};
+    }
+    header.acceptChanges();
+    lines.acceptChanges();
+    return std::nullopt;
+}
+
 WorkLogEntry DocumentService::logEntry(const RecordSet &header, const QString &action) const
 {
     const int h = header.current() < 0 ? 0 : header.current();
@@ -267,6 +348,8 @@ SaveOutcome DocumentService::save(RecordSet &header, RecordSet &lines) const
         for (int attempt = 0;; ++attempt) {
             // A new document's number may have been taken since it was proposed.
             if (isNew && (no.isEmpty() || numberTaken(no))) {
+                // Others saved meanwhile: what bulk saves remember is out of date.
+                if (config_.bulkState) config_.bulkState->last.clear();
                 const auto next = proposeNumber(date);
                 if (const auto *r = std::get_if<Refusal>(&next)) {
                     out.refusal = *r;
@@ -283,7 +366,8 @@ SaveOutcome DocumentService::save(RecordSet &header, RecordSet &lines) const
                 if (config_.recomputeMoney) recomputeDocumentMoney(db, comp, config_.type.word, no, context_.amountPattern);
                 return std::nullopt;
             };
-            MaybeRefusal r = saveRecordSets(db_, {&header, &lines}, logEntry(header, QStringLiteral("存檔")), also);
+            MaybeRefusal r = config_.bulk && isNew ? insertNew(header, lines, also)
+                                                   : saveRecordSets(db_, {&header, &lines}, logEntry(header, QStringLiteral("存檔")), also);
             if (!r) break;
             // Lost the number to another workstation between the check and the write.
             if (isNew && attempt + 1 < config_.renumberTries && numberTaken(no)) continue;
@@ -292,7 +376,15 @@ SaveOutcome DocumentService::save(RecordSet &header, RecordSet &lines) const
         }
         out.number = no;
         out.renumbered = isNew && no != proposedNo && !proposedNo.isEmpty();
-        reload(header, lines, no);
+        if (config_.bulk) {
+            if (isNew && date.isValid())
+                if (const auto rule = config_.bulkState->rules.constFind(context_.comp); rule != config_.bulkState->rules.cend())
+                    config_.bulkState->last.insert(context_.comp + QLatin1Char('\n') + rule->prefix +
+                                                         formatDatePattern(rule->datePattern, date),
+                                                     no);
+        } else {
+            reload(header, lines, no);
+        }
     } catch (const DbError &e) {
         out.refusal = Refusal{QStringLiteral("資料錯誤"), e.text()};
     }

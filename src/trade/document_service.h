@@ -17,11 +17,14 @@
 #include "platform/refusal.h"
 #include "shell/record_set.h"
 #include "trade/document_types.h"
+#include "trade/numbering.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -41,6 +44,15 @@ struct DocumentContext {
     QDateTime now;           // invalid: the clock
 };
 DocumentContext documentContext(const Session &s);
+
+// What bulk saves keep from one document to the next: the numbering rule,
+// the last number saved on each base (the next one follows from it), and
+// the insert statements of the columns that carry a value.
+struct BulkState {
+    QHash<QString, NumberRule> rules;        // by company
+    QHash<QString, QString> last;            // by company and base
+    QHash<QByteArray, QString> insertSql;    // by table and the columns with a value
+};
 
 // How the service treats one type; documentConfig() gives the type table's
 // answer, and a window changes what its type does differently.
@@ -66,6 +78,19 @@ struct DocumentConfig {
     bool changeStampWithTime = false;  // stock_chtime 'yyyy/mm/dd-hh:mm:ss' instead of the date
     int lineNumberDigits = 3;          // stock_sn "001"; the assembly and the counter use 2
     int renumberTries = 50;            // saves lost to other workstations before giving up
+    // Bulk writing (thousands of documents in one transaction, nothing shown;
+    // best with a StatementCache on the connection): startNew keeps the sets'
+    // columns instead of reading them, a new document is inserted with the
+    // columns that carry a value (an empty one stays NULL, which reads as
+    // empty text), the saved document is not read back (the
+    // sets hold what was written, not what alsoWrite changed), and the next
+    // number on a base follows from the last one saved through this config
+    // without a query. Every rule of the save stays: the check that the
+    // number is free (a taken one falls back to the query), alsoWrite, the
+    // money fields, the work-log row, one transaction (a savepoint in the
+    // caller's).
+    bool bulk = false;
+    std::shared_ptr<BulkState> bulkState;  // made by the service when bulk; copies share it
     // The type's own rows, written on the save's transaction after the
     // document and before its money fields (the invoice register, ...).
     AlsoWrite alsoWrite;
@@ -122,6 +147,8 @@ public:
 
 private:
     bool numberTaken(const QString &no) const;
+    MaybeRefusal insertNew(RecordSet &header, RecordSet &lines, const AlsoWrite &also) const;
+    void insertNewRows(const RecordSet &set) const;
     QString today() const;
     QString stamp() const;
     WorkLogEntry logEntry(const RecordSet &header, const QString &action) const;

@@ -1,0 +1,24 @@
+#pragma once
+// Registering a benchmark once for every shop of the run: each SQLite shop of
+// benchYears(), and its PostgreSQL copy when ORBEL_BENCH_PG names a server.
+// The name gets the shop's label: "BM_StockOfOneProduct/sqlite/1y".
+
+#include "shop_fixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <vector>
+
+namespace orbel::bench {
+
+using ShopBenchmark = std::function<void(benchmark::State &, const ShopFixture &, const QString &name)>;
+
+// The shop is made (or reused) when the first of its benchmarks runs; a shop
+// that cannot be made skips its benchmarks with the reason.
+std::vector<benchmark::internal::Benchmark *> onEveryShop(const QString &name, const ShopBenchmark &fn);
+
+void registerTradeBenchmarks();
+void registerProgramBenchmarks();
+
+}  // namespace orbel::bench
