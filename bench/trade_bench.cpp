@@ -3,6 +3,7 @@
 // receivables; each query against the same statements run bare by the
 // database's own command-line program.
 
+#include "accounts/money_rows.h"
 #include "accounts/receivables.h"
 #include "bare_sql.h"
 #include "figures.h"
@@ -130,7 +131,7 @@ void openNewestSale(benchmark::State &state, const ShopFixture &f, const QString
                     {kHeaderSql, {f.comp, doctype::Sale, no}},
                     {kLinesSql, {no, doctype::Sale, f.comp}}},
                    20),
-           20);
+           5);
 }
 
 // The products window's search box with a whole barcode typed in.
@@ -219,13 +220,23 @@ void proposeSaleNumber(benchmark::State &state, const ShopFixture &f, const QStr
 }
 
 // A sale of 30 lines saved through the document service, as the slip saves
-// it; what the benchmark saved is deleted again afterwards.
+// it, with its register row, its work-log row and a payment taken with it;
+// what the benchmark saved is deleted again afterwards.
 void saveSale30Lines(benchmark::State &state, const ShopFixture &f, const QString &name)
 {
     const Db db = f.db();
     DocumentContext context = f.context;
     context.userName = kBenchUser;
-    const DocumentService docs(db, documentConfig(doctype::Sale), context);
+    DocumentConfig config = documentConfig(doctype::Sale);
+    RecordSet *saving = nullptr;
+    config.alsoWrite = [&](const Db &d) -> MaybeRefusal {
+        // A part payment, so that the benchmark can delete the sale again.
+        OwnPayment cash{saving->text(QStringLiteral("stock_date")), kBenchUser, QStringLiteral("現金"), 100, {}};
+        replaceOwnPayments(d, f.comp, doctype::Sale, saving->text(QStringLiteral("stock_no")), {cash},
+                           context.amountPattern);
+        return std::nullopt;
+    };
+    const DocumentService docs(db, config, context);
     const QDate date = newestSale(f).date;
     const auto items =
         db.rows(QStringLiteral("select item_no, item_name, item_ps, item_p0, item_p1, item_cost from item where comp = ? "
@@ -245,6 +256,7 @@ void saveSale30Lines(benchmark::State &state, const ShopFixture &f, const QStrin
             state.SkipWithError(qPrintable(refusal->text));
             break;
         }
+        saving = &head;
         head.setValue(QStringLiteral("stock_ip"), customer);
         head.setValue(QStringLiteral("stock_invtype"), QStringLiteral("內含"));
         int q = 0;
@@ -267,7 +279,7 @@ void saveSale30Lines(benchmark::State &state, const ShopFixture &f, const QStrin
         }
     }
     removeBenchDocuments(f);
-    if (state.iterations()) record(state, name, total / 1e6 / double(state.iterations()), -1, 100);
+    if (state.iterations()) record(state, name, total / 1e6 / double(state.iterations()), -1, f.isSqlite() ? 10 : 25);
 }
 
 // The documents of the customer with the most of them still open.

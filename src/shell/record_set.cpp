@@ -2,6 +2,8 @@
 
 #include <QUuid>
 
+#include <algorithm>
+
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -31,10 +33,9 @@ void RecordSet::load(const Db &db, const QString &sql, const QVariantList &value
         Row r;
         r.values.reserve(columns_.size());
         for (int i = 0; i < columns_.size(); ++i) r.values.push_back(q.value(i));
-        r.original = r.values;
+        r.seq = static_cast<int>(rows_.size());
         rows_.push_back(std::move(r));
     }
-    saved_ = rows_;
     deleted_.clear();
     current_ = rows_.empty() ? -1 : 0;
     setState(DataState::Browse);
@@ -83,8 +84,12 @@ void RecordSet::setValue(int row, const QString &column, const QVariant &v)
     Row &r = rows_[static_cast<size_t>(row)];
     QVariant &cell = r.values[static_cast<size_t>(c)];
     if (cell == v && cell.isNull() == v.isNull()) return;
-    cell = v;
-    if (r.state == RowState::Saved) r.state = RowState::Modified;
+    if (r.state == RowState::Saved) {
+        // The saved values are kept only for rows that change.
+        r.original = r.values;
+        r.state = RowState::Modified;
+    }
+    r.values[static_cast<size_t>(c)] = v;
     if (state_ == DataState::Browse) setState(r.state == RowState::New ? DataState::Insert : DataState::Edit);
     emit rowChanged(row, c);
 }
@@ -134,7 +139,19 @@ void RecordSet::post() { setState(DataState::Browse); }
 void RecordSet::cancel()
 {
     const int keep = current_;
-    rows_ = saved_;
+    std::vector<Row> rows;
+    rows.reserve(rows_.size() + deleted_.size());
+    auto restore = [&rows](Row &r) {
+        if (r.state == RowState::New) return;
+        if (r.state == RowState::Modified) r.values = std::move(r.original);
+        r.original.clear();
+        r.state = RowState::Saved;
+        rows.push_back(std::move(r));
+    };
+    for (Row &r : rows_) restore(r);
+    for (Row &r : deleted_) restore(r);
+    std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.seq < b.seq; });
+    rows_ = std::move(rows);
     deleted_.clear();
     current_ = rows_.empty() ? -1 : std::min(std::max(keep, 0), count() - 1);
     setState(DataState::Browse);
@@ -145,7 +162,6 @@ void RecordSet::cancel()
 void RecordSet::clear()
 {
     rows_.clear();
-    saved_.clear();
     deleted_.clear();
     current_ = -1;
     setState(DataState::Browse);
@@ -194,7 +210,7 @@ QString RecordSet::keyWhere(const Db &db, const Row &row, const std::vector<int>
     for (int c : extra)
         if (std::find(cols.begin(), cols.end(), c) == cols.end()) cols.push_back(c);
     for (int c : cols) {
-        const QVariant &v = row.original[static_cast<size_t>(c)];
+        const QVariant &v = row.saved()[static_cast<size_t>(c)];
         // NULL and '' are the same empty text to the program.
         if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) {
             const bool isText = types_[static_cast<size_t>(c)].id() == QMetaType::QString;
@@ -257,12 +273,12 @@ void RecordSet::writeChanges(const Db &db) const
 
 void RecordSet::acceptChanges()
 {
-    for (Row &r : rows_) {
-        r.original = r.values;
-        r.state = RowState::Saved;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        rows_[i].original.clear();
+        rows_[i].state = RowState::Saved;
+        rows_[i].seq = static_cast<int>(i);
     }
     deleted_.clear();
-    saved_ = rows_;
     setState(DataState::Browse);
 }
 
@@ -272,7 +288,7 @@ QVariant RecordSet::savedValue(int row, const QString &column) const
     if (row < 0 || row >= count() || c < 0) return {};
     const Row &r = rows_[static_cast<size_t>(row)];
     if (r.state == RowState::New) return {};
-    return r.original[static_cast<size_t>(c)];
+    return r.saved()[static_cast<size_t>(c)];
 }
 
 QString newRowId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }

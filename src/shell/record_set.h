@@ -110,8 +110,10 @@ private:
     enum class RowState { Saved, New, Modified };
     struct Row {
         std::vector<QVariant> values;
-        std::vector<QVariant> original;
+        std::vector<QVariant> original;  // the saved values, kept only while Modified
         RowState state = RowState::Saved;
+        int seq = -1;  // place among the saved rows, so cancel() restores their order
+        const std::vector<QVariant> &saved() const { return state == RowState::Modified ? original : values; }
     };
     void setState(DataState s);
     QVariant nullOf(int column) const;
@@ -126,7 +128,6 @@ private:
     QString generatedKey_;
     std::vector<QMetaType> types_;
     std::vector<Row> rows_;
-    std::vector<Row> saved_;
     std::vector<Row> deleted_;
     int current_ = -1;
     DataState state_ = DataState::Browse;

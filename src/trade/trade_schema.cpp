@@ -43,7 +43,13 @@ const std::vector<Table> &tradeTables()
           txt("send_time", 255),     dbl("stock_dis"),          dbl("stock_q"),            dbl("stock_pre1"),
           dbl("stock_pre2"),         dbl("add_bon"),            dbl("use_bon")},
          {{QStringLiteral("stock_m_number"),
-           {QStringLiteral("comp"), QStringLiteral("stock_type"), QStringLiteral("stock_no")}, true}}},
+           {QStringLiteral("comp"), QStringLiteral("stock_type"), QStringLiteral("stock_no")}, true},
+          // The newest document of a type opens every document window.
+          {QStringLiteral("stock_m_type_date"),
+           {QStringLiteral("comp"), QStringLiteral("stock_type"), QStringLiteral("stock_date"), QStringLiteral("stock_no")},
+           false},
+          // A partner's documents: receivables, payables, the partner window's list.
+          {QStringLiteral("stock_m_partner"), {QStringLiteral("comp"), QStringLiteral("stock_ip")}, false}}},
         // A document's lines. Stock on hand is the sum of their stock_num; the
         // indexes serve the stock list per store, the lines of one document and
         // the stock of one product, the first and last carrying stock_num so
