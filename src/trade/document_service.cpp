@@ -2,11 +2,13 @@
 
 #include "accounts/document_money.h"
 #include "accounts/money_rows.h"
+#include "invoice/invoice_register.h"
 #include "platform/dates.h"
 #include "platform/numbers.h"
 #include "platform/schema.h"
 #include "shell/session.h"
 #include "trade/numbering.h"
+#include "trade/slip_rules.h"
 
 namespace orbel {
 
@@ -19,6 +21,14 @@ const QString kDate = QStringLiteral("stock_date");
 const QString kStore = QStringLiteral("stock_store");
 
 double num(const RecordSet &s, int row, const QString &column) { return s.value(row, column).toDouble(); }
+
+// A saved document keeps the tax rate it was written with; only a new one
+// takes today's (startNew puts it on the header).
+double documentRate(const RecordSet &header, int h, double current)
+{
+    const QVariant v = header.value(h, QStringLiteral("stock_rate"));
+    return v.isNull() || v.toString().trimmed().isEmpty() ? current : v.toDouble();
+}
 
 // The number after last on its base, when it is the base and width digits.
 std::optional<QString> following(const QString &last, const QString &base, int width)
@@ -172,6 +182,7 @@ void DocumentService::completeLines(RecordSet &header, RecordSet &lines) const
     const DocumentType &t = config_.type;
     const int accountSign = t.accountSign.value_or(0);
     const bool inclusive = header.text(h, QStringLiteral("stock_invtype")) == QStringLiteral("內含");
+    const double rate = documentRate(header, h, context_.taxRate);
     const QString recType = header.text(h, QStringLiteral("rec_type"));
     for (int i = 0; i < lines.count(); ++i) {
         put(lines, i, QStringLiteral("stock_sn"),
@@ -190,7 +201,7 @@ void DocumentService::completeLines(RecordSet &header, RecordSet &lines) const
             const double s = roundByPattern(p * q, context_.amountPattern);
             put(lines, i, QStringLiteral("item_s"), s);
             put(lines, i, QStringLiteral("stock_acct"), s * accountSign);
-            put(lines, i, QStringLiteral("item_notext"), inclusive ? (p - ms) / (context_.taxRate + 1) : p - ms);
+            put(lines, i, QStringLiteral("item_notext"), inclusive ? (p - ms) / (rate + 1) : p - ms);
             put(lines, i, QStringLiteral("item_cash"), header.text(h, QStringLiteral("stock_cash")));
             put(lines, i, QStringLiteral("item_cash1"), shortestText(num(header, h, QStringLiteral("stock_cash1"))));
             put(lines, i, QStringLiteral("item_invtype"), header.text(h, QStringLiteral("stock_invtype")));
@@ -216,23 +227,14 @@ void DocumentService::completeHeader(RecordSet &header, const RecordSet &lines) 
     if (config_.computeAmounts) {
         double sum = 0;
         for (int i = 0; i < lines.count(); ++i) sum += num(lines, i, QStringLiteral("item_s"));
-        const QString mode = header.text(h, QStringLiteral("stock_invtype"));
-        const double r = context_.taxRate;
-        double net = sum, tax = 0;
-        if (mode == QStringLiteral("外加")) {
-            tax = sum * r;
-        } else if (mode == QStringLiteral("內含")) {
-            net = sum / (r + 1);
-            tax = sum - net;
-        }
-        const QString &pattern = context_.amountPattern;
         const double option = num(header, h, QStringLiteral("stock_option"));
-        const double total = roundByPattern(option + net + tax, pattern);
-        put(header, h, QStringLiteral("stock_sum"), roundByPattern(net, pattern));
-        put(header, h, QStringLiteral("stock_text"), roundByPattern(tax, pattern));
+        const DocumentTotals totals = documentTotals(sum, header.text(h, QStringLiteral("stock_invtype")),
+                                                     documentRate(header, h, context_.taxRate), option, context_.amountPattern);
+        put(header, h, QStringLiteral("stock_sum"), totals.net);
+        put(header, h, QStringLiteral("stock_text"), totals.tax);
         put(header, h, QStringLiteral("stock_option"), option);
-        put(header, h, QStringLiteral("stock_total"), total);
-        put(header, h, QStringLiteral("stock_acct"), total * t.accountSign.value_or(0));
+        put(header, h, QStringLiteral("stock_total"), totals.total);
+        put(header, h, QStringLiteral("stock_acct"), totals.total * t.accountSign.value_or(0));
     }
 
     const QString date = header.text(h, kDate);
@@ -361,6 +363,7 @@ SaveOutcome DocumentService::save(RecordSet &header, RecordSet &lines) const
             }
             const QString comp = header.text(h, kComp);
             const AlsoWrite also = [&](const Db &db) -> MaybeRefusal {
+                if (config_.type.invoiceRegister) writeInvoiceRegister(db, comp, config_.type.word, no, context_.store);
                 if (config_.alsoWrite)
                     if (auto r = config_.alsoWrite(db)) return r;
                 if (config_.recomputeMoney) recomputeDocumentMoney(db, comp, config_.type.word, no, context_.amountPattern);

@@ -70,6 +70,8 @@ public:
                 bo.style.sizePt = t_.fontSizePt;
             if (o.grow)
                 bo.metrics = detail::metricsFor(bo.style);
+            if (!mask(o, bo))
+                return false;
         }
         if (o.kind == ObjectDef::Kind::Picture) {
             if (!o.pictureFile.isEmpty()) {
@@ -87,6 +89,28 @@ public:
                     return fail(QStringLiteral("unknown field %1.%2").arg(o.pictureDataset, o.pictureField), o.line);
             }
         }
+        return true;
+    }
+
+    // A mask in brackets, e.g. "[sfor1]", is the company's setting the program
+    // answers, so one template serves every number of decimals.
+    bool mask(const ObjectDef &o, BoundObject &bo)
+    {
+        bo.mask = o.mask;
+        if (!o.mask.contains(u'['))
+            return true;
+        QString what;
+        const auto parsed = Expression::parse(o.mask, &what);
+        if (!parsed)
+            return fail(what, o.line);
+        const auto bound = binder_.bind(*parsed, bo.where, &error);
+        if (!bound)
+            return false;
+        for (const BoundToken &t : bound->tokens) {
+            if (t.kind != Token::Kind::Literal && t.kind != Token::Kind::Variable)
+                return fail(QStringLiteral("a mask takes variables only: %1").arg(o.mask), o.line);
+        }
+        bo.mask = evaluate(*bound, EvalContext{}, QString());
         return true;
     }
 

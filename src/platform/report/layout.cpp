@@ -218,7 +218,7 @@ double Layout::bandHeight(const BoundBand &b, const EvalContext &c) const
         return h;
     for (const BoundObject &o : b.objects) {
         if (o.metrics)
-            h = std::max(h, o.def->rectMm.y() + grownHeight(o, evaluate(o.expr, c, o.def->mask)));
+            h = std::max(h, o.def->rectMm.y() + grownHeight(o, evaluate(o.expr, c, o.mask)));
     }
     return h;
 }
@@ -279,7 +279,7 @@ void Layout::place(const BoundBand &b, double x, double y, double h, const EvalC
         switch (d.kind) {
         case ObjectDef::Kind::Text: {
             const bool isLate = late && o.expr.usesAggregates;
-            it.text = evaluate(o.expr, c, d.mask);
+            it.text = evaluate(o.expr, c, o.mask);
             if (it.text.isEmpty() && !d.frame && !d.fill.isValid() && !isLate)
                 continue;  // nothing to draw keeps long reports light
             if (o.metrics)
@@ -367,7 +367,7 @@ void Layout::finishPage()
     Page &page = doc_.pages.back();
     for (const Late &l : lates_) {
         setRows(l.masterRow, -1);
-        page.items[l.item].text = evaluate(l.object->expr, context(l.line, &pageAccs_), l.object->def->mask);
+        page.items[l.item].text = evaluate(l.object->expr, context(l.line, &pageAccs_), l.object->mask);
     }
     lates_.clear();
     if (r_.pageFooter) {

@@ -25,6 +25,7 @@ struct BoundObject {
     const ObjectDef *def = nullptr;
     QString where;                          // "<file>:<line>" for messages
     BoundExpression expr;                   // Text, Barcode
+    QString mask;                           // Text: the display mask, "[name]" answered by the variable
     TextStyle style;                        // the report's font filled in
     std::optional<QFontMetricsF> metrics;   // growing Text
     QImage image;                           // Picture from a file, loaded once

@@ -6,6 +6,7 @@
 #include "shell/windows/rights_window.h"
 #include "shell/windows/sysset_window.h"
 #include "shell/windows/window_registry.h"
+#include "trade/windows/document_form.h"
 
 namespace orbel {
 
@@ -21,6 +22,7 @@ WindowRegistry builtWindows()
     r.add(QStringLiteral("cusinput"), [](const WindowContext &c) { return new Tcusinput(c, QStringLiteral("C")); });
     r.add(QStringLiteral("cusinput_2"), [](const WindowContext &c) { return new Tcusinput(c, QStringLiteral("S")); });
     r.add(QStringLiteral("iteminput"), [](const WindowContext &c) { return new Titeminput(c); });
+    r.add(QStringLiteral("astock"), [](const WindowContext &c) { return new Tastock(c); });
     return r;
 }
 

@@ -76,7 +76,7 @@ protected:
             if (auto *editor = qobject_cast<QWidget *>(o)) {
                 emit commitData(editor);
                 emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                grid_->moveToNextCell();
+                grid_->enterKey();
                 return true;
             }
         }
@@ -319,6 +319,12 @@ void TfrmColorDBGrid::exportXlsx()
                     QStringLiteral("您沒有安裝Microsoft   Excel"));
 }
 
+void TfrmColorDBGrid::enterKey()
+{
+    if (enterHandler_ && enterHandler_(currentIndex())) return;
+    moveToNextCell();
+}
+
 void TfrmColorDBGrid::moveToNextCell()
 {
     const QList<int> rows = shownRows();
@@ -362,7 +368,7 @@ void TfrmColorDBGrid::stepRow(int delta)
 void TfrmColorDBGrid::keyPressEvent(QKeyEvent *e)
 {
     if (isPlainEnter(e)) {
-        moveToNextCell();
+        enterKey();
         e->accept();
         return;
     }

@@ -55,6 +55,9 @@ public:
     // when there is none. Tests replace it.
     static std::function<bool(const QString &path)> openFileHook;
 
+    // Enter's handler: true when it moved on itself, false for the next cell.
+    void setEnterHandler(std::function<bool(const QModelIndex &from)> handler) { enterHandler_ = std::move(handler); }
+
 public slots:
     void sortAscending();
     void sortDescending();
@@ -69,6 +72,8 @@ public slots:
     // The next cell, as Tab: the next column, or the first column of the next
     // row; the last cell stays where it is.
     void moveToNextCell();
+    // What Enter does: the window's handler first, else the next cell.
+    void enterKey();
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -88,6 +93,7 @@ private:
     QAction *sortAsc_, *sortDesc_, *search_, *exportCsv_, *exportXlsx_;
     int menuColumn_ = -1;
     int wheelRest_ = 0;  // part of a wheel step from fine-grained wheels
+    std::function<bool(const QModelIndex &)> enterHandler_;
 };
 
 }  // namespace orbel

@@ -100,6 +100,8 @@ private slots:
     void growingText();
     void pictures_data();
     void pictures();
+    void variableMasks_data();
+    void variableMasks();
 };
 
 void TestEngineLayout::pageBands_data()
@@ -486,6 +488,42 @@ void TestEngineLayout::pictures()
         for (const PageItem *i : found)
             QCOMPARE(i->image.cacheKey(), found[0]->image.cacheKey());
     }
+}
+
+void TestEngineLayout::variableMasks_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("shown");  // empty: prepare() fails with `error`
+    QTest::addColumn<QString>("error");
+    QTest::newRow("as written") << "0.0" << "1234.5" << "";
+    QTest::newRow("a variable's mask") << "[amount_mask]" << "1,234.50" << "";
+    QTest::newRow("unknown variable") << "[nosuch]" << "" << "unknown variable nosuch in m.xml:2";
+    QTest::newRow("a field") << "[d.n]" << "" << "a mask takes variables only: [d.n] in m.xml:2";
+}
+
+void TestEngineLayout::variableMasks()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, shown);
+    QFETCH(QString, error);
+    const QString xml = QStringLiteral("<report><band type=\"masterData\" dataset=\"d\" height=\"6\">\n"
+                                       "<text x=\"0\" y=\"0\" width=\"50\" height=\"6\" mask=\"%1\">[d.n]</text>"
+                                       "</band></report>").arg(mask);
+    auto r = Report::fromText(xml, QStringLiteral("m.xml"));
+    QVERIFY(r);
+    Dataset d(QStringLiteral("d"), {"n"});
+    d.addRow({1234.5});
+    r->addDataset(d);
+    r->setVariables([](const QString &n) -> std::optional<QVariant> {
+        if (n == u"amount_mask")
+            return QStringLiteral("#,##0.00");
+        return std::nullopt;
+    });
+    const auto doc = r->prepare();
+    QCOMPARE(r->error(), error);
+    QCOMPARE(doc.has_value(), error.isEmpty());
+    if (doc)
+        QCOMPARE(doc->pages[0].items[0].text, shown);
 }
 
 QTEST_MAIN(TestEngineLayout)

@@ -1,0 +1,18 @@
+#pragma once
+// The invoice register (`inv_m`): one row per invoiced document, kept in step
+// with the document's header whenever the document is saved.
+
+#include "platform/database.h"
+
+#include <QString>
+
+namespace orbel {
+
+// Copies the saved document's invoice values (stock_m) into its register row:
+// the first row by invoice date and number is changed, or one is added when
+// the document has none. Runs on the caller's transaction. Returns false
+// when the document is not in stock_m (nothing is written).
+bool writeInvoiceRegister(const Db &db, const QString &comp, const QString &stockType, const QString &stockNo,
+                          const QString &loginStore);
+
+}  // namespace orbel

@@ -1,0 +1,60 @@
+#pragma once
+// Waits for the uploader to send an invoice's void: reads the document every
+// 2 seconds, up to 7 times, until its stock_4 is empty. The window keeps
+// running meanwhile (a timer, no sleeping); the busy cursor shows and the
+// window given is disabled until the wait ends.
+//
+//   auto *wait = new EinvoiceVoidWait(db, comp, kind, no, this);
+//   wait->setBlockedWidget(this);
+//   connect(wait, &EinvoiceVoidWait::confirmed, this, [..] { clear the invoice fields });
+//   connect(wait, &EinvoiceVoidWait::failed, this, [..] { showRefusal(this, EinvoiceVoidWait::failure()); });
+//   wait->start();  // after exportEinvoiceVoid() started the uploader
+
+#include "platform/database.h"
+#include "platform/refusal.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class QWidget;
+
+namespace orbel {
+
+class EinvoiceVoidWait : public QObject {
+    Q_OBJECT
+public:
+    EinvoiceVoidWait(const Db &db, QString comp, QString kind, QString no, QObject *parent = nullptr);
+    ~EinvoiceVoidWait() override;
+
+    void setInterval(int ms) { timer_.setInterval(ms); }  // 2000 unless a test changes it
+    void setMaxReads(int reads) { maxReads_ = reads; }    // 7
+    // Disabled while waiting, so nothing else runs in it.
+    void setBlockedWidget(QWidget *w) { blocked_ = w; }
+
+    void start();
+    bool waiting() const { return waiting_; }
+    int reads() const { return reads_; }
+
+    // "電子發票作廢失敗，請檢查相關設定!" (box "資料錯誤"), for the caller to show.
+    static Refusal failure();
+
+signals:
+    void stillWaiting(int reads);  // after each read that found the void not yet sent
+    void confirmed();
+    void failed();
+
+private:
+    void read();
+    void finish();
+
+    Db db_;
+    QString comp_, kind_, no_;
+    QTimer timer_;
+    QPointer<QWidget> blocked_;
+    int maxReads_ = 7;
+    int reads_ = 0;
+    bool waiting_ = false;
+};
+
+}  // namespace orbel

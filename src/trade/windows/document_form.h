@@ -1,0 +1,169 @@
+#pragma once
+// The form of a trade document with a partner, product lines and totals: the
+// sales slip, and the documents that repeat its design (returns, purchases,
+// orders), each told what differs through DocumentFormConfig.
+
+#include "shell/record_set.h"
+#include "shell/windows/tbase.h"
+#include "trade/document_service.h"
+#include "trade/slip_rules.h"
+#include "trade/windows/slip_printing.h"
+
+#include <QHash>
+#include <QSqlRecord>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace orbel {
+
+class RecordFields;
+class RecordSetModel;
+class TfrmColorDBGrid;
+struct AddressResult;
+struct BuyerChoice;
+class EinvoiceVoidWait;
+
+struct DocumentFormConfig {
+    QString stockType;                               // "銷貨"
+    QString title;                                   // "銷貨單"
+    QString partnerKind = QStringLiteral("C");       // the partner lookup's kind
+    QString partnerCaption = QStringLiteral("客戶編號");
+    QString partnerMissing = QStringLiteral("客戶編號不可以為空!");
+    PriceSource priceSource = PriceSource::CustomerLevel;
+    bool invoices = true;  // issues and voids uniform invoices
+};
+DocumentFormConfig saleFormConfig();
+
+class TdocumentForm : public Tbase {
+    Q_OBJECT
+public:
+    TdocumentForm(const WindowContext &ctx, DocumentFormConfig config, QWidget *parent = nullptr);
+    ~TdocumentForm() override;
+
+    const DocumentFormConfig &formConfig() const { return config_; }
+    RecordSet *header() const { return head_; }
+    RecordSet *lines() const { return lines_; }
+    TfrmColorDBGrid *grid() const { return grid_; }
+    RecordSetModel *linesModel() const { return linesModel_; }
+    RecordFields *fields() const { return fields_; }
+    QWidget *field(const QString &column) const;
+    // "add" until a new document is saved, "save" otherwise.
+    bool isAdding() const { return adding_; }
+    SlipControls controls() const { return controls_; }
+    QPushButton *button(const QString &caption) const { return buttons_.value(caption); }
+
+    // Shows the document (its lines too); false when there is none.
+    bool showDocument(const QString &stockNo);
+    // The newest document (by date, then number); a new one when there is none.
+    void showNewest();
+    // A new document with the type's defaults; false when refused.
+    bool startDocument();
+    // Saves; true when the document was written.
+    bool saveDocument();
+
+    // The partner lookup's answer; tests answer here instead of a person.
+    static std::function<std::optional<QSqlRecord>(QWidget *parent, const QString &kind)> partnerPicker;
+    static std::function<std::optional<AddressResult>(QWidget *parent, bool canEditZipcodes)> addressPicker;
+    // The payment dialog; true when payments were written.
+    static std::function<bool(QWidget *parent, const QString &stockType, const QString &stockNo)> paymentRunner;
+    // Where prints go instead of the preview or the printer (tests: a PDF).
+    static std::optional<PrintDestination> printDestination;
+    // The electronic void being waited for, while it is.
+    EinvoiceVoidWait *voidWait() const { return voidWait_; }
+
+    // Line entry as the grid does it.
+    void setLineCode(int row, const QString &code);
+    int appendLine();
+    void removeCurrentLine();
+    void recomputeTotals();
+    // The grid's Enter on the cell of row and column.
+    bool enterAt(const QModelIndex &at);
+
+    // The side buttons and pictures.
+    void pickProducts();
+    void scanProducts();
+    void pictureProducts();
+    void showHistory();
+    void pickPartner();
+    void quickSale();
+    void checkout();
+    void issueInvoice();
+    void voidInvoice();
+    void openPayment();
+
+protected:
+    void onInsert() override;
+    void onDelete() override;
+    void onPost() override;
+    void onCancel() override;
+    void onPrint() override;
+    void onPrior() override;
+    void onNext() override;
+    void onLock() override;
+    void onUnlock() override;
+    void adjustToolbar(Tttoolbar *bar) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildHeader(QWidget *box);
+    void buildGrid(QWidget *box);
+    void buildTotals(QWidget *box);
+    void loadLists();
+    void headerEdited(const QString &column);
+    void lineChanged(int row, int column);
+    void changeCurrency();
+    void applyProduct(int row, const QSqlRecord &item);
+    void recomputeLine(int row);
+    void dropCodelessLines();
+    void refreshControls();
+    void setUpLine(int row);
+    bool hasCustomer();
+    bool editing() const;
+    bool reviewed() const;
+    QString text(const QString &column) const;
+    double number(const QString &column) const;
+    void writeLog(const QString &action);
+    void showAfterDelete(const QString &deletedNo);
+    void showNeighbour(bool next);
+    bool voidLocally();
+    bool prepareElectronicInvoice(std::optional<BuyerChoice> &choice);
+    void exportElectronicInvoice(const std::optional<BuyerChoice> &choice);
+    void printInvoiceForm();
+    QString uploaderPath();
+    bool mayWrite();
+    std::optional<QSqlRecord> savedHeader() const;
+
+    Db db_;
+    DocumentFormConfig config_;
+    DocumentService service_;
+    RecordSet *head_;
+    RecordSet *lines_;
+    RecordFields *fields_ = nullptr;
+    RecordSetModel *linesModel_ = nullptr;
+    TfrmColorDBGrid *grid_ = nullptr;
+    QWidget *totalsBox_ = nullptr;
+    QHash<QString, QPushButton *> buttons_;
+    QPushButton *dateButton_ = nullptr, *browseButton_ = nullptr, *partnerButton_ = nullptr, *addressButton_ = nullptr;
+    QString qtyPattern_, pricePattern_, amountPattern_;
+    QString qtyMask_, priceMask_, amountMask_;
+    SlipControls controls_;
+    bool adding_ = false;
+    bool applying_ = false;  // the form itself is writing line values
+    int lineCounter_ = 0;
+    EinvoiceVoidWait *voidWait_ = nullptr;
+};
+
+// "銷貨單"
+class Tastock : public TdocumentForm {
+    Q_OBJECT
+public:
+    explicit Tastock(const WindowContext &ctx, QWidget *parent = nullptr);
+};
+
+}  // namespace orbel

@@ -1,0 +1,430 @@
+// The sales slip driven as a clerk would, on both engines: a new slip, a
+// customer, codes scanned into the grid, saving, payment, the invoice and
+// its void, and the refusals on the way.
+
+#include "accounts/slip_payment.h"
+#include "invoice/invoice_books.h"
+#include "masters/products.h"
+#include "platform/user_settings.h"
+#include "shell/company_setup.h"
+#include "shell/windows/color_grid.h"
+#include "shell/windows/messages.h"
+#include "shell/windows/record_fields.h"
+#include "shell/windows/record_set_model.h"
+#include "shell/windows/toolbar.h"
+#include "support/window_fixture.h"
+#include "trade/windows/document_form.h"
+#include "trade/windows/document_lookups.h"
+#include "trade/windows/product_lookups.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace orbel;
+
+namespace {
+
+const QString ACME = QStringLiteral("ACME");
+
+Db db() { return Db(conn::Main); }
+
+int count(const char *sql, const QVariantList &values = {})
+{
+    return db().scalar(QString::fromUtf8(sql), values).toInt();
+}
+
+QSqlRecord row(const char *sql, const QVariantList &values)
+{
+    const auto rows = db().rows(QString::fromUtf8(sql), values);
+    return rows.empty() ? QSqlRecord() : rows.front();
+}
+
+void addProduct(const QString &no, const QString &name, double list, double p1, double p2, double cost)
+{
+    QVariantMap r = newProductRow(ACME);
+    r.insert(QStringLiteral("item_no"), no);
+    r.insert(QStringLiteral("item_name"), name);
+    r.insert(QStringLiteral("item_p0"), list);
+    r.insert(QStringLiteral("item_p1"), p1);
+    r.insert(QStringLiteral("item_p2"), p2);
+    r.insert(QStringLiteral("item_cost"), cost);
+    db().insert(QStringLiteral("item"), r);
+}
+
+QSqlRecord customer()
+{
+    return row("select * from custom where comp = ? and cus_no = ?", {ACME, QStringLiteral("C001")});
+}
+
+}  // namespace
+
+class TestSalesSlip : public QObject {
+    Q_OBJECT
+    test::WindowFixture f;
+    QList<MessageRecord> &messages = f.messages;
+    std::unique_ptr<QTemporaryDir> folder;
+
+    WindowContext context(const QString &companyInvType = QStringLiteral("二聯式"), const QString &pos3 = QStringLiteral("Y"))
+    {
+        db().exec(QStringLiteral("update company set comp_invtype = ?, pos1 = 'N', pos2 = '否', pos3 = ? where comp_name = ?"),
+                  {companyInvType, pos3, ACME});
+        WindowContext c;
+        c.session.comp = ACME;
+        c.session.userNo = kAdminUser;
+        c.session.userName = QStringLiteral("王小明");
+        c.session.store = kHeadStore;
+        c.session.windowName = QStringLiteral("astock");
+        c.session.progCode = QStringLiteral("CD01");
+        c.session.docKind = QStringLiteral("銷貨");
+        c.session.rights = {true, true, true, true, true, true};
+        c.session.qtyPattern = QStringLiteral("%.0f");
+        c.session.qtyFormat = QStringLiteral("0");
+        c.session.pricePattern = QStringLiteral("%.2f");
+        c.session.priceFormat = QStringLiteral("#,##0.00");
+        c.session.amountPattern = QStringLiteral("%.0f");
+        c.session.amountFormat = QStringLiteral("#,##0");
+        c.session.taxRate = QStringLiteral("0.05");
+        c.session.taxKind = QStringLiteral("外加");
+        c.session.appDir = folder->path();
+        c.session.folders.tempFolder = folder->filePath(QStringLiteral("temp"));
+        c.session.company = row("select * from company where comp_name = ?", {ACME});
+        return c;
+    }
+
+    // Types a code into the grid's code cell and presses Enter, as a scanner does.
+    static void scan(TdocumentForm &w, const QString &code)
+    {
+        RecordSetModel *m = w.linesModel();
+        int r = w.lines()->count() - 1;
+        if (r < 0 || !w.lines()->text(r, QStringLiteral("item_no")).isEmpty()) r = w.appendLine();
+        const QModelIndex at = m->index(r, m->gridColumnIndex(QStringLiteral("item_no")));
+        w.grid()->setCurrentIndex(at);
+        QVERIFY(m->setData(at, code));
+        w.grid()->enterKey();
+        QCoreApplication::processEvents();
+    }
+
+    static void type(TdocumentForm &w, int row, const QString &column, const QString &text)
+    {
+        RecordSetModel *m = w.linesModel();
+        const QModelIndex at = m->index(row, m->gridColumnIndex(column));
+        w.grid()->setCurrentIndex(at);
+        QVERIFY(m->setData(at, text));
+        w.grid()->enterKey();
+    }
+
+    static void pickCustomer(TdocumentForm &w)
+    {
+        TdocumentForm::partnerPicker = [](QWidget *, const QString &) { return std::optional<QSqlRecord>(customer()); };
+        w.pickPartner();
+    }
+
+    static void payInFull(const Session &s)
+    {
+        TdocumentForm::paymentRunner = [s](QWidget *, const QString &type, const QString &no) {
+            auto opened = PaymentVisit::open(db(), paymentContext(s), type, no);
+            if (std::holds_alternative<Refusal>(opened)) return false;
+            PaymentVisit &v = std::get<PaymentVisit>(opened);
+            if (v.pickKind(QStringLiteral("現金"), v.amountText(v.due()))) return false;
+            return !v.finish(db());
+        };
+    }
+
+    void addBook(const QString &kind)
+    {
+        const InvoicePeriod p = invoicePeriod(QDate::currentDate());
+        const auto r = generateInvoiceNumbers(db(), {ACME, p.year, p.month, kind, kHeadStore, ACME},
+                                              QStringLiteral("AB10000000"), QStringLiteral("5"));
+        QVERIFY(std::holds_alternative<int>(r));
+    }
+
+private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void init()
+    {
+        if (test::currentEngine() == test::kPostgres && !test::postgresAvailable()) QSKIP("no PostgreSQL server given");
+        const QString err = f.open(test::currentEngine());
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        folder = std::make_unique<QTemporaryDir>();
+        addProduct(QStringLiteral("P1"), QStringLiteral("機油"), 200, 180, 150, 100);
+        addProduct(QStringLiteral("P2"), QStringLiteral("濾芯"), 100, 90, 80, 40);
+        db().insert(QStringLiteral("custom"), {{"comp", ACME}, {"cus_no", "C001"}, {"cus_fname", "大發汽車有限公司"},
+                                               {"cus_name", "大發"}, {"cus_tel1", "02-2345-6789"}, {"cus_add", "台北市中山區"},
+                                               {"cus_inv", "12345675"}, {"cus_level", "2"}, {"cus_title", "大發汽車"},
+                                               {"cus_text", "外加"}, {"cus_type", "C"}});
+        db().insert(QStringLiteral("cuery"), {{"comp", ACME}, {"cuery_no", "USD"}, {"cuery_num", 30.0}});
+        db().insert(QStringLiteral("cuery"), {{"comp", ACME}, {"cuery_no", "XXX"}, {"cuery_num", 0.0}});
+    }
+    void cleanup()
+    {
+        TdocumentForm::partnerPicker = {};
+        TdocumentForm::paymentRunner = {};
+        TdocumentForm::printDestination.reset();
+        f.close();
+    }
+
+    void roadOfOneSale()
+    {
+        const WindowContext c = context();
+        Tastock w(c);
+        w.show();
+        QCOMPARE(w.titleLabel()->text(), QStringLiteral("銷貨單"));
+        // No slip yet: a new one is started at once, for the walk-in customer.
+        QVERIFY(w.isAdding());
+        QCOMPARE(w.header()->text(QStringLiteral("stock_ip")), QStringLiteral("000"));
+        QCOMPARE(w.header()->text(QStringLiteral("stock_name")), QStringLiteral("門市客"));
+        QCOMPARE(w.header()->text(QStringLiteral("stock_invp")), QStringLiteral("列印"));
+        QCOMPARE(w.header()->text(QStringLiteral("stock_invtype")), QStringLiteral("外加"));
+        QCOMPARE(w.header()->text(QStringLiteral("acct_no")), QStringLiteral("未結"));
+        QCOMPARE(count("select count(*) from syslog where log_type = ?", {QStringLiteral("新增")}), 1);
+
+        pickCustomer(w);
+        QCOMPARE(w.header()->text(QStringLiteral("stock_name")), QStringLiteral("大發汽車有限公司"));
+        QCOMPARE(w.header()->text(QStringLiteral("stock_cuslevel")), QStringLiteral("2"));
+        scan(w, QStringLiteral("P1"));
+        scan(w, QStringLiteral("P2"));
+        // Enter after each code left an empty line ready for the next scan.
+        QCOMPARE(w.lines()->count(), 3);
+        QCOMPARE(w.lines()->text(2, QStringLiteral("item_no")), QString());
+        QCOMPARE(w.lines()->value(0, QStringLiteral("item_p")).toDouble(), 150.0);  // level 2
+        QCOMPARE(w.lines()->value(0, QStringLiteral("item_dis")).toInt(), 75);
+        QCOMPARE(w.lines()->value(1, QStringLiteral("item_name")).toString(), QStringLiteral("濾芯"));
+        type(w, 1, QStringLiteral("item_q"), QStringLiteral("3"));
+        // Enter in the quantity recomputed the totals, which dropped the empty line.
+        QCOMPARE(w.lines()->count(), 2);
+        QCOMPARE(w.lines()->value(1, QStringLiteral("item_s")).toDouble(), 240.0);
+        QCOMPARE(w.header()->value(QStringLiteral("stock_sum")).toDouble(), 390.0);
+        QCOMPARE(w.header()->value(QStringLiteral("stock_text")).toDouble(), 20.0);  // 19.5 away from zero
+        QCOMPARE(w.header()->value(QStringLiteral("stock_total")).toDouble(), 410.0);
+
+        w.toolbar()->postButton()->click();
+        QVERIFY2(messages.isEmpty(), messages.isEmpty() ? "" : qPrintable(messages.back().text));
+        QVERIFY(!w.isAdding());
+        const QString no = w.header()->text(QStringLiteral("stock_no"));
+        QVERIFY(!no.isEmpty());
+        const QSqlRecord saved = row("select * from stock_m where comp = ? and stock_no = ?", {ACME, no});
+        QCOMPARE(saved.value(QStringLiteral("stock_total")).toDouble(), 410.0);
+        QCOMPARE(saved.value(QStringLiteral("stock_ar")).toDouble(), 410.0);
+        QCOMPARE(saved.value(QStringLiteral("stock_ip")).toString(), QStringLiteral("C001"));
+        QCOMPARE(count("select count(*) from stock_item where comp = ? and stock_no = ?", {ACME, no}), 2);
+        QCOMPARE(count("select count(*) from stock_item where comp = ? and stock_no = ? and stock_ip = 'C001'", {ACME, no}), 2);
+        QCOMPARE(db().scalar(QStringLiteral("select sum(stock_num) from stock_item where comp = ? and item_no = 'P2'"), {ACME})
+                     .toDouble(),
+                 -3.0);
+        // Every saved sale has its register row, still without a number.
+        QCOMPARE(count("select count(*) from inv_m where comp = ? and stock_no = ? and (inv_no is null or inv_no = '')",
+                       {ACME, no}),
+                 1);
+
+        // Payment in full reviews the slip.
+        QVERIFY(w.button(QStringLiteral("結帳付款"))->isEnabled());
+        payInFull(c.session);
+        w.button(QStringLiteral("結帳付款"))->click();
+        QCOMPARE(w.header()->value(QStringLiteral("stock_ar")).toDouble(), 0.0);
+        QCOMPARE(w.header()->text(QStringLiteral("stock_lock")), QStringLiteral("王小明"));
+        QCOMPARE(count("select count(*) from acct_stock where comp = ? and stock_no = ? and acct_retype = ?",
+                       {ACME, no, QStringLiteral("現金")}),
+                 1);
+        // A reviewed slip can no longer be deleted nor changed.
+        QVERIFY(!w.toolbar()->deleteButton()->isEnabled());
+        QVERIFY(w.toolbar()->unlockButton()->isEnabled());
+        QVERIFY(w.button(QStringLiteral("發票"))->isHidden());
+    }
+
+    void unknownCodeIsRemoved()
+    {
+        Tastock w(context());
+        pickCustomer(w);
+        scan(w, QStringLiteral("NOPE"));
+        QCoreApplication::processEvents();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.back().caption, QStringLiteral("資料錯誤"));
+        QCOMPARE(messages.back().text, QStringLiteral("產品編號錯誤!"));
+        for (int i = 0; i < w.lines()->count(); ++i) QVERIFY(w.lines()->text(i, QStringLiteral("item_no")) != "NOPE");
+    }
+
+    void refusalsBeforeSaving()
+    {
+        Tastock w(context());
+        // Lines without codes are dropped by the totals; nothing is left to save.
+        w.appendLine();
+        w.appendLine();
+        w.toolbar()->postButton()->click();
+        QCOMPARE(messages.back().text, QStringLiteral("產品內容不可以為空!"));
+        QCOMPARE(w.lines()->count(), 0);
+        QCOMPARE(count("select count(*) from stock_m"), 0);
+
+        // Choosing products needs a customer.
+        w.header()->setValue(QStringLiteral("stock_ip"), QString());
+        Tshprod2::pickHook = [](QWidget *, const QString &) { return std::vector<QSqlRecord>{}; };
+        w.pickProducts();
+        Tshprod2::pickHook = {};
+        QCOMPARE(messages.back().caption, QStringLiteral("操作錯誤"));
+        QCOMPARE(messages.back().text, QStringLiteral("請選取客戶!"));
+    }
+
+    void currencyChange()
+    {
+        Tastock w(context());
+        scan(w, QStringLiteral("P1"));
+        auto *cash = qobject_cast<QComboBox *>(w.field(QStringLiteral("stock_cash")));
+        QVERIFY(cash);
+        cash->setCurrentText(QStringLiteral("USD"));
+        QCOMPARE(w.header()->value(QStringLiteral("stock_cash1")).toDouble(), 30.0);
+        QCOMPARE(w.lines()->value(0, QStringLiteral("item_p")).toDouble(), 6.0);  // 180 / 30
+        QCOMPARE(w.lines()->value(0, QStringLiteral("item_cost")).toDouble(), 3.33);
+        // A currency without a rate is refused and the old one kept.
+        cash->setCurrentText(QStringLiteral("XXX"));
+        QCOMPARE(messages.back().text, QStringLiteral("此幣別沒有匯率，請先設定匯率!"));
+        QCOMPARE(w.header()->text(QStringLiteral("stock_cash")), QStringLiteral("NT$"));
+        QCOMPARE(w.header()->value(QStringLiteral("stock_cash1")).toDouble(), 30.0);
+    }
+
+    void invoiceIssueAndVoid()
+    {
+        addBook(QStringLiteral("二聯式"));
+        Tastock w(context());
+        pickCustomer(w);
+        scan(w, QStringLiteral("P1"));
+        w.toolbar()->postButton()->click();
+        const QString no = w.header()->text(QStringLiteral("stock_no"));
+        QVERIFY(!w.button(QStringLiteral("發票"))->isHidden());
+        w.button(QStringLiteral("發票"))->click();
+        QVERIFY2(messages.isEmpty(), messages.isEmpty() ? "" : qPrintable(messages.back().text));
+        QCOMPARE(w.header()->text(QStringLiteral("stock_ivno")), QStringLiteral("AB10000000"));
+        QCOMPARE(w.header()->text(QStringLiteral("inv_rand")).size(), 4);
+        QCOMPARE(row("select * from inv_set where comp = ? and inv_no = ?", {ACME, QStringLiteral("AB10000000")})
+                     .value(QStringLiteral("inv_memo"))
+                     .toString(),
+                 no);
+        QCOMPARE(row("select * from inv_m where comp = ? and stock_no = ?", {ACME, no}).value(QStringLiteral("inv_no")).toString(),
+                 QStringLiteral("AB10000000"));
+        // Once is enough.
+        w.button(QStringLiteral("發票"))->click();
+        QCOMPARE(messages.back().text, QStringLiteral("已經輸入不可再開!"));
+        // An invoiced slip cannot be deleted.
+        w.toolbar()->deleteButton()->click();
+        QCOMPARE(messages.back().text, QStringLiteral("已經開立發票不可以刪除!"));
+
+        // The void gives the number up and clears the slip's invoice.
+        messages.clear();
+        w.button(QStringLiteral("發票作廢"))->click();
+        QCOMPARE(messages.front().text, QStringLiteral("確定要作廢嗎?"));
+        QCOMPARE(w.header()->text(QStringLiteral("stock_ivno")), QString());
+        QCOMPARE(row("select * from inv_set where comp = ? and inv_no = ?", {ACME, QStringLiteral("AB10000000")})
+                     .value(QStringLiteral("inv_memo"))
+                     .toString(),
+                 QStringLiteral("作廢"));
+        QCOMPARE(count("select count(*) from inv_m where comp = ? and stock_no = ?", {ACME, no}), 0);
+        messages.clear();
+        w.button(QStringLiteral("發票作廢"))->click();
+        QCOMPARE(messages.back().text, QStringLiteral("無開立不可以作廢"));
+    }
+
+    void exemptAndMissingBook()
+    {
+        Tastock w(context());
+        pickCustomer(w);
+        scan(w, QStringLiteral("P1"));
+        w.toolbar()->postButton()->click();
+        w.button(QStringLiteral("發票"))->click();
+        QCOMPARE(messages.back().text, QStringLiteral("此月份無可用發票，請先設定發票!"));
+        QCOMPARE(w.header()->text(QStringLiteral("stock_ivno")), QString());
+        qobject_cast<QComboBox *>(w.field(QStringLiteral("stock_invtype")))->setCurrentText(QStringLiteral("免稅"));
+        w.toolbar()->postButton()->click();
+        w.button(QStringLiteral("發票"))->click();
+        QCOMPARE(messages.back().text, QStringLiteral("免稅不可開發票!"));
+    }
+
+    void electronicInvoiceWithoutUploader()
+    {
+        addBook(QStringLiteral("電子發票"));
+        Tastock w(context(QStringLiteral("電子發票")));
+        pickCustomer(w);
+        qobject_cast<QComboBox *>(w.field(QStringLiteral("stock_invtype")))->setCurrentText(QStringLiteral("內含"));
+        scan(w, QStringLiteral("P1"));
+        w.toolbar()->postButton()->click();
+        UserSettings settings(folder->filePath(QStringLiteral("orbel.ini")));
+        settings.setValue(setting::InvoiceUploader, folder->filePath(QStringLiteral("no-such-uploader")));
+        w.setUserSettings(&settings);
+        w.button(QStringLiteral("發票"))->click();
+        QCOMPARE(messages.back().text, QStringLiteral("電子發票設定錯誤"));
+        // The number stays in the book.
+        QCOMPARE(w.header()->text(QStringLiteral("stock_ivno")), QString());
+        QCOMPARE(count("select count(*) from inv_set where comp = ? and inv_memo = ?", {ACME, kInvoiceUnused}), 5);
+    }
+
+    void failedSaveLeavesNothing()
+    {
+        addBook(QStringLiteral("二聯式"));
+        // The register row fails to be written: the save is one transaction.
+        const bool pg = test::currentEngine() == test::kPostgres;
+        if (pg) {
+            db().exec(QStringLiteral("create function orbel_fail() returns trigger as $$ begin raise exception 'injected'; "
+                                     "end $$ language plpgsql"));
+            db().exec(QStringLiteral("create trigger fail_inv_m before insert or update on inv_m for each row "
+                                     "execute function orbel_fail()"));
+        } else {
+            db().exec(QStringLiteral("create trigger fail_inv_m before insert on inv_m begin select raise(abort, 'injected'); end"));
+            db().exec(QStringLiteral("create trigger fail_inv_m2 before update on inv_m begin select raise(abort, 'injected'); end"));
+        }
+        Tastock w(context());
+        pickCustomer(w);
+        scan(w, QStringLiteral("P1"));
+        w.toolbar()->postButton()->click();
+        QCOMPARE(messages.back().caption, QStringLiteral("資料錯誤"));
+        QVERIFY(w.isAdding());  // the edits stay on the screen
+        for (const char *table : {"stock_m", "stock_item", "acct_stock", "inv_m", "syslog where log_type = '存檔'"})
+            QCOMPARE(count(qPrintable(QStringLiteral("select count(*) from ") + QLatin1String(table))), 0);
+        QCOMPARE(count("select count(*) from inv_set where inv_memo = ?", {kInvoiceUnused}), 5);
+    }
+
+    void browsingAndNavigation()
+    {
+        Tastock w(context());
+        QStringList numbers;
+        for (const QString &code : {QStringLiteral("P1"), QStringLiteral("P2")}) {
+            if (!w.isAdding()) w.toolbar()->insertButton()->click();
+            pickCustomer(w);
+            scan(w, code);
+            w.toolbar()->postButton()->click();
+            numbers << w.header()->text(QStringLiteral("stock_no"));
+        }
+        w.toolbar()->priorButton()->click();
+        QCOMPARE(w.header()->text(QStringLiteral("stock_no")), numbers[0]);
+        w.toolbar()->priorButton()->click();  // the first stays
+        QCOMPARE(w.header()->text(QStringLiteral("stock_no")), numbers[0]);
+        w.toolbar()->nextButton()->click();
+        QCOMPARE(w.header()->text(QStringLiteral("stock_no")), numbers[1]);
+        // A new window opens on the newest slip.
+        Tastock again(context());
+        QCOMPARE(again.header()->text(QStringLiteral("stock_no")), numbers[1]);
+        QCOMPARE(again.lines()->text(0, QStringLiteral("item_no")), QStringLiteral("P2"));
+        // Deleting shows the one before.
+        again.toolbar()->deleteButton()->click();
+        QCOMPARE(again.header()->text(QStringLiteral("stock_no")), numbers[0]);
+        QCOMPARE(count("select count(*) from stock_m where stock_no = ?", {numbers[1]}), 0);
+        QCOMPARE(count("select count(*) from inv_m where stock_no = ?", {numbers[1]}), 0);
+    }
+
+    void editedSlipAsksBeforeClosing()
+    {
+        Tastock w(context());
+        w.show();
+        scan(w, QStringLiteral("P1"));
+        f.answer = false;
+        QVERIFY(!w.close());
+        QCOMPARE(messages.back().text, QStringLiteral("確定要離開嗎?"));
+        f.answer = true;
+        QVERIFY(w.close());
+    }
+};
+
+QTEST_MAIN(TestSalesSlip)
+#include "test_sales_slip.moc"
