@@ -7,11 +7,7 @@
 #include "shell/session.h"
 #include "shell/startup.h"
 
-#ifdef ORBEL_BENCH_HAVE_GENERATOR
 #include "shell/demo_generator.h"
-#else
-#include "shell/demo_folder.h"
-#endif
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -103,7 +99,6 @@ void progressLine(int years, qint64 done, qint64 total)
 // Generates the shop into dir (which must not exist); the error text, empty on success.
 QString generate(const QString &dir, int years, Counts *counts)
 {
-#ifdef ORBEL_BENCH_HAVE_GENERATOR
     GeneratorOptions o;
     o.years = years;
     o.seed = kSeed;
@@ -113,13 +108,6 @@ QString generate(const QString &dir, int years, Counts *counts)
     if (isatty(STDERR_FILENO)) std::fputs("\n", stderr);
     *counts = {r.documents, r.lines, r.products, r.customers};
     return r.error;
-#else
-    // Until the generator is built: the one-year demo shop, whatever the years.
-    Q_UNUSED(years);
-    const DemoResult r = createDemoFolder(dir);
-    *counts = {};
-    return r.error;
-#endif
 }
 
 // Removes other cached shops of the same years: they belong to an older schema or generator.

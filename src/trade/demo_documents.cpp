@@ -122,6 +122,7 @@ std::variant<QString, Refusal> DemoDocumentWriter::write(const DemoDocument &d)
     head.setValue(QStringLiteral("stock_store"), d.store);
     head.setValue(QStringLiteral("stock_store1"), source);
     head.setValue(QStringLiteral("stock_invtype"), QStringLiteral("內含"));
+    if (d.type == doctype::Sale) head.setValue(QStringLiteral("stock_invp"), d.invoice ? QStringLiteral("列印") : QStringLiteral("手開"));
     if (transfer) {
         head.setValue(QStringLiteral("stock_date1"), dateText(d.receivingDate.isValid() ? d.receivingDate : d.date));
         head.setValue(QStringLiteral("acct_type"), QStringLiteral("0"));

@@ -363,9 +363,10 @@ SaveOutcome DocumentService::save(RecordSet &header, RecordSet &lines) const
             }
             const QString comp = header.text(h, kComp);
             const AlsoWrite also = [&](const Db &db) -> MaybeRefusal {
-                if (config_.type.invoiceRegister) writeInvoiceRegister(db, comp, config_.type.word, no, context_.store);
                 if (config_.alsoWrite)
                     if (auto r = config_.alsoWrite(db)) return r;
+                // After the type's own rows, which may have given the document its invoice.
+                if (config_.type.invoiceRegister) writeInvoiceRegister(db, comp, config_.type.word, no, context_.store);
                 if (config_.recomputeMoney) recomputeDocumentMoney(db, comp, config_.type.word, no, context_.amountPattern);
                 return std::nullopt;
             };

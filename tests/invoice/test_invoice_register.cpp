@@ -154,9 +154,30 @@ private slots:
         const SaveOutcome out = docs.save(d.head, d.lines);
         QVERIFY(out.refusal);
         QCOMPARE(out.refusal->text, QStringLiteral("injected"));
-        QCOMPARE(seen, 1);  // written on the save's transaction, then undone
+        QCOMPARE(seen, 0);  // the register follows the type's own rows
         QCOMPARE(registerRows(db), 0);
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from stock_m")).toInt(), 0);
+    }
+
+    // A type's own rows that give the document its invoice are seen by the register.
+    void registerFollowsOwnRows()
+    {
+        ORBEL_TEST_DB(t);
+        const Db db = t.db();
+        db.exec(QStringLiteral("insert into sysset (comp, sysno, sysval) values ('A', 'C006', 'A')"));
+        DocumentConfig config = documentConfig(kSale);
+        Doc d;
+        config.alsoWrite = [&](const Db &tx) -> MaybeRefusal {
+            tx.exec(QStringLiteral("update stock_m set stock_ivno = 'AB12345678' where stock_no = ?"),
+                    {d.head.text(QStringLiteral("stock_no"))});
+            return std::nullopt;
+        };
+        DocumentService docs(db, config, context());
+        startSale(docs, d);
+        const SaveOutcome out = docs.save(d.head, d.lines);
+        QVERIFY(!out.refusal);
+        QCOMPARE(db.scalar(QStringLiteral("select inv_no from inv_m where stock_no = ?"), {out.number}).toString(),
+                 QStringLiteral("AB12345678"));
     }
 };
 

@@ -532,6 +532,12 @@ bool TdocumentForm::startDocument()
     lineCounter_ = 0;
     fields_->refresh();
     writeLog(QStringLiteral("新增"));
+    // A line waits for the first code to be typed or scanned.
+    const int row = appendLine();
+    if (row >= 0) {
+        grid_->setCurrentIndex(linesModel_->index(row, linesModel_->gridColumnIndex(kItemNo)));
+        grid_->setFocus();
+    }
     refreshControls();
     return true;
 }
