@@ -59,6 +59,14 @@ QLabel *caption(const QString &text)
     return l;
 }
 
+// The lines always carry the partner of the header they were saved with.
+DocumentConfig formDocumentConfig(const QString &stockType)
+{
+    DocumentConfig c = documentConfig(stockType);
+    c.linesTakePartner = true;
+    return c;
+}
+
 }  // namespace
 
 DocumentFormConfig saleFormConfig()
@@ -76,7 +84,7 @@ std::optional<PrintDestination> TdocumentForm::printDestination;
 
 TdocumentForm::TdocumentForm(const WindowContext &ctx, DocumentFormConfig config, QWidget *parent)
     : Tbase(ctx, parent), db_(conn::Main), config_(std::move(config)),
-      service_(db_, documentConfig(config_.stockType), documentContext(ctx.session)),
+      service_(db_, formDocumentConfig(config_.stockType), documentContext(ctx.session)),
       head_(new RecordSet(QStringLiteral("stock_m"), documentHeaderKeys(), this)),
       lines_(new RecordSet(QStringLiteral("stock_item"), documentLineKeys(), this))
 {

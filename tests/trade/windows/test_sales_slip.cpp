@@ -391,8 +391,10 @@ private slots:
         QStringList numbers;
         for (const QString &code : {QStringLiteral("P1"), QStringLiteral("P2")}) {
             if (!w.isAdding()) w.toolbar()->insertButton()->click();
-            pickCustomer(w);
+            if (numbers.isEmpty()) pickCustomer(w);
             scan(w, code);
+            // The second slip's partner is changed after its line was entered.
+            if (!numbers.isEmpty()) w.header()->setValue(QStringLiteral("stock_ip"), QStringLiteral("C001"));
             w.toolbar()->postButton()->click();
             numbers << w.header()->text(QStringLiteral("stock_no"));
         }
@@ -406,6 +408,8 @@ private slots:
         Tastock again(context());
         QCOMPARE(again.header()->text(QStringLiteral("stock_no")), numbers[1]);
         QCOMPARE(again.lines()->text(0, QStringLiteral("item_no")), QStringLiteral("P2"));
+        // Its line was saved with the header's partner.
+        QCOMPARE(count("select count(*) from stock_item where stock_no = ? and stock_ip = 'C001'", {numbers[1]}), 1);
         // Deleting shows the one before.
         again.toolbar()->deleteButton()->click();
         QCOMPARE(again.header()->text(QStringLiteral("stock_no")), numbers[0]);
