@@ -93,8 +93,19 @@ struct Statements {
 };
 QHash<QString, Statements> &statementCaches()
 {
-    static QHash<QString, Statements> caches;
+    // A connection lives in one thread, and so do its statements.
+    thread_local QHash<QString, Statements> caches;
     return caches;
+}
+
+// Lets go of what the connection's cached statements were reading, so that a
+// transaction starts from the database as it is now, not an old snapshot.
+void releaseCachedStatements(const QString &connection)
+{
+    if (statementCaches().isEmpty()) return;
+    const auto cache = statementCaches().find(connection);
+    if (cache == statementCaches().end()) return;
+    for (QSqlQuery &q : cache->bySql) q.finish();
 }
 }  // namespace
 
@@ -226,6 +237,7 @@ Transaction::Transaction(const Db &db) : db_(db.handle()), sqlite_(db.kind() == 
         savepoint_ = QStringLiteral("orbel_sp_%1").arg(open);
         ok = runControl(db_, QStringLiteral("SAVEPOINT %1").arg(savepoint_).toLatin1().constData(), &err);
     } else {
+        releaseCachedStatements(db_.connectionName());
         ok = sqlite_ ? runControl(db_, "BEGIN IMMEDIATE", &err) : db_.transaction();
         if (!ok && !sqlite_) err = errorText(db_.lastError());
     }

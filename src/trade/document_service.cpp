@@ -342,6 +342,8 @@ SaveOutcome DocumentService::save(RecordSet &header, RecordSet &lines) const
         return out;
     }
     try {
+        // The lines share one insert statement: prepared once per save.
+        const StatementCache reuse(db_);
         completeLines(header, lines);
         completeHeader(header, lines);
         QString no = header.text(h, kNo);

@@ -1,6 +1,7 @@
 // The invoice register row a sale keeps, written with the sale's save.
 
 #include "invoice/invoice_register.h"
+#include "support/document_fixture.h"
 #include "support/test_db.h"
 #include "trade/document_service.h"
 
@@ -12,24 +13,9 @@ namespace {
 const QString A = QStringLiteral("A");
 const QString kSale = QStringLiteral("銷貨");
 
-DocumentContext context()
-{
-    DocumentContext c;
-    c.comp = A;
-    c.userName = QStringLiteral("王小明");
-    c.store = QStringLiteral("總店");
-    c.qtyPattern = QStringLiteral("%.0f");
-    c.amountPattern = QStringLiteral("%.0f");
-    c.taxRate = 0.05;
-    c.companyInvType = QStringLiteral("電子發票");
-    c.now = QDateTime(QDate(2025, 3, 14), QTime(10, 30));
-    return c;
-}
+DocumentContext context() { return test::documentTestContext(QStringLiteral("總店"), QStringLiteral("電子發票")); }
 
-struct Doc {
-    RecordSet head{QStringLiteral("stock_m"), documentHeaderKeys()};
-    RecordSet lines{QStringLiteral("stock_item"), documentLineKeys()};
-};
+using Doc = test::TestDocument;
 
 // A sale of 2 x P1 at 100, tax added on top, in the store S2 (not the login store).
 void startSale(const DocumentService &docs, Doc &d)

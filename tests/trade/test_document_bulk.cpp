@@ -1,3 +1,4 @@
+#include "support/document_fixture.h"
 #include "support/test_db.h"
 #include "trade/document_service.h"
 
@@ -10,19 +11,7 @@ namespace {
 const QString A = QStringLiteral("A");
 const QString kSale = QStringLiteral("銷貨");
 
-DocumentContext context()
-{
-    DocumentContext c;
-    c.comp = A;
-    c.userName = QStringLiteral("王小明");
-    c.store = QStringLiteral("S1");
-    c.qtyPattern = QStringLiteral("%.0f");
-    c.amountPattern = QStringLiteral("%.0f");
-    c.taxRate = 0.05;
-    c.companyInvType = QStringLiteral("二聯式");
-    c.now = QDateTime(QDate(2025, 3, 14), QTime(10, 30));
-    return c;
-}
+DocumentContext context() { return test::documentTestContext(); }
 
 DocumentConfig bulkSale()
 {
@@ -31,10 +20,7 @@ DocumentConfig bulkSale()
     return c;
 }
 
-struct Doc {
-    RecordSet head{QStringLiteral("stock_m"), documentHeaderKeys()};
-    RecordSet lines{QStringLiteral("stock_item"), documentLineKeys()};
-};
+using Doc = test::TestDocument;
 
 // A sale of 2 x P1 at 100 and a discount line, tax added on top.
 SaveOutcome saveSale(const DocumentService &docs, Doc &d)

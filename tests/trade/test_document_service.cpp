@@ -1,4 +1,5 @@
 #include "platform/schema.h"
+#include "support/document_fixture.h"
 #include "support/test_db.h"
 #include "trade/document_service.h"
 #include "trade/numbering.h"
@@ -12,29 +13,9 @@ namespace {
 const QString A = QStringLiteral("A");
 const QString kSale = QStringLiteral("銷貨");
 
-DocumentContext context()
-{
-    DocumentContext c;
-    c.comp = A;
-    c.userName = QStringLiteral("王小明");
-    c.store = QStringLiteral("S1");
-    c.qtyPattern = QStringLiteral("%.0f");
-    c.amountPattern = QStringLiteral("%.0f");
-    c.taxRate = 0.05;
-    c.companyInvType = QStringLiteral("二聯式");
-    c.now = QDateTime(QDate(2025, 3, 14), QTime(10, 30));
-    return c;
-}
+DocumentContext context() { return test::documentTestContext(); }
 
-struct Doc {
-    RecordSet head{QStringLiteral("stock_m"), documentHeaderKeys()};
-    RecordSet lines{QStringLiteral("stock_item"), documentLineKeys()};
-
-    void addLine(const QString &item, double q, double p)
-    {
-        lines.append({{QStringLiteral("item_no"), item}, {QStringLiteral("item_q"), q}, {QStringLiteral("item_p"), p}});
-    }
-};
+using Doc = test::TestDocument;
 
 void prepare(const Db &db)
 {

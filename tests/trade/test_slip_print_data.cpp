@@ -1,4 +1,5 @@
 #include "shell/company_setup.h"
+#include "support/document_fixture.h"
 #include "support/test_db.h"
 #include "trade/document_service.h"
 #include "trade/slip_print_data.h"
@@ -11,18 +12,7 @@ namespace {
 const QString A = QStringLiteral("A");
 const QString kSale = QStringLiteral("銷貨");
 
-DocumentContext context()
-{
-    DocumentContext c;
-    c.comp = A;
-    c.userName = QStringLiteral("王小明");
-    c.store = QStringLiteral("S1");
-    c.qtyPattern = QStringLiteral("%.0f");
-    c.amountPattern = QStringLiteral("%.0f");
-    c.taxRate = 0.05;
-    c.now = QDateTime(QDate(2025, 3, 14), QTime(10, 30));
-    return c;
-}
+DocumentContext context() { return test::documentTestContext(QStringLiteral("S1"), QString()); }
 
 struct Line {
     QString item;
