@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QHash>
 #include <QSet>
 
@@ -157,9 +158,30 @@ std::variant<QString, Refusal> withBarcodeCheckDigit(const QString &number)
 
 RecordSet *newProductSet(QObject *parent) { return new RecordSet(kItem, {QStringLiteral("comp"), kNo}, parent); }
 
-void loadProducts(RecordSet &items, const Db &db, const QString &comp, const QString &search)
+namespace {
+
+QString productSelect(ProductColumns columns)
 {
-    QString sql = QStringLiteral("select * from item where comp = ?");
+    if (columns == ProductColumns::All) return QStringLiteral("select * from item");
+    QStringList names{QStringLiteral("comp"), kNo, QStringLiteral("item_pic")};
+    for (const ProductColumn &c : productGridColumns())
+        if (!names.contains(c.column)) names << c.column;
+    return QStringLiteral("select %1 from item").arg(names.join(QStringLiteral(", ")));
+}
+
+// The columns a list does not read are still known, for new products.
+void loadList(RecordSet &items, const Db &db, ProductColumns columns, const QString &sql, const QVariantList &values)
+{
+    const QSqlRecord all =
+        columns == ProductColumns::List ? db.exec(QStringLiteral("select * from item where 1 = 0")).record() : QSqlRecord();
+    items.load(db, productSelect(columns) + sql, values, all);
+}
+
+}  // namespace
+
+void loadProducts(RecordSet &items, const Db &db, const QString &comp, const QString &search, ProductColumns columns)
+{
+    QString sql = QStringLiteral(" where comp = ?");
     QVariantList values{comp};
     if (!search.isEmpty()) {
         const QString pattern = Db::containsPattern(search);
@@ -170,12 +192,21 @@ void loadProducts(RecordSet &items, const Db &db, const QString &comp, const QSt
         }
         sql += QStringLiteral(" and (") + ors.join(QStringLiteral(" or ")) + QLatin1Char(')');
     }
-    items.load(db, sql + QStringLiteral(" order by item_no"), values);
+    loadList(items, db, columns, sql + QStringLiteral(" order by item_no"), values);
 }
 
-void loadProductsOfCategory(RecordSet &items, const Db &db, const QString &comp, const QString &category)
+void loadProductsOfCategory(RecordSet &items, const Db &db, const QString &comp, const QString &category,
+                            ProductColumns columns)
 {
-    items.load(db, QStringLiteral("select * from item where comp = ? and item_cat = ? order by item_no"), {comp, category});
+    loadList(items, db, columns, QStringLiteral(" where comp = ? and item_cat = ? order by item_no"), {comp, category});
+}
+
+void completeProduct(RecordSet &items, const Db &db, int row)
+{
+    if (row < 0 || row >= items.count() || items.isComplete(row) || items.isNew(row)) return;
+    const auto rows = db.rows(QStringLiteral("select * from item where comp = ? and item_no = ?"),
+                              {items.value(row, QStringLiteral("comp")), items.value(row, kNo)});
+    if (!rows.empty()) items.completeRow(row, rows.front());
 }
 
 RecordSet *newComponentSet(QObject *parent)

@@ -61,11 +61,21 @@ int ean13CheckDigit(const QString &twelveDigits);
 // refused (caption "確認").
 std::variant<QString, Refusal> withBarcodeCheckDigit(const QString &number);
 
+// Which columns a product list reads: all, or those the list shows (with the
+// key and the picture); a row of such a list is completed (completeProduct)
+// before it is shown in full or changed, so that thousands of products take
+// little memory.
+enum class ProductColumns { All, List };
+
 // The product list: every product, or those whose number, name, main
 // category or brand contains the text (any letter case); by number.
-void loadProducts(RecordSet &items, const Db &db, const QString &comp, const QString &search = {});
+void loadProducts(RecordSet &items, const Db &db, const QString &comp, const QString &search = {},
+                  ProductColumns columns = ProductColumns::All);
 // The products of one main category, by number.
-void loadProductsOfCategory(RecordSet &items, const Db &db, const QString &comp, const QString &category);
+void loadProductsOfCategory(RecordSet &items, const Db &db, const QString &comp, const QString &category,
+                            ProductColumns columns = ProductColumns::All);
+// Gives a row of a list read with ProductColumns::List all its columns.
+void completeProduct(RecordSet &items, const Db &db, int row);
 // A record set over item keyed by comp + item_no.
 RecordSet *newProductSet(QObject *parent = nullptr);
 

@@ -15,7 +15,7 @@ RecordSet::RecordSet(const QString &table, const QStringList &keyColumns, QObjec
 {
 }
 
-void RecordSet::load(const Db &db, const QString &sql, const QVariantList &values)
+void RecordSet::load(const Db &db, const QString &sql, const QVariantList &values, const QSqlRecord &moreColumns)
 {
     QSqlQuery q = db.exec(sql, values);
     const QSqlRecord rec = q.record();
@@ -28,11 +28,12 @@ void RecordSet::load(const Db &db, const QString &sql, const QVariantList &value
         index_.insert(rec.fieldName(i).toLower(), i);
         types_.push_back(rec.field(i).metaType());
     }
+    addColumns(moreColumns);
     rows_.clear();
     while (q.next()) {
         Row r;
-        r.values.reserve(columns_.size());
-        for (int i = 0; i < columns_.size(); ++i) r.values.push_back(q.value(i));
+        r.values.reserve(size_t(rec.count()));
+        for (int i = 0; i < rec.count(); ++i) r.values.push_back(q.value(i));
         r.seq = static_cast<int>(rows_.size());
         rows_.push_back(std::move(r));
     }
@@ -65,15 +66,54 @@ int RecordSet::find(const QString &column, const QVariant &v) const
     const int c = columnIndex(column);
     if (c < 0) return -1;
     for (int i = 0; i < count(); ++i)
-        if (rows_[static_cast<size_t>(i)].values[static_cast<size_t>(c)] == v) return i;
+        if (valueAt(i, c) == v) return i;
     return -1;
+}
+
+void RecordSet::addColumns(const QSqlRecord &record)
+{
+    for (int i = 0; i < record.count(); ++i) {
+        const QString name = record.fieldName(i);
+        if (columnIndex(name) >= 0) continue;
+        index_.insert(name.toLower(), int(columns_.size()));
+        columns_ << name;
+        types_.push_back(record.field(i).metaType());
+    }
+}
+
+void RecordSet::fillRow(Row &r) const
+{
+    for (size_t i = r.values.size(); i < size_t(columns_.size()); ++i) r.values.push_back(nullOf(int(i)));
+}
+
+void RecordSet::completeRow(int row, const QSqlRecord &record)
+{
+    if (row < 0 || row >= count()) return;
+    addColumns(record);
+    Row &r = rows_[static_cast<size_t>(row)];
+    const size_t had = r.values.size();
+    fillRow(r);
+    if (r.state == RowState::Modified) {
+        // The edits stay; the values the row lacked are saved ones.
+        while (r.original.size() < r.values.size()) r.original.push_back(nullOf(int(r.original.size())));
+    }
+    for (int i = 0; i < record.count(); ++i) {
+        const int c = columnIndex(record.fieldName(i));
+        if (r.state == RowState::Saved || size_t(c) >= had) r.values[size_t(c)] = record.value(i);
+        if (r.state == RowState::Modified && size_t(c) >= had) r.original[size_t(c)] = record.value(i);
+    }
+}
+
+bool RecordSet::isComplete(int row) const
+{
+    return row >= 0 && row < count() && rows_[static_cast<size_t>(row)].values.size() >= size_t(columns_.size());
 }
 
 QVariant RecordSet::value(int row, const QString &column) const
 {
     const int c = columnIndex(column);
     if (row < 0 || row >= count() || c < 0) return {};
-    return rows_[static_cast<size_t>(row)].values[static_cast<size_t>(c)];
+    return valueAt(row, c);
 }
 
 void RecordSet::setValue(int row, const QString &column, const QVariant &v)
@@ -82,12 +122,15 @@ void RecordSet::setValue(int row, const QString &column, const QVariant &v)
     if (row < 0 || row >= count()) throw DbError(QStringLiteral("沒有目前的資料列"));
     if (c < 0) throw DbError(QStringLiteral("%1 沒有欄位 %2").arg(table_, column));
     Row &r = rows_[static_cast<size_t>(row)];
+    if (r.values.size() <= size_t(c)) fillRow(r);
     QVariant &cell = r.values[static_cast<size_t>(c)];
     if (cell == v && cell.isNull() == v.isNull()) return;
     if (r.state == RowState::Saved) {
         // The saved values are kept only for rows that change.
         r.original = r.values;
         r.state = RowState::Modified;
+    } else if (r.state == RowState::Modified) {
+        while (r.original.size() < r.values.size()) r.original.push_back(nullOf(int(r.original.size())));
     }
     r.values[static_cast<size_t>(c)] = v;
     if (state_ == DataState::Browse) setState(r.state == RowState::New ? DataState::Insert : DataState::Edit);
@@ -207,10 +250,13 @@ QString RecordSet::keyWhere(const Db &db, const Row &row, const std::vector<int>
         if (c < 0) throw DbError(QStringLiteral("%1 沒有鍵欄位 %2").arg(table_, k));
         cols.push_back(c);
     }
+    const std::vector<QVariant> &saved = row.saved();
+    // A column the row was not loaded with cannot be compared; keys always are.
     for (int c : extra)
-        if (std::find(cols.begin(), cols.end(), c) == cols.end()) cols.push_back(c);
+        if (size_t(c) < saved.size() && std::find(cols.begin(), cols.end(), c) == cols.end()) cols.push_back(c);
     for (int c : cols) {
-        const QVariant &v = row.saved()[static_cast<size_t>(c)];
+        if (size_t(c) >= saved.size()) throw DbError(QStringLiteral("%1 沒有鍵欄位 %2").arg(table_, columns_[c]));
+        const QVariant &v = saved[static_cast<size_t>(c)];
         // NULL and '' are the same empty text to the program.
         if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) {
             const bool isText = types_[static_cast<size_t>(c)].id() == QMetaType::QString;
@@ -243,6 +289,8 @@ void RecordSet::writeChanges(const Db &db) const
         QStringList sets;
         QVariantList binds;
         for (int c : writable) {
+            // Columns made known after the row changed were not changed on it.
+            if (size_t(c) >= r.values.size() || size_t(c) >= r.original.size()) continue;
             const QVariant &now = r.values[static_cast<size_t>(c)];
             const QVariant &was = r.original[static_cast<size_t>(c)];
             if (now == was && now.isNull() == was.isNull()) continue;
@@ -263,7 +311,7 @@ void RecordSet::writeChanges(const Db &db) const
         for (int c : writable) {
             cols << db.ident(columns_[c]);
             marks << QStringLiteral("?");
-            binds << r.values[static_cast<size_t>(c)];
+            binds << (size_t(c) < r.values.size() ? r.values[static_cast<size_t>(c)] : nullOf(c));
         }
         db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                     .arg(db.ident(table_), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
@@ -288,7 +336,8 @@ QVariant RecordSet::savedValue(int row, const QString &column) const
     if (row < 0 || row >= count() || c < 0) return {};
     const Row &r = rows_[static_cast<size_t>(row)];
     if (r.state == RowState::New) return {};
-    return r.saved()[static_cast<size_t>(c)];
+    const std::vector<QVariant> &saved = r.saved();
+    return size_t(c) < saved.size() ? saved[static_cast<size_t>(c)] : QVariant();
 }
 
 QString newRowId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }

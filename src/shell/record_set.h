@@ -27,6 +27,7 @@
 #include "shell/work_log.h"
 
 #include <QHash>
+#include <QSqlRecord>
 #include <functional>
 #include <QObject>
 #include <QStringList>
@@ -44,7 +45,18 @@ public:
     RecordSet(const QString &table, const QStringList &keyColumns, QObject *parent = nullptr);
 
     // Replaces the rows by the query's; state Browse; current row the first (or -1).
-    void load(const Db &db, const QString &sql, const QVariantList &values = {});
+    // moreColumns: columns the query does not read that rows may be completed
+    // with (see addColumns).
+    void load(const Db &db, const QString &sql, const QVariantList &values = {}, const QSqlRecord &moreColumns = {});
+    // Rows may be loaded with a few columns and completed one at a time (a
+    // list of thousands shows a few columns; the row being worked on has them
+    // all): addColumns() makes the record's other columns known, reading as
+    // NULL on rows not completed, and completeRow() gives a saved row all its
+    // values. A row is completed before any column it lacks is changed.
+    void addColumns(const QSqlRecord &record);
+    void completeRow(int row, const QSqlRecord &record);
+    bool isComplete(int row) const;
+
     // Only these columns are written (default: every column the query gave).
     void setWritableColumns(const QStringList &columns) { writable_ = columns; }
     // A key column that append() fills with a new newRowId() when not given.
@@ -67,7 +79,11 @@ public:
     QVariant value(const QString &column) const { return value(current_, column); }
     QVariant value(int row, const QString &column) const;
     // By the column's place in columns(); both in range.
-    const QVariant &valueAt(int row, int column) const { return rows_[size_t(row)].values[size_t(column)]; }
+    const QVariant &valueAt(int row, int column) const
+    {
+        const std::vector<QVariant> &v = rows_[size_t(row)].values;
+        return size_t(column) < v.size() ? v[size_t(column)] : kNone;
+    }
     // NULL reads as "".
     QString text(const QString &column) const { return value(column).toString(); }
     QString text(int row, const QString &column) const { return value(row, column).toString(); }
@@ -115,7 +131,9 @@ private:
         int seq = -1;  // place among the saved rows, so cancel() restores their order
         const std::vector<QVariant> &saved() const { return state == RowState::Modified ? original : values; }
     };
+    static inline const QVariant kNone;  // a column a row was not loaded with
     void setState(DataState s);
+    void fillRow(Row &r) const;
     QVariant nullOf(int column) const;
     std::vector<int> writableIndexes() const;
     QString keyWhere(const Db &db, const Row &row, const std::vector<int> &extra, QVariantList &binds) const;

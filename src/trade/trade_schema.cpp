@@ -49,7 +49,9 @@ const std::vector<Table> &tradeTables()
            {QStringLiteral("comp"), QStringLiteral("stock_type"), QStringLiteral("stock_date"), QStringLiteral("stock_no")},
            false},
           // A partner's documents: receivables, payables, the partner window's list.
-          {QStringLiteral("stock_m_partner"), {QStringLiteral("comp"), QStringLiteral("stock_ip")}, false}}},
+          {QStringLiteral("stock_m_partner"), {QStringLiteral("comp"), QStringLiteral("stock_ip")}, false},
+          // Invoices of a period: the tax register's load and the transmission log.
+          {QStringLiteral("stock_m_invoice_date"), {QStringLiteral("comp"), QStringLiteral("stock_invdate")}, false}}},
         // A document's lines. Stock on hand is the sum of their stock_num; the
         // indexes serve the stock list per store, the lines of one document and
         // the stock of one product, the first and last carrying stock_num so

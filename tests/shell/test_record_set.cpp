@@ -2,6 +2,8 @@
 #include "support/test_db.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 using namespace orbel;
@@ -37,6 +39,42 @@ class TestRecordSet : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase_data() { test::addEngines(); }
+
+    // A long list is loaded with a few columns; the row worked on gets them all.
+    void rowsCompletedOneAtATime()
+    {
+        ORBEL_TEST_DB(t);
+        fixture(t.db());
+        const Db db = t.db();
+        RecordSet s(QStringLiteral("doc"), QStringList{QStringLiteral("comp"), QStringLiteral("no")});
+        s.load(db, QStringLiteral("select comp, no from doc where comp = 'A' order by no"));
+        s.addColumns(db.exec(QStringLiteral("select * from doc where 1 = 0")).record());
+        QCOMPARE(s.columns().size(), 4);
+        QVERIFY(!s.isComplete(0));
+        QVERIFY(s.value(0, QStringLiteral("memo")).isNull());
+        s.completeRow(0, db.rows(QStringLiteral("select * from doc where comp = 'A' and no = '001'")).front());
+        QVERIFY(s.isComplete(0));
+        QCOMPARE(s.text(0, QStringLiteral("memo")), QStringLiteral("first"));
+        QCOMPARE(s.savedValue(0, QStringLiteral("amount")).toDouble(), 10.5);
+
+        // Only the changed column is written; the row that was never completed is deleted by its key.
+        s.setValue(0, QStringLiteral("memo"), QStringLiteral("changed"));
+        s.remove(1);
+        QVERIFY(!saveRecordSets(db, {&s}));
+        QCOMPARE(memoOf(db, QStringLiteral("001")), QStringLiteral("changed"));
+        QCOMPARE(db.scalar(QStringLiteral("select amount from doc where comp = 'A' and no = '001'")).toDouble(), 10.5);
+        QCOMPARE(rows(db, QStringLiteral("comp = 'A'")), 1);
+
+        // A new row has every column.
+        s.append({{QStringLiteral("comp"), QStringLiteral("A")}, {QStringLiteral("no"), QStringLiteral("009")},
+                  {QStringLiteral("amount"), 2.5}});
+        QVERIFY(s.isComplete(1));
+        QVERIFY(!saveRecordSets(db, {&s}));
+        QCOMPARE(db.scalar(QStringLiteral("select amount from doc where comp = 'A' and no = '009'")).toDouble(), 2.5);
+        s.setValue(0, QStringLiteral("memo"), QStringLiteral("again"));
+        s.cancel();
+        QCOMPARE(s.text(0, QStringLiteral("memo")), QStringLiteral("changed"));
+    }
 
     void statesAndCancel()
     {

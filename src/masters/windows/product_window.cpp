@@ -74,6 +74,12 @@ Titeminput::Titeminput(const WindowContext &ctx, QWidget *parent)
         if (row == items_->current()) showRecord();
     });
     connect(items_, &RecordSet::currentChanged, this, [this](int row) {
+        // The list holds what the grid shows; the product on screen is read whole.
+        try {
+            completeProduct(*items_, db_, row);
+        } catch (const DbError &e) {
+            showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
+        }
         if (row >= 0 && grid_->currentIndex().row() != row) grid_->setCurrentIndex(model_->index(row, 0));
         showRecord();
         loadLines();
@@ -289,7 +295,7 @@ void Titeminput::adjustToolbar(Tttoolbar *bar)
 void Titeminput::reload(const QString &search, const QString &goTo)
 {
     try {
-        loadProducts(*items_, db_, session().comp, search);
+        loadProducts(*items_, db_, session().comp, search, ProductColumns::List);
     } catch (const DbError &e) {
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
     }
@@ -312,7 +318,7 @@ void Titeminput::filterByCategory(int index)
         return;
     }
     try {
-        loadProductsOfCategory(*items_, db_, session().comp, filter_->itemText(index));
+        loadProductsOfCategory(*items_, db_, session().comp, filter_->itemText(index), ProductColumns::List);
     } catch (const DbError &e) {
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
     }
