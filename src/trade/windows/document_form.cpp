@@ -699,7 +699,12 @@ void TdocumentForm::lineChanged(int row, int column)
         lines_->setValue(row, kPrice, priceForDiscount(lines_->value(row, kListPrice).toDouble(), d, pricePattern_));
         applying_ = false;
         recomputeLine(row);
+    } else {
+        return;
     }
+    // The totals follow each scan and each typed figure; the line being
+    // typed into stays.
+    recomputeTotals(false);
 }
 
 void TdocumentForm::applyProduct(int row, const QSqlRecord &item)
@@ -739,16 +744,18 @@ void TdocumentForm::dropCodelessLines()
         if (lines_->text(i, kItemNo).trimmed().isEmpty()) lines_->remove(i);
 }
 
-void TdocumentForm::recomputeTotals()
+void TdocumentForm::recomputeTotals() { recomputeTotals(true); }
+
+void TdocumentForm::recomputeTotals(bool dropEmptyLines)
 {
     if (head_->current() < 0) return;
     const int keep = lines_->current();
     const QString keepCode = keep >= 0 ? lines_->text(keep, kItemNo) : QString();
-    dropCodelessLines();
+    if (dropEmptyLines) dropCodelessLines();
     double sum = 0;
     for (int i = 0; i < lines_->count(); ++i) {
         const QVariant s = lines_->value(i, kAmount);
-        if (!s.isNull() && !s.toString().isEmpty()) sum += s.toDouble();
+        if (!s.isNull() && !s.toString().isEmpty() && !lines_->text(i, kItemNo).isEmpty()) sum += s.toDouble();
     }
     const QVariant rateValue = head_->value(QStringLiteral("stock_rate"));
     const double rate = rateValue.isNull() || rateValue.toString().isEmpty() ? session().taxRate.toDouble() : rateValue.toDouble();
@@ -763,7 +770,7 @@ void TdocumentForm::recomputeTotals()
                                                                 number(QStringLiteral("stock_re2"))) * sign,
                                                                amountPattern_));
     // The line that was current stays current.
-    if (keep >= 0 && !keepCode.isEmpty()) {
+    if (dropEmptyLines && keep >= 0 && !keepCode.isEmpty()) {
         for (int i = 0; i < lines_->count(); ++i)
             if (i == std::min(keep, lines_->count() - 1)) lines_->setCurrent(i);
     }

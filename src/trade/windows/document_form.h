@@ -80,6 +80,7 @@ public:
     void setLineCode(int row, const QString &code);
     int appendLine();
     void removeCurrentLine();
+    // Drops the lines without a product, then totals the rest.
     void recomputeTotals();
     // The grid's Enter on the cell of row and column.
     bool enterAt(const QModelIndex &at);
@@ -121,6 +122,7 @@ private:
     void applyProduct(int row, const QSqlRecord &item);
     void recomputeLine(int row);
     void dropCodelessLines();
+    void recomputeTotals(bool dropEmptyLines);
     void refreshControls();
     void setUpLine(int row);
     bool hasCustomer();

@@ -195,6 +195,9 @@ private slots:
         QCOMPARE(w.lines()->value(0, QStringLiteral("item_p")).toDouble(), 150.0);  // level 2
         QCOMPARE(w.lines()->value(0, QStringLiteral("item_dis")).toInt(), 75);
         QCOMPARE(w.lines()->value(1, QStringLiteral("item_name")).toString(), QStringLiteral("濾芯"));
+        // The totals follow each scan, and the line waiting for the next one stays.
+        QCOMPARE(w.header()->value(QStringLiteral("stock_sum")).toDouble(), 230.0);
+        QCOMPARE(w.header()->value(QStringLiteral("stock_total")).toDouble(), 242.0);
         type(w, 1, QStringLiteral("item_q"), QStringLiteral("3"));
         // Enter in the quantity recomputed the totals, which dropped the empty line.
         QCOMPARE(w.lines()->count(), 2);
