@@ -254,7 +254,8 @@ private slots:
                                                     {"彙整", 10},  {"銷收銀", 1}};
         int sn = 0;
         for (const auto &[category, amount] : rowsOf) {
-            addRow(db, A, ++sn, QString::fromUtf8(category), QStringLiteral("三聯式"), QStringLiteral("114/01/05"),
+            ++sn;
+            addRow(db, A, sn, QString::fromUtf8(category), QStringLiteral("三聯式"), QStringLiteral("114/01/05"),
                    QStringLiteral("AA%1").arg(sn, 8, 10, QLatin1Char('0')), amount);
             db.exec(QStringLiteral("update inv set inv_tax = ?, inv_total = ? where inv_sn = ?"), {amount / 10, amount + amount / 10, sn});
         }

@@ -1,4 +1,6 @@
+#include "invoice/windows/einvoice_log_window.h"
 #include "invoice/windows/invoice_settings_window.h"
+#include "invoice/windows/tax_register_window.h"
 #include "masters/windows/custype_window.h"
 #include "masters/windows/partner_window.h"
 #include "masters/windows/product_window.h"
@@ -23,6 +25,8 @@ WindowRegistry builtWindows()
     r.add(QStringLiteral("cusinput_2"), [](const WindowContext &c) { return new Tcusinput(c, QStringLiteral("S")); });
     r.add(QStringLiteral("iteminput"), [](const WindowContext &c) { return new Titeminput(c); });
     r.add(QStringLiteral("astock"), [](const WindowContext &c) { return new Tastock(c); });
+    r.add(QStringLiteral("inv"), [](const WindowContext &c) { return new Tinv(c); });
+    r.add(QStringLiteral("stocklist39"), [](const WindowContext &c) { return new Tstocklist39(c); });
     return r;
 }
 
