@@ -304,17 +304,27 @@ void RecordSet::writeChanges(const Db &db) const
                               binds);
         if (affected(q) < 1) throw ConflictError(conflictRefusal().text);
     }
-    for (const Row &r : rows_) {
-        if (r.state != RowState::New) continue;
-        QStringList cols, marks;
+    // New rows go in together, a few statements for many rows (each is a
+    // round trip to a server); the values per statement stay well within
+    // what SQLite and PostgreSQL take.
+    std::vector<const Row *> fresh;
+    for (const Row &r : rows_)
+        if (r.state == RowState::New) fresh.push_back(&r);
+    if (fresh.empty() || writable.empty()) return;
+    QStringList cols;
+    for (int c : writable) cols << db.ident(columns_[c]);
+    const QString oneRow = QLatin1Char('(') + QStringList(int(writable.size()), QStringLiteral("?")).join(QLatin1Char(',')) +
+                           QLatin1Char(')');
+    const size_t perStatement = std::max<size_t>(1, 30000 / writable.size());
+    for (size_t first = 0; first < fresh.size(); first += perStatement) {
+        const size_t n = std::min(perStatement, fresh.size() - first);
         QVariantList binds;
-        for (int c : writable) {
-            cols << db.ident(columns_[c]);
-            marks << QStringLiteral("?");
-            binds << (size_t(c) < r.values.size() ? r.values[static_cast<size_t>(c)] : nullOf(c));
-        }
-        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(db.ident(table_), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        binds.reserve(qsizetype(n * writable.size()));
+        for (size_t i = first; i < first + n; ++i)
+            for (int c : writable)
+                binds << (size_t(c) < fresh[i]->values.size() ? fresh[i]->values[static_cast<size_t>(c)] : nullOf(c));
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                    .arg(db.ident(table_), cols.join(QStringLiteral(", ")), QStringList(qsizetype(n), oneRow).join(QLatin1Char(','))),
                 binds);
     }
 }

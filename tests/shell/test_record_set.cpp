@@ -76,6 +76,22 @@ private slots:
         QCOMPARE(s.text(0, QStringLiteral("memo")), QStringLiteral("changed"));
     }
 
+    // Many new rows go in a few statements, each within the engines' limits.
+    void manyNewRows()
+    {
+        ORBEL_TEST_DB(t);
+        fixture(t.db());
+        auto s = loadA(t.db());
+        const int n = 16000;  // more than one statement's worth of four columns
+        for (int i = 0; i < n; ++i)
+            s->append({{QStringLiteral("comp"), QStringLiteral("C")}, {QStringLiteral("no"), QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'))},
+                       {QStringLiteral("amount"), i % 100}});
+        QVERIFY(!saveRecordSets(t.db(), {s.get()}));
+        QCOMPARE(rows(t.db(), QStringLiteral("comp = 'C'")), n);
+        QCOMPARE(t.db().scalar(QStringLiteral("select sum(amount) from doc where comp = 'C'")).toDouble(), (n / 100) * 4950.0);
+        QVERIFY(!s->hasChanges());
+    }
+
     void statesAndCancel()
     {
         ORBEL_TEST_DB(t);
