@@ -304,9 +304,10 @@ void RecordSet::writeChanges(const Db &db) const
                               binds);
         if (affected(q) < 1) throw ConflictError(conflictRefusal().text);
     }
-    // New rows go in together, a few statements for many rows (each is a
-    // round trip to a server); the values per statement stay well within
-    // what SQLite and PostgreSQL take.
+    // On a server new rows go in together, a few statements for many rows
+    // (each statement is a round trip); the values per statement stay well
+    // within what PostgreSQL takes. SQLite runs in the program: there one
+    // prepared row is quickest.
     std::vector<const Row *> fresh;
     for (const Row &r : rows_)
         if (r.state == RowState::New) fresh.push_back(&r);
@@ -315,7 +316,7 @@ void RecordSet::writeChanges(const Db &db) const
     for (int c : writable) cols << db.ident(columns_[c]);
     const QString oneRow = QLatin1Char('(') + QStringList(int(writable.size()), QStringLiteral("?")).join(QLatin1Char(',')) +
                            QLatin1Char(')');
-    const size_t perStatement = std::max<size_t>(1, 30000 / writable.size());
+    const size_t perStatement = db.kind() == DbKind::Sqlite ? 1 : std::max<size_t>(1, 30000 / writable.size());
     for (size_t first = 0; first < fresh.size(); first += perStatement) {
         const size_t n = std::min(perStatement, fresh.size() - first);
         QVariantList binds;
