@@ -28,7 +28,10 @@ double number(const QSqlRecord &r, const QString &column) { return r.value(colum
 bool writeInvoiceRegister(const Db &db, const QString &comp, const QString &stockType, const QString &stockNo,
                           const QString &loginStore)
 {
-    const auto docs = db.rows(QStringLiteral("select * from stock_m where stock_no = ? and comp = ? and stock_type = ?"),
+    // Only what the register takes: a document's row is wide, and every sale is saved through here.
+    const auto docs = db.rows(QStringLiteral("select stock_ip, stock_sname, stock_ivno, stock_invtype1, stock_invdate, "
+                                             "stock_invname, stock_title, stock_sum, stock_text, stock_total from stock_m "
+                                             "where stock_no = ? and comp = ? and stock_type = ?"),
                               {stockNo, comp, stockType});
     if (docs.empty()) return false;
     const QSqlRecord &h = docs.front();
@@ -65,7 +68,8 @@ bool writeInvoiceRegister(const Db &db, const QString &comp, const QString &stoc
                                              .arg(rowIdSql(db)),
                                          {stockType, comp, stockNo});
         if (!first.isValid()) {
-            QVariantMap row = emptyRow(*findTable(invoiceTables(), QStringLiteral("inv_m")));
+            static const QVariantMap empty = emptyRow(*findTable(invoiceTables(), QStringLiteral("inv_m")));
+            QVariantMap row = empty;
             for (int i = 0; i < columns.size(); ++i) row.insert(columns[i], values[i]);
             db.insert(QStringLiteral("inv_m"), row);
             return true;

@@ -38,7 +38,8 @@ constexpr int kInvoiceBook = 50;
 // save reads. The document's own indexes stay (its number is checked, its
 // payments summed).
 const char *const kIndexesMadeAfter[]{"stock_item_store_item", "stock_item_item", "stock_item_document", "acct_stock_settlement",
-                                      "acct_stock_date", "syslog_comp_date"};
+                                      "acct_stock_date", "syslog_comp_date", "stock_m_type_date", "stock_m_partner",
+                                      "stock_m_invoice_date"};
 // Of the sales: the head office, the second and the third store.
 constexpr double kStoreShare[]{0.45, 0.30, 0.25};
 // Stock below this after the week's sales is ordered up again on Monday.
