@@ -350,7 +350,6 @@ void TdocumentForm::buildTotals(QWidget *box)
 
 void TdocumentForm::loadLists()
 {
-    const QString comp = session().comp;
     auto fill = [this](const QString &column, const QString &sql, const QString &valueColumn) {
         auto *box = qobject_cast<QComboBox *>(fields_->field(column));
         if (!box) return;
@@ -370,7 +369,6 @@ void TdocumentForm::loadLists()
          QStringLiteral("cuery_no"));
     fill(QStringLiteral("stock_store"), QStringLiteral("select store_no from store where comp = ? order by store_no"),
          QStringLiteral("store_no"));
-    Q_UNUSED(comp)
 }
 
 QWidget *TdocumentForm::field(const QString &column) const { return fields_->field(column); }
@@ -770,10 +768,8 @@ void TdocumentForm::recomputeTotals(bool dropEmptyLines)
                                                                 number(QStringLiteral("stock_re2"))) * sign,
                                                                amountPattern_));
     // The line that was current stays current.
-    if (dropEmptyLines && keep >= 0 && !keepCode.isEmpty()) {
-        for (int i = 0; i < lines_->count(); ++i)
-            if (i == std::min(keep, lines_->count() - 1)) lines_->setCurrent(i);
-    }
+    if (dropEmptyLines && keep >= 0 && !keepCode.isEmpty() && lines_->count() > 0)
+        lines_->setCurrent(std::min(keep, lines_->count() - 1));
     for (const char *c : {"stock_sum", "stock_text", "stock_total"}) fields_->refresh(QLatin1String(c));
     refreshControls();
 }
@@ -1010,8 +1006,10 @@ void TdocumentForm::closeEvent(QCloseEvent *event)
 void TdocumentForm::resizeEvent(QResizeEvent *event)
 {
     Tbase::resizeEvent(event);
-    // The grid keeps to 930 on a narrow window, else the window less 80.
-    if (grid_) grid_->setMaximumWidth(width() <= 1050 ? 930 + 100 : width() - 80);
+    // The grid keeps to 930 on a narrow window, else to the window less 80;
+    // the side buttons come on top of that.
+    constexpr int kSideButtons = 100;
+    if (grid_) grid_->setMaximumWidth(width() <= 1050 ? 930 + kSideButtons : width() - 80);
 }
 
 // --- the road after saving ------------------------------------------------------
@@ -1051,8 +1049,10 @@ void TdocumentForm::issueInvoice()
         showRefusal(this, *r, MessageKind::Warning);
         return;
     }
-    // Issuing writes the slip: the same gate as saving it.
-    if (editing() || !rights().canSave || !mayWrite()) return;
+    // Issuing writes the slip: the same gate as saving it, and edits not yet
+    // saved are saved first.
+    if (!rights().canSave || !mayWrite()) return;
+    if (editing() && !saveDocument()) return;
     const QString kind = session().companyValue(QStringLiteral("comp_invtype"));
     std::optional<BuyerChoice> choice;
     if (kind == kElectronicInvoice) {
@@ -1237,9 +1237,8 @@ void TdocumentForm::openPayment()
     const QString no = text(QStringLiteral("stock_no"));
     const bool written = paymentRunner ? paymentRunner(this, config_.stockType, no)
                                        : Tstock_re::run(this, session(), config_.stockType, no);
-    Q_UNUSED(written)
     // The payments changed the slip's money and maybe its review.
-    showDocument(no);
+    if (written) showDocument(no);
 }
 
 Tastock::Tastock(const WindowContext &ctx, QWidget *parent) : TdocumentForm(ctx, saleFormConfig(), parent) {}

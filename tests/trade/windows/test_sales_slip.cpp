@@ -297,11 +297,15 @@ private slots:
         scan(w, QStringLiteral("P1"));
         w.toolbar()->postButton()->click();
         const QString no = w.header()->text(QStringLiteral("stock_no"));
+        // A line changed and not yet saved is saved with the invoice.
+        RecordSetModel *m = w.linesModel();
+        QVERIFY(m->setData(m->index(0, m->gridColumnIndex(QStringLiteral("item_memo"))), QStringLiteral("急件")));
         QVERIFY(!w.button(QStringLiteral("發票"))->isHidden());
         w.button(QStringLiteral("發票"))->click();
         QVERIFY2(messages.isEmpty(), messages.isEmpty() ? "" : qPrintable(messages.back().text));
         QCOMPARE(w.header()->text(QStringLiteral("stock_ivno")), QStringLiteral("AB10000000"));
         QCOMPARE(w.header()->text(QStringLiteral("inv_rand")).size(), 4);
+        QCOMPARE(count("select count(*) from stock_item where stock_no = ? and item_memo = ?", {no, QStringLiteral("急件")}), 1);
         QCOMPARE(row("select * from inv_set where comp = ? and inv_no = ?", {ACME, QStringLiteral("AB10000000")})
                      .value(QStringLiteral("inv_memo"))
                      .toString(),
