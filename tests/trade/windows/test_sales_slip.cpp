@@ -3,7 +3,9 @@
 // its void, and the refusals on the way.
 
 #include "accounts/slip_payment.h"
+#include "invoice/einvoice.h"
 #include "invoice/invoice_books.h"
+#include "invoice/windows/einv_dialog.h"
 #include "masters/products.h"
 #include "platform/user_settings.h"
 #include "shell/company_setup.h"
@@ -18,6 +20,7 @@
 #include "trade/windows/product_lookups.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -365,6 +368,72 @@ private slots:
         // The number stays in the book.
         QCOMPARE(w.header()->text(QStringLiteral("stock_ivno")), QString());
         QCOMPARE(count("select count(*) from inv_set where comp = ? and inv_memo = ?", {ACME, kInvoiceUnused}), 5);
+    }
+
+    // The whole electronic road with a stand-in uploader that marks the
+    // invoice sent, and later the void sent, as the real one does.
+    void electronicInvoiceIssueAndVoid()
+    {
+        addBook(QStringLiteral("電子發票"));
+        Tastock w(context(QStringLiteral("電子發票")));
+        pickCustomer(w);
+        qobject_cast<QComboBox *>(w.field(QStringLiteral("stock_invtype")))->setCurrentText(QStringLiteral("內含"));
+        scan(w, QStringLiteral("P1"));
+        w.toolbar()->postButton()->click();
+        const QString no = w.header()->text(QStringLiteral("stock_no"));
+
+        const QString uploader = folder->filePath(QStringLiteral("uploader.sh"));
+        const QString ran = folder->filePath(QStringLiteral("ran.txt"));
+        {
+            QFile script(uploader);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(QStringLiteral("#!/bin/sh\npwd >> '%1'\n").arg(ran).toUtf8());
+        }
+        QFile::setPermissions(uploader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        UserSettings settings(folder->filePath(QStringLiteral("orbel.ini")));
+        settings.setValue(setting::InvoiceUploader, uploader);
+        w.setUserSettings(&settings);
+
+        // The buyer asks for the invoice on a mobile carrier.
+        Teinv::askHook = [](QWidget *) {
+            return std::optional<BuyerChoice>(BuyerChoice{QStringLiteral("0"), QStringLiteral("/ABC+123"),
+                                                          QStringLiteral("3J0002"), QString()});
+        };
+        w.button(QStringLiteral("發票"))->click();
+        Teinv::askHook = {};
+        QVERIFY2(messages.isEmpty(), messages.isEmpty() ? "" : qPrintable(messages.back().text));
+        QCOMPARE(w.header()->text(QStringLiteral("stock_ivno")), QStringLiteral("AB10000000"));
+        QCOMPARE(w.header()->text(QStringLiteral("inv_code")), QStringLiteral("/ABC+123"));
+        QCOMPARE(w.header()->text(QStringLiteral("inv_code1")), QStringLiteral("3J0002"));
+        const QString files = einvoiceFolder(folder->path());
+        QVERIFY(QFile::exists(files + QStringLiteral("/einvset.txt")));
+        QFile xml(files + QStringLiteral("/einvxml.txt"));
+        QVERIFY(xml.open(QIODevice::ReadOnly));
+        QVERIFY(xml.readAll().contains("<InvoiceNumber>AB10000000</InvoiceNumber>"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ran), 5000);  // started, in the files' folder
+
+        // Never sent: voided here at once, with its own message.
+        messages.clear();
+        w.button(QStringLiteral("發票作廢"))->click();
+        QCOMPARE(messages.back().text, QStringLiteral("電子發票尚未上傳，已直接作廢"));
+        QCOMPARE(w.header()->text(QStringLiteral("stock_ivno")), QString());
+        QVERIFY(!w.voidWait());
+
+        // Issued again and sent: the void waits until the uploader has sent it too.
+        db().exec(QStringLiteral("update inv_set set inv_memo = ? where comp = ? and inv_no = 'AB10000001'"), {kInvoiceUnused, ACME});
+        w.button(QStringLiteral("發票"))->click();
+        const QString second = w.header()->text(QStringLiteral("stock_ivno"));
+        QVERIFY(!second.isEmpty());
+        db().exec(QStringLiteral("update stock_m set stock_4 = '2026/12/13-10:00' where comp = ? and stock_no = ?"), {ACME, no});
+        w.showDocument(no);
+        messages.clear();
+        w.button(QStringLiteral("發票作廢"))->click();
+        QVERIFY(w.voidWait());
+        QCOMPARE(w.header()->text(QStringLiteral("stock_ivno")), second);  // not before it is confirmed
+        db().exec(QStringLiteral("update stock_m set stock_4 = '' where comp = ? and stock_no = ?"), {ACME, no});
+        QTRY_VERIFY_WITH_TIMEOUT(!w.voidWait(), 6000);
+        QCOMPARE(w.header()->text(QStringLiteral("stock_ivno")), QString());
+        QCOMPARE(count("select count(*) from inv_m where comp = ? and stock_no = ?", {ACME, no}), 0);
     }
 
     void failedSaveLeavesNothing()
