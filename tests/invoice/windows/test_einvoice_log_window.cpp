@@ -11,6 +11,7 @@
 #include "shell/windows/designer_access.h"
 #include "shell/windows/messages.h"
 #include "shell/windows/toolbar.h"
+#include "support/pdf_text.h"
 #include "support/window_fixture.h"
 #include "trade/demo_documents.h"
 
@@ -89,13 +90,7 @@ QStringList sellOn(const Db &db, const QDate &day)
     return numbers;
 }
 
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using test::pdfText;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "shell/windows/messages.h"
 #include "shell/windows/record_set_model.h"
 #include "shell/windows/toolbar.h"
+#include "support/pdf_text.h"
 #include "support/window_fixture.h"
 #include "trade/demo_documents.h"
 
@@ -94,13 +95,7 @@ Day sellOn(const Db &db, const QDate &day, int count)
     return out;
 }
 
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using test::pdfText;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "platform/user_settings.h"
 #include "shell/session.h"
 #include "shell/windows/report_preview.h"
+#include "support/pdf_text.h"
 #include "support/window_fixture.h"
 #include "trade/demo_documents.h"
 #include "trade/document_service.h"
@@ -31,13 +32,7 @@ struct Sale {
     double total = 0;
 };
 
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using test::pdfText;
 
 QStringList textsOf(const report::ReportDocument &d)
 {
