@@ -113,8 +113,7 @@ MaybeRefusal voidUnusedInvoiceNumber(const Db &db, const InvoiceBook &b, const Q
                                "and inv_mon = ? and inv_type = ? and inv_store = ? and inv_comp = ? and inv_no = ? and inv_memo = ?"),
                 {QStringLiteral("銷貨"), kInvoiceVoid, dateText(today), b.comp, b.year, b.month, b.kind, b.store, b.invComp,
                  number, kInvoiceUnused});
-        if (tableExists(db, QStringLiteral("inv_m")))
-            db.exec(QStringLiteral("delete from inv_m where comp = ? and inv_no = ?"), {b.comp, number});
+        db.exec(QStringLiteral("delete from inv_m where comp = ? and inv_no = ?"), {b.comp, number});
         return std::nullopt;
     });
 }

@@ -81,4 +81,9 @@ bool writeInvoiceRegister(const Db &db, const QString &comp, const QString &stoc
     throw ConflictError(conflictRefusal().text);
 }
 
+void deleteInvoiceRegister(const Db &db, const QString &comp, const QString &stockType, const QString &stockNo)
+{
+    db.exec(QStringLiteral("delete from inv_m where inv_stocktype = ? and comp = ? and stock_no = ?"), {stockType, comp, stockNo});
+}
+
 }  // namespace orbel

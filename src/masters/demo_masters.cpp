@@ -391,14 +391,14 @@ void addGeneratedProducts(const Db &db, const QString &comp, int count, quint32 
         const GeneratedFamily &f = families[rng.bounded(quint32(std::size(families)))];
         const QString brand = QString::fromUtf8(f.brands[rng.bounded(quint32(f.brands.size()))]);
         const QString line = QString::fromUtf8(f.lines[rng.bounded(quint32(f.lines.size()))]);
-        QString spec;
+        QString fitment;
         QString carBrand;
         if (f.perCar) {
             const QString car = QString::fromUtf8(pickOf(rng, cars));
-            spec = car + QLatin1Char(' ') + QString::fromUtf8(pickOf(rng, years));
+            fitment = car + QLatin1Char(' ') + QString::fromUtf8(pickOf(rng, years));
             carBrand = car.section(QLatin1Char(' '), 0, 0);
         } else {
-            spec = QString::fromUtf8(f.specs[rng.bounded(quint32(f.specs.size()))]);
+            fitment = QString::fromUtf8(f.specs[rng.bounded(quint32(f.specs.size()))]);
         }
         // The maker's part number tells apart products that read alike.
         const QString part = QStringLiteral("%1%2").arg(QChar(u'A' + int(rng.bounded(26)))).arg(1000 + rng.bounded(9000));
@@ -409,7 +409,7 @@ void addGeneratedProducts(const Db &db, const QString &comp, int count, quint32 
         const QVariantMap defaults = newProductRow(comp, spreadDate(k, count, from, to));
         for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) row[it.key()] = it.value();
         row[QStringLiteral("item_no")] = twelve + QString::number(ean13CheckDigit(twelve));
-        row[QStringLiteral("item_name")] = QStringLiteral("%1 %2 %3 %4").arg(brand, line, spec, part);
+        row[QStringLiteral("item_name")] = QStringLiteral("%1 %2 %3 %4").arg(brand, line, fitment, part);
         row[QStringLiteral("item_cat")] = QString::fromUtf8(f.category);
         row[QStringLiteral("item_cat1")] = QString::fromUtf8(f.sub);
         row[QStringLiteral("item_label")] = brand;
@@ -423,7 +423,7 @@ void addGeneratedProducts(const Db &db, const QString &comp, int count, quint32 
         row[QStringLiteral("item_pt")] = price(p0 * 0.75);
         if (!carBrand.isEmpty()) {
             row[QStringLiteral("car_brand")] = carBrand;
-            row[QStringLiteral("car_memo")] = spec;
+            row[QStringLiteral("car_memo")] = fitment;
         }
         insertValued(db, QStringLiteral("item"), row);
     }

@@ -227,9 +227,9 @@ void loadComponents(RecordSet &bom, const Db &db, const QString &comp, const QSt
              {comp, itemNo});
 }
 
-void loadSpecLines(RecordSet &spec, const Db &db, const QString &comp, const QString &itemNo)
+void loadSpecLines(RecordSet &specLines, const Db &db, const QString &comp, const QString &itemNo)
 {
-    spec.load(db,
+    specLines.load(db,
               QStringLiteral("select * from item_spec where comp = ? and item_no = ? and (item_no is not null and item_no <> '') "
                              "order by spec_type, sn"),
               {comp, itemNo});
@@ -260,29 +260,29 @@ int addComponents(RecordSet &bom, const QString &comp, const QString &itemNo, co
     return added;
 }
 
-void prepareProductLines(RecordSet &bom, RecordSet &spec, const QString &comp, const QString &itemNo)
+void prepareProductLines(RecordSet &bom, RecordSet &specLines, const QString &comp, const QString &itemNo)
 {
     bom.post();
-    spec.post();
+    specLines.post();
     for (int i = bom.count() - 1; i >= 0; --i)
         if (bom.text(i, QStringLiteral("item_ano")).trimmed().isEmpty()) bom.remove(i);
-    for (int i = spec.count() - 1; i >= 0; --i)
-        if (spec.text(i, QStringLiteral("spec_memo")).trimmed().isEmpty()) spec.remove(i);
+    for (int i = specLines.count() - 1; i >= 0; --i)
+        if (specLines.text(i, QStringLiteral("spec_memo")).trimmed().isEmpty()) specLines.remove(i);
     // setValue leaves a row alone when the value is already there.
     for (int i = 0; i < bom.count(); ++i) {
         bom.setValue(i, QStringLiteral("comp"), comp);
         bom.setValue(i, kNo, itemNo);
     }
-    for (int i = 0; i < spec.count(); ++i) {
-        spec.setValue(i, QStringLiteral("comp"), comp);
-        spec.setValue(i, kNo, itemNo);
-        spec.setValue(i, QStringLiteral("sn"), QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+    for (int i = 0; i < specLines.count(); ++i) {
+        specLines.setValue(i, QStringLiteral("comp"), comp);
+        specLines.setValue(i, kNo, itemNo);
+        specLines.setValue(i, QStringLiteral("sn"), QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0')));
     }
     bom.post();
-    spec.post();
+    specLines.post();
 }
 
-MaybeRefusal saveProduct(const Db &db, const QString &comp, RecordSet &items, RecordSet &bom, RecordSet &spec)
+MaybeRefusal saveProduct(const Db &db, const QString &comp, RecordSet &items, RecordSet &bom, RecordSet &specLines)
 {
     const int row = items.current();
     if (row < 0) return std::nullopt;
@@ -299,8 +299,8 @@ MaybeRefusal saveProduct(const Db &db, const QString &comp, RecordSet &items, Re
     if (isNew) items.setValue(row, QStringLiteral("comp"), comp);
     fillEmptyPrices(items, row, savePriceFillColumns());
     items.post();
-    prepareProductLines(bom, spec, comp, no);
-    if (auto r = saveRecordSets(db, {&items, &bom, &spec})) {
+    prepareProductLines(bom, specLines, comp, no);
+    if (auto r = saveRecordSets(db, {&items, &bom, &specLines})) {
         // Another workstation may have taken the number meanwhile.
         if (isNew && isDuplicateKeyError(r->text)) return duplicateProductRefusal();
         return r;

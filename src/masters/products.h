@@ -83,7 +83,7 @@ RecordSet *newProductSet(QObject *parent = nullptr);
 RecordSet *newComponentSet(QObject *parent = nullptr);
 RecordSet *newSpecSet(QObject *parent = nullptr);
 void loadComponents(RecordSet &bom, const Db &db, const QString &comp, const QString &itemNo);
-void loadSpecLines(RecordSet &spec, const Db &db, const QString &comp, const QString &itemNo);
+void loadSpecLines(RecordSet &specLines, const Db &db, const QString &comp, const QString &itemNo);
 
 // Adds the picked products (rows of item) as components: neither the product
 // itself nor one already listed; quantity 1, cost rounded by the price
@@ -94,11 +94,11 @@ int addComponents(RecordSet &bom, const QString &comp, const QString &itemNo, co
 // Before writing: components without a number and specification lines
 // without text are dropped; the remaining lines belong to the product, and
 // the specification lines are numbered "001", "002", ... in their order.
-void prepareProductLines(RecordSet &bom, RecordSet &spec, const QString &comp, const QString &itemNo);
+void prepareProductLines(RecordSet &bom, RecordSet &specLines, const QString &comp, const QString &itemNo);
 
 // "存檔": the checks, the price fill, the lines, then product, components and
 // specification lines in one transaction. On refusal nothing is written.
-MaybeRefusal saveProduct(const Db &db, const QString &comp, RecordSet &items, RecordSet &bom, RecordSet &spec);
+MaybeRefusal saveProduct(const Db &db, const QString &comp, RecordSet &items, RecordSet &bom, RecordSet &specLines);
 // "刪除": the current product with its components and specification lines,
 // in one transaction (the caller loads the lines of the product now current).
 MaybeRefusal deleteProduct(const Db &db, const QString &comp, RecordSet &items);

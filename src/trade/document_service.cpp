@@ -425,8 +425,7 @@ MaybeRefusal DocumentService::remove(RecordSet &header, RecordSet &lines) const
         db.exec(QStringLiteral("delete from stock_item where stock_no = ? and stock_type = ? and comp = ?"), {no, type, comp});
         db.exec(QStringLiteral("delete from stock_itemsn where comp = ? and stock_type = ? and stock_no = ?"), {comp, type, no});
         deleteOwnPayments(db, comp, type, no);
-        if (config_.type.invoiceRegister && tableExists(db, QStringLiteral("inv_m")))
-            db.exec(QStringLiteral("delete from inv_m where inv_stocktype = ? and comp = ? and stock_no = ?"), {type, comp, no});
+        if (config_.type.invoiceRegister) deleteInvoiceRegister(db, comp, type, no);
         if (config_.alsoDelete)
             if (auto r = config_.alsoDelete(db)) return r;
         header.writeChanges(db);

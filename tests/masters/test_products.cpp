@@ -37,13 +37,13 @@ int count(const Db &db, const QString &sql, const QVariantList &values = {}) { r
 
 // The window's three record sets, loaded as it loads them.
 struct Sets {
-    std::unique_ptr<RecordSet> items{newProductSet()}, bom{newComponentSet()}, spec{newSpecSet()};
+    std::unique_ptr<RecordSet> items{newProductSet()}, bom{newComponentSet()}, specLines{newSpecSet()};
     Sets(const Db &db, const QString &no = {})
     {
         loadProducts(*items, db, A);
         if (!no.isEmpty()) items->setCurrent(items->find(QStringLiteral("item_no"), no));
         loadComponents(*bom, db, A, no);
-        loadSpecLines(*spec, db, A, no);
+        loadSpecLines(*specLines, db, A, no);
     }
 };
 
@@ -205,16 +205,16 @@ private slots:
         s.items->setValue(QStringLiteral("item_no"), QStringLiteral(" N1 "));
         s.items->setValue(QStringLiteral("item_p0"), 150.0);
         s.items->setValue(QStringLiteral("item_p2"), 0.0);  // typed 0 stays 0
-        const auto spec = [&](const char *type, const char *memo) {
-            s.spec->append({{QStringLiteral("spec_type"), QString::fromUtf8(type)},
+        const auto specLines = [&](const char *type, const char *memo) {
+            s.specLines->append({{QStringLiteral("spec_type"), QString::fromUtf8(type)},
                             {QStringLiteral("spec_memo"), QString::fromUtf8(memo)}});
         };
-        spec("顏色", "紅");
-        spec("尺寸", "");  // dropped
-        spec("產地", "台灣");
+        specLines("顏色", "紅");
+        specLines("尺寸", "");  // dropped
+        specLines("產地", "台灣");
         s.bom->append({{QStringLiteral("item_ano"), QStringLiteral("C1")}, {QStringLiteral("item_q"), 2.0}});
         s.bom->append({{QStringLiteral("item_name"), QStringLiteral("沒有編號")}});  // dropped
-        QCOMPARE(saveProduct(db, A, *s.items, *s.bom, *s.spec), std::nullopt);
+        QCOMPARE(saveProduct(db, A, *s.items, *s.bom, *s.specLines), std::nullopt);
 
         const QSqlRecord r = product(db, QStringLiteral("N1"));
         QVERIFY(!r.isEmpty());
@@ -235,10 +235,10 @@ private slots:
 
         // Renumbered in grid order again after a line goes.
         Sets again(db, QStringLiteral("N1"));
-        QCOMPARE(column(*again.spec, QStringLiteral("spec_memo")), (QStringList{QStringLiteral("台灣"), QStringLiteral("紅")}));
-        again.spec->remove(0);
-        again.spec->append({{QStringLiteral("spec_type"), QStringLiteral("材質")}, {QStringLiteral("spec_memo"), QStringLiteral("木")}});
-        QCOMPARE(saveProduct(db, A, *again.items, *again.bom, *again.spec), std::nullopt);
+        QCOMPARE(column(*again.specLines, QStringLiteral("spec_memo")), (QStringList{QStringLiteral("台灣"), QStringLiteral("紅")}));
+        again.specLines->remove(0);
+        again.specLines->append({{QStringLiteral("spec_type"), QStringLiteral("材質")}, {QStringLiteral("spec_memo"), QStringLiteral("木")}});
+        QCOMPARE(saveProduct(db, A, *again.items, *again.bom, *again.specLines), std::nullopt);
         lines.clear();
         for (const QSqlRecord &l : db.rows(QStringLiteral("select * from item_spec where item_no = 'N1' order by sn")))
             lines << text(l, QStringLiteral("sn")) + QLatin1Char(' ') + text(l, QStringLiteral("spec_memo"));
@@ -267,8 +267,8 @@ private slots:
         s.items->append(newProductRow(A));
         s.items->setValue(QStringLiteral("item_no"), no);
         s.items->setValue(QStringLiteral("item_p0"), listPrice);
-        s.spec->append({{QStringLiteral("spec_memo"), QStringLiteral("x")}});
-        const MaybeRefusal r = saveProduct(db, A, *s.items, *s.bom, *s.spec);
+        s.specLines->append({{QStringLiteral("spec_memo"), QStringLiteral("x")}});
+        const MaybeRefusal r = saveProduct(db, A, *s.items, *s.bom, *s.specLines);
         QVERIFY(r);
         QCOMPARE(r->caption, QStringLiteral("資料錯誤"));
         QCOMPARE(r->text, message);
@@ -286,10 +286,10 @@ private slots:
         s.items->append(newProductRow(A));
         s.items->setValue(QStringLiteral("item_no"), QStringLiteral("N3"));
         s.items->setValue(QStringLiteral("item_p0"), 1.0);
-        s.spec->append({{QStringLiteral("spec_memo"), QStringLiteral("x")}});
+        s.specLines->append({{QStringLiteral("spec_memo"), QStringLiteral("x")}});
         // The lines cannot be written: the product must not be either.
         db.exec(QStringLiteral("drop table item_spec"));
-        QVERIFY(saveProduct(db, A, *s.items, *s.bom, *s.spec));
+        QVERIFY(saveProduct(db, A, *s.items, *s.bom, *s.specLines));
         QCOMPARE(count(db, QStringLiteral("select count(*) from item")), 0);
         QVERIFY(s.items->hasChanges());
     }

@@ -272,12 +272,12 @@ private slots:
                                                  {QStringLiteral("sn"), QString::fromLatin1(sn)},
                                                  {QStringLiteral("sp_type"), group}});
         };
-        const QString spec = QStringLiteral("spec");
+        const QString specKind = QStringLiteral("spec");
         cat("1", QStringLiteral("TA"), QStringLiteral("A桌"), "002");
         cat("2", QStringLiteral("TA"), QStringLiteral("B桌"), "001");
-        cat("3", spec, QStringLiteral("紅"), "003", QStringLiteral("顏色"));
-        cat("4", spec, QStringLiteral("大"), "001", QStringLiteral("尺寸"));
-        cat("5", spec, QStringLiteral("白"), "002", QStringLiteral("顏色"));
+        cat("3", specKind, QStringLiteral("紅"), "003", QStringLiteral("顏色"));
+        cat("4", specKind, QStringLiteral("大"), "001", QStringLiteral("尺寸"));
+        cat("5", specKind, QStringLiteral("白"), "002", QStringLiteral("顏色"));
         QCOMPARE(column(db, categoryListQuery(ACME, QStringLiteral("TA")), QStringLiteral("cat_name")),
                  (QStringList{"B桌", "A桌"}));
         QCOMPARE(column(db, specGroupsQuery(ACME), QStringLiteral("sp_type")), (QStringList{"尺寸", "顏色"}));

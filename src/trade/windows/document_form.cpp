@@ -3,6 +3,7 @@
 #include "accounts/windows/payment_dialog.h"
 #include "invoice/einvoice.h"
 #include "invoice/invoice_books.h"
+#include "invoice/invoice_register.h"
 #include "invoice/windows/einv_dialog.h"
 #include "invoice/windows/einvoice_void_wait.h"
 #include "masters/address.h"
@@ -299,8 +300,8 @@ void TdocumentForm::buildGrid(QWidget *box)
         const QString item = lines_->text(i.row(), kItemNo);
         if (item.isEmpty()) return;
         const QStringList specs = Tshspec2::pickMany(this, db_, session(), item);
-        for (const QString &spec : specs)
-            lines_->setValue(i.row(), kMemo, spec + QLatin1Char(',') + lines_->text(i.row(), kMemo));
+        for (const QString &name : specs)
+            lines_->setValue(i.row(), kMemo, name + QLatin1Char(',') + lines_->text(i.row(), kMemo));
     });
     h->addWidget(grid_, 1);
 
@@ -1207,8 +1208,7 @@ bool TdocumentForm::voidLocally()
         head_->setValue(QLatin1String(c), QString());
     const AlsoWrite also = [&](const Db &db) -> MaybeRefusal {
         voidDocumentInvoice(db, session().comp, number, kind);
-        db.exec(QStringLiteral("delete from inv_m where inv_stocktype = ? and comp = ? and stock_no = ?"),
-                {config_.stockType, session().comp, no});
+        deleteInvoiceRegister(db, session().comp, config_.stockType, no);
         return std::nullopt;
     };
     if (auto r = saveRecordSets(db_, {head_}, std::nullopt, also)) {

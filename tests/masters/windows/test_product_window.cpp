@@ -321,12 +321,12 @@ private slots:
         w.addSpecButton()->click();
         QVERIFY(w.toolbar()->postButton()->isEnabled());
         QVERIFY(!w.grid()->isEnabled());
-        QAbstractItemModel *spec = w.specGrid()->model();
-        spec->setData(spec->index(0, 0), QStringLiteral("顏色"));
-        spec->setData(spec->index(0, 1), QStringLiteral("紅"));
+        QAbstractItemModel *specModel = w.specGrid()->model();
+        specModel->setData(specModel->index(0, 0), QStringLiteral("顏色"));
+        specModel->setData(specModel->index(0, 1), QStringLiteral("紅"));
         w.addSpecButton()->click();  // left empty: dropped
         w.addSpecButton()->click();
-        spec->setData(spec->index(2, 1), QStringLiteral("大"));
+        specModel->setData(specModel->index(2, 1), QStringLiteral("大"));
 
         // A quantity emptied in the grid is no quantity, not 0; a typed one is rounded.
         QAbstractItemModel *bom = w.componentGrid()->model();

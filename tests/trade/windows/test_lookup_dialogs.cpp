@@ -533,10 +533,10 @@ private slots:
 
     void specificationsAndCategories()
     {
-        const QString spec = QStringLiteral("spec");
-        addCategory(spec, QStringLiteral("紅"), QStringLiteral("003"), QStringLiteral("顏色"));
-        addCategory(spec, QStringLiteral("大"), QStringLiteral("001"), QStringLiteral("尺寸"));
-        addCategory(spec, QStringLiteral("白"), QStringLiteral("002"), QStringLiteral("顏色"));
+        const QString specKind = QStringLiteral("spec");
+        addCategory(specKind, QStringLiteral("紅"), QStringLiteral("003"), QStringLiteral("顏色"));
+        addCategory(specKind, QStringLiteral("大"), QStringLiteral("001"), QStringLiteral("尺寸"));
+        addCategory(specKind, QStringLiteral("白"), QStringLiteral("002"), QStringLiteral("顏色"));
         {
             Tshspec2 d(db(), session(), QStringLiteral("A001"));
             d.show();
