@@ -418,6 +418,40 @@ MaybeRefusal exportEinvoiceIssue(const Db &db, const EinvoiceJob &job)
     return exportFiles(db, job, EinvoiceAction::Issue);
 }
 
+MaybeRefusal einvoiceIssueRefusal(const Db &db, const EinvoiceJob &job, const std::optional<BuyerChoice> &choice)
+{
+    if (auto r = uploaderReady(job.uploader)) return r;
+    const auto data = loadEinvoiceData(db, job);
+    if (const auto *r = std::get_if<Refusal>(&data)) return *r;
+    EinvoiceData d = std::get<EinvoiceData>(data);
+    if (job.requireInclusiveTax) {
+        try {
+            const QVariant mode = db.scalar(QStringLiteral("select stock_invtype from stock_m where stock_type = ? and comp = ? "
+                                                           "and stock_no = ?"),
+                                            {job.kind, job.comp, job.no});
+            if (auto r = einvoiceTaxModeRefusal(mode.toString())) return r;
+        } catch (const DbError &e) {
+            return Refusal{kDataError, e.text()};
+        }
+    }
+    // What the issue will add is plain ASCII; a stand-in of its shape will do.
+    d.invoiceNo = QStringLiteral("AA00000000");
+    d.invoiceDate = d.date;
+    d.invoiceTime = QStringLiteral("00:00:00");
+    d.random = QStringLiteral("0000");
+    if (choice) {
+        d.choiceCode = choice->code;
+        d.carrierType = choice->carrierType;
+        d.carrierNo = choice->carrierNo;
+        d.donation = choice->donation;
+    }
+    const auto line = einvsetLine(d, EinvoiceAction::Issue, job.now.isValid() ? job.now : QDateTime::currentDateTime());
+    if (const auto *r = std::get_if<Refusal>(&line)) return *r;
+    if (const auto encoded = encodeCp950(std::get<QString>(line)); std::holds_alternative<Refusal>(encoded))
+        return std::get<Refusal>(encoded);
+    return std::nullopt;
+}
+
 MaybeRefusal exportEinvoiceVoid(const Db &db, const EinvoiceJob &job) { return exportFiles(db, job, EinvoiceAction::Void); }
 
 bool needsTransmittedVoid(const QSqlRecord &header) { return !value(header, "stock_4").trimmed().isEmpty(); }

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -125,6 +126,11 @@ struct EinvoiceJob {
 // The document as both files need it (stock_m, stock_item, company).
 std::variant<EinvoiceData, Refusal> loadEinvoiceData(const Db &db, const EinvoiceJob &job);
 
+// Why the saved document's invoice could not be handed to the uploader: the
+// uploader missing, "需為內含" (when required), a text the settings line cannot
+// carry in CP950. Checked before a number is taken, with the buyer's choice
+// about to be written.
+MaybeRefusal einvoiceIssueRefusal(const Db &db, const EinvoiceJob &job, const std::optional<BuyerChoice> &choice);
 // Issue export: refuses "需為內含" (when required), writes both files and
 // starts the uploader. A missing uploader is refused after the files are written.
 MaybeRefusal exportEinvoiceIssue(const Db &db, const EinvoiceJob &job);

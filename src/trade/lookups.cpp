@@ -201,13 +201,20 @@ QStringList columnValues(const std::vector<QSqlRecord> &rows, const QString &col
 
 // ---- pick lists
 
-PickedProduct scannedProduct(const QSqlRecord &item, const QString &pricePattern)
+ProductPrice levelOnePrice(const QString &pricePattern)
+{
+    return [pricePattern](const QSqlRecord &item) {
+        return roundByPattern(item.value(QStringLiteral("item_p1")).toDouble(), pricePattern);
+    };
+}
+
+PickedProduct scannedProduct(const QSqlRecord &item, const ProductPrice &price)
 {
     PickedProduct p;
     p.code = text(item, QStringLiteral("item_no"));
     p.name = text(item, QStringLiteral("item_name"));
     p.listPrice = item.value(QStringLiteral("item_p0")).toDouble();
-    p.unitPrice = roundByPattern(item.value(QStringLiteral("item_p1")).toDouble(), pricePattern);
+    p.unitPrice = price(item);
     p.quantity = 1;
     return p;
 }

@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -86,9 +87,15 @@ struct PickedProduct {
     bool operator==(const PickedProduct &) const = default;
 };
 
-// A scanned or listed product: list price, the level-1 price rounded by the
-// unit-price pattern, quantity 1.
-PickedProduct scannedProduct(const QSqlRecord &item, const QString &pricePattern);
+// The unit price a document puts on a product, as its opener prices it (the
+// customer's level or special price, or the cost), already rounded.
+using ProductPrice = std::function<double(const QSqlRecord &item)>;
+// The level-1 price rounded by the unit-price pattern: what a pick list
+// offers when its opener names no price of its own.
+ProductPrice levelOnePrice(const QString &pricePattern);
+
+// A scanned or listed product: list price, the unit price by price, quantity 1.
+PickedProduct scannedProduct(const QSqlRecord &item, const ProductPrice &price);
 // A product clicked in the picture catalogue: number, name, quantity 1.
 PickedProduct pictureProduct(const QSqlRecord &item);
 // A quantity or price typed into a pick list: not above 0 becomes 0, else it

@@ -132,10 +132,12 @@ SlipControls slipControls(const SlipState &s)
     c.unlock = browsing && s.reviewed && s.canReview;
     c.newOnly = s.isNew;
     c.browse = !s.isNew && !editing;
-    c.issueInvoice = s.shown && !s.isNew && !s.headerEditing && printed && !s.reviewed;
+    // A reviewed slip still takes the invoice it lacks (a full payment reviews
+    // it before the invoice is issued), without being unlocked.
+    c.issueInvoice = s.shown && !s.isNew && !s.headerEditing && printed && (!s.reviewed || s.invoiceNo.trimmed().isEmpty());
     c.voidInvoice = printed && s.shown && !s.isNew && !s.reviewed;
     c.invoiceFields = s.invoiceMode == QStringLiteral("手開");
-    c.invoiceMode = s.invoiceNo.trimmed().isEmpty();
+    c.invoiceMode = s.invoiceNo.trimmed().isEmpty() && !s.reviewed;
     // Payments go on a saved slip that is not being edited.
     c.payment = browsing;
     return c;

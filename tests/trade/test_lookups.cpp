@@ -295,8 +295,11 @@ private slots:
         item.setValue(QStringLiteral("item_name"), QStringLiteral("玫瑰"));
         item.setValue(QStringLiteral("item_p0"), 120.0);
         item.setValue(QStringLiteral("item_p1"), 88.45);
-        const PickedProduct scanned = scannedProduct(item, QStringLiteral("%.1f"));
+        const PickedProduct scanned = scannedProduct(item, levelOnePrice(QStringLiteral("%.1f")));
         QCOMPARE(scanned, (PickedProduct{QStringLiteral("A001"), QStringLiteral("玫瑰"), 120.0, 88.5, 1.0, QString()}));
+        // The opener's own price replaces the level-1 price.
+        const PickedProduct priced = scannedProduct(item, [](const QSqlRecord &) { return 361.0; });
+        QCOMPARE(priced.unitPrice, 361.0);
         QCOMPARE(pictureProduct(item), (PickedProduct{QStringLiteral("A001"), QStringLiteral("玫瑰"), 0.0, 0.0, 1.0, QString()}));
 
         const QList<std::tuple<double, QString, double>> typed{

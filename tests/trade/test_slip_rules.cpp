@@ -207,6 +207,8 @@ private slots:
         QTest::newRow("browsing, hand-written") << false << false << false << "手開" << "" << "11001100100111";
         QTest::newRow("editing") << false << true << false << "列印" << "" << "00110000001010";
         QTest::newRow("reviewed with an invoice") << false << false << true << "列印" << "AB12345678" << "10001010100001";
+        // A full payment reviews the slip before its invoice: it still takes one, and no field changes.
+        QTest::newRow("reviewed without an invoice") << false << false << true << "列印" << "" << "10001010110001";
     }
     void controls()
     {

@@ -1,5 +1,6 @@
 #include "einvoice_void_wait.h"
 
+#include "invoice/document_invoice.h"
 #include "invoice/einvoice.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@ EinvoiceVoidWait::EinvoiceVoidWait(const Db &db, QString comp, QString kind, QSt
 
 EinvoiceVoidWait::~EinvoiceVoidWait()
 {
-    if (waiting_) finish();
+    if (waiting_) release();
 }
 
 Refusal EinvoiceVoidWait::failure() { return {QStringLiteral("資料錯誤"), QStringLiteral("電子發票作廢失敗，請檢查相關設定!")}; }
@@ -31,12 +32,19 @@ void EinvoiceVoidWait::start()
     timer_.start();
 }
 
-void EinvoiceVoidWait::finish()
+void EinvoiceVoidWait::release()
 {
     timer_.stop();
     waiting_ = false;
     if (blocked_) blocked_->setEnabled(true);
     QApplication::restoreOverrideCursor();
+}
+
+void EinvoiceVoidWait::finish()
+{
+    release();
+    // Nobody owns a wait that outlives its window.
+    if (!parent()) deleteLater();
 }
 
 void EinvoiceVoidWait::read()
@@ -49,6 +57,7 @@ void EinvoiceVoidWait::read()
         // A read that fails counts as one without confirmation.
     }
     if (done) {
+        if (!number_.isEmpty()) localRefusal_ = voidInvoiceLocally(db_, comp_, kind_, no_, number_, invoiceKind_);
         finish();
         emit confirmed();
         return;

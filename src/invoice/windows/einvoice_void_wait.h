@@ -4,9 +4,15 @@
 // running meanwhile (a timer, no sleeping); the busy cursor shows and the
 // window given is disabled until the wait ends.
 //
-//   auto *wait = new EinvoiceVoidWait(db, comp, kind, no, this);
+// Given the invoice (setLocalVoid), the wait also finishes the void here once
+// the uploader confirmed it, whether or not the window that started it is
+// still open: a wait made without a parent outlives its window and deletes
+// itself when done.
+//
+//   auto *wait = new EinvoiceVoidWait(db, comp, kind, no);
+//   wait->setLocalVoid(number, invoiceKind);
 //   wait->setBlockedWidget(this);
-//   connect(wait, &EinvoiceVoidWait::confirmed, this, [..] { clear the invoice fields });
+//   connect(wait, &EinvoiceVoidWait::confirmed, this, [..] { show the document again });
 //   connect(wait, &EinvoiceVoidWait::failed, this, [..] { showRefusal(this, EinvoiceVoidWait::failure()); });
 //   wait->start();  // after exportEinvoiceVoid() started the uploader
 
@@ -31,6 +37,14 @@ public:
     void setMaxReads(int reads) { maxReads_ = reads; }    // 7
     // Disabled while waiting, so nothing else runs in it.
     void setBlockedWidget(QWidget *w) { blocked_ = w; }
+    // The invoice voided once the uploader confirms (voidInvoiceLocally).
+    void setLocalVoid(const QString &number, const QString &invoiceKind)
+    {
+        number_ = number;
+        invoiceKind_ = invoiceKind;
+    }
+    // Why the local void after the confirmation was refused; nullopt when it was done (or not asked for).
+    const MaybeRefusal &localVoidRefusal() const { return localRefusal_; }
 
     void start();
     bool waiting() const { return waiting_; }
@@ -46,10 +60,13 @@ signals:
 
 private:
     void read();
+    void release();
     void finish();
 
     Db db_;
     QString comp_, kind_, no_;
+    QString number_, invoiceKind_;
+    MaybeRefusal localRefusal_;
     QTimer timer_;
     QPointer<QWidget> blocked_;
     int maxReads_ = 7;

@@ -205,10 +205,23 @@ QString printOn(const ReportDocument &doc, QPrinter &printer)
     return {};
 }
 
+namespace {
+QPrinterInfo printerNamed(const QString &name)
+{
+    return name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
+}
+}  // namespace
+
+QString missingPrinter(const QString &printerName)
+{
+    if (!printerNamed(printerName).isNull()) return {};
+    return QStringLiteral("找不到印表機 %1").arg(printerName.isEmpty() ? QStringLiteral("(預設)") : printerName).trimmed();
+}
+
 QString printDocument(const ReportDocument &doc, const QString &printerName, int copies)
 {
-    const QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
-    if (info.isNull()) return QStringLiteral("找不到印表機 %1").arg(printerName.isEmpty() ? QStringLiteral("(預設)") : printerName).trimmed();
+    const QPrinterInfo info = printerNamed(printerName);
+    if (info.isNull()) return missingPrinter(printerName);
     if (doc.pages.empty()) return kNoPages;
     QPrinter printer(info, QPrinter::HighResolution);
     // Never another printer in its place.

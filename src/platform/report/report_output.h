@@ -33,6 +33,10 @@ QString writePdf(const ReportDocument &doc, const QString &path);
 QString writePageImages(const ReportDocument &doc, const QString &folder, const QString &baseName,
                         const QString &format, int dpi, int quality, QStringList *written = nullptr);
 
+// "找不到印表機 <name>" when the named printer (empty: the default one) is not
+// there; empty when it is.
+QString missingPrinter(const QString &printerName);
+
 // Prints on the named printer (empty: the default one) without asking
 // anything. A printer that is not there is an error; nothing is printed then.
 QString printDocument(const ReportDocument &doc, const QString &printerName, int copies = 1);

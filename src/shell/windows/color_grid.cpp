@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QUrl>
 #include <QWheelEvent>
@@ -74,8 +75,11 @@ protected:
     {
         if (e->type() == QEvent::KeyPress && isPlainEnter(static_cast<QKeyEvent *>(e))) {
             if (auto *editor = qobject_cast<QWidget *>(o)) {
+                // What the committed value sets off may reset the model and
+                // take the editor with it; then there is nothing left to close.
+                const QPointer<QWidget> alive(editor);
                 emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                if (alive) emit closeEditor(editor, QAbstractItemDelegate::NoHint);
                 grid_->enterKey();
                 return true;
             }

@@ -29,6 +29,7 @@ QLineEdit *RecordFields::edit(const QString &column, int maxLength, bool readOnl
     e->setObjectName(column);
     if (maxLength > 0) e->setMaxLength(maxLength);
     e->setReadOnly(readOnly);
+    if (readOnly) readOnly_.insert(column);
     fields_.insert(column, e);
     // textChanged, so that a phrase put in by double click counts as typed.
     if (!readOnly) connect(e, &QLineEdit::textChanged, this, [this, column](const QString &v) { take(column, v); });
@@ -61,6 +62,14 @@ void RecordFields::setMask(const QString &column, const QString &mask)
 {
     masks_.insert(column, mask);
     refresh(column);
+}
+
+void RecordFields::setLocked(bool locked)
+{
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
+        if (auto *e = qobject_cast<QLineEdit *>(it.value())) e->setReadOnly(locked || readOnly_.contains(it.key()));
+        else it.value()->setEnabled(!locked);
+    }
 }
 
 void RecordFields::take(const QString &column, const QString &text)

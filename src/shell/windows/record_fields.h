@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 class QComboBox;
@@ -40,6 +41,9 @@ public:
     void refresh(const QString &column);
     // Changes the mask of a number field (the settings changed).
     void setMask(const QString &column, const QString &mask);
+    // Locked, no field takes a change (a reviewed record); unlocked, each is
+    // as it was made (a read-only field stays read-only).
+    void setLocked(bool locked);
 
 signals:
     // The user changed the field; the row has the new value.
@@ -51,6 +55,7 @@ private:
     QPointer<RecordSet> set_;
     QHash<QString, QWidget *> fields_;
     QHash<QString, QString> masks_;  // number fields
+    QSet<QString> readOnly_;        // fields made read-only
     bool showing_ = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include "platform/numbers.h"
 
+#include <QScopedValueRollback>
+
 namespace orbel {
 
 RecordSetModel::RecordSetModel(RecordSet *set, std::vector<GridColumn> columns, QObject *parent)
@@ -66,6 +68,7 @@ bool RecordSetModel::setData(const QModelIndex &index, const QVariant &value, in
     if (!index.isValid() || role != Qt::EditRole || !set_) return false;
     const GridColumn &c = columns_[static_cast<size_t>(index.column())];
     if (!c.editable) return false;
+    const QScopedValueRollback<bool> committing(committing_, true);
     if (!c.pattern.isEmpty()) {
         const QString t = value.toString();
         const QVariant number = t.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::Double))

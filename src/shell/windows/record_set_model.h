@@ -37,9 +37,14 @@ public:
     RecordSet *recordSet() const { return set_; }
     const GridColumn &gridColumn(int i) const { return columns_[static_cast<size_t>(i)]; }
     int gridColumnIndex(const QString &column) const;
+    // True while an edit from the grid is going into the record set: what
+    // follows from it then (a refusal shown, rows added or removed) must wait
+    // until the editor is done, or the view loses the editor it is handling.
+    bool isCommitting() const { return committing_; }
 
 private:
     QPointer<RecordSet> set_;
+    bool committing_ = false;
     std::vector<GridColumn> columns_;
 };
 

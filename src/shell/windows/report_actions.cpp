@@ -38,6 +38,11 @@ bool loadReport(QWidget *parent, report::Report &report, const QString &template
 
 bool runReport(QWidget *parent, report::Report &report, ReportTarget target, const QString &printerOrPath)
 {
+    if (target != ReportTarget::Preview) {
+        const QString error = sendReport(report, target, printerOrPath);
+        if (!error.isEmpty()) tell(parent, error);
+        return error.isEmpty();
+    }
     if (!report.isLoaded()) {
         tell(parent, report.error().isEmpty() ? QStringLiteral("沒有報表檔") : report.error());
         return false;
@@ -47,20 +52,23 @@ bool runReport(QWidget *parent, report::Report &report, ReportTarget target, con
         tell(parent, report.error());
         return false;
     }
-    QString error;
+    ReportPreview preview(std::move(*doc), parent);
+    if (ReportDialogs::showPreview) ReportDialogs::showPreview(preview);
+    return true;
+}
+
+QString sendReport(report::Report &report, ReportTarget target, const QString &printerOrPath)
+{
+    if (!report.isLoaded()) return report.error().isEmpty() ? QStringLiteral("沒有報表檔") : report.error();
+    std::optional<report::ReportDocument> doc = report.prepare();
+    if (!doc) return report.error();
     switch (target) {
-    case ReportTarget::Preview: {
-        ReportPreview preview(std::move(*doc), parent);
-        if (ReportDialogs::showPreview) ReportDialogs::showPreview(preview);
-        return true;
-    }
-    case ReportTarget::Printer: error = report::printDocument(*doc, printerOrPath); break;
+    case ReportTarget::Preview: return QStringLiteral("預覽不能在此使用");
+    case ReportTarget::Printer: return report::printDocument(*doc, printerOrPath);
     case ReportTarget::Pdf:
-        error = printerOrPath.isEmpty() ? QStringLiteral("沒有指定 PDF 檔名") : report::writePdf(*doc, printerOrPath);
-        break;
+        return printerOrPath.isEmpty() ? QStringLiteral("沒有指定 PDF 檔名") : report::writePdf(*doc, printerOrPath);
     }
-    if (!error.isEmpty()) tell(parent, error);
-    return error.isEmpty();
+    return {};
 }
 
 bool openReportTemplate(QWidget *parent, const QString &templatePath, const UserSettings &s)

@@ -31,6 +31,9 @@ bool loadReport(QWidget *parent, report::Report &report, const QString &template
 // ("資料錯誤") and nothing goes out. True when the report went out (for the
 // preview: when it was shown).
 bool runReport(QWidget *parent, report::Report &report, ReportTarget target, const QString &printerOrPath = {});
+// The same for the printer and a PDF file, without a word to the user: the
+// error text, empty when the report went out.
+QString sendReport(report::Report &report, ReportTarget target, const QString &printerOrPath = {});
 
 // The template in the designer, behind the maintenance password; a missing
 // template says "找不到報表檔 <path>" and asks nothing.

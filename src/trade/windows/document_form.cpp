@@ -1,6 +1,7 @@
 #include "document_form.h"
 
 #include "accounts/windows/payment_dialog.h"
+#include "invoice/document_invoice.h"
 #include "invoice/einvoice.h"
 #include "invoice/invoice_books.h"
 #include "invoice/invoice_register.h"
@@ -11,6 +12,7 @@
 #include "masters/windows/partner_lookup.h"
 #include "platform/dates.h"
 #include "platform/numbers.h"
+#include "platform/report/report_output.h"
 #include "shell/rights.h"
 #include "shell/windows/color_grid.h"
 #include "shell/windows/form_widgets.h"
@@ -418,6 +420,7 @@ bool TdocumentForm::showDocument(const QString &stockNo)
     }
     adding_ = false;
     lineCounter_ = lines_->isEmpty() ? 0 : lines_->text(lines_->count() - 1, QStringLiteral("stock_sn")).toInt();
+    currency_ = text(QStringLiteral("stock_cash"));
     fields_->refresh();
     refreshControls();
     return !head_->isEmpty();
@@ -488,6 +491,15 @@ void TdocumentForm::refreshControls()
     s.invoiceNo = text(QStringLiteral("stock_ivno"));
     controls_ = slipControls(s);
 
+    // A reviewed slip takes no edit anywhere: nothing could save it.
+    const bool locked = s.reviewed;
+    fields_->setLocked(locked);
+    grid_->setEditable(!locked);
+    for (const char *c : {"刪除產品", "選取產品", "刷取條碼", "產品圖片"})
+        buttons_.value(QString::fromUtf8(c))->setEnabled(s.shown && !locked);
+    buttons_.value(QStringLiteral("產品"))->setEnabled(s.shown && !locked);
+    addressButton_->setEnabled(s.shown && !locked);
+
     buttons_.value(QStringLiteral("開單"))->setVisible(controls_.insert);
     buttons_.value(QStringLiteral("刪單"))->setVisible(controls_.remove);
     buttons_.value(QStringLiteral("發票"))->setVisible(config_.invoices && controls_.issueInvoice);
@@ -497,9 +509,9 @@ void TdocumentForm::refreshControls()
     partnerButton_->setEnabled(controls_.newOnly);
     browseButton_->setEnabled(controls_.browse);
     if (QWidget *w = fields_->field(QStringLiteral("stock_store"))) w->setEnabled(controls_.newOnly);
-    if (QWidget *w = fields_->field(QStringLiteral("stock_ivno"))) w->setEnabled(controls_.invoiceFields);
-    if (QWidget *w = fields_->field(QStringLiteral("stock_invtype1"))) w->setEnabled(controls_.invoiceFields);
-    if (QWidget *w = fields_->field(QStringLiteral("stock_invp"))) w->setEnabled(controls_.invoiceMode);
+    if (QWidget *w = fields_->field(QStringLiteral("stock_ivno"))) w->setEnabled(controls_.invoiceFields && !locked);
+    if (QWidget *w = fields_->field(QStringLiteral("stock_invtype1"))) w->setEnabled(controls_.invoiceFields && !locked);
+    if (QWidget *w = fields_->field(QStringLiteral("stock_invp"))) w->setEnabled(controls_.invoiceMode && !locked);
     setDataState(adding_ ? DataState::Insert : (editing() ? DataState::Edit : DataState::Browse), s.reviewed);
 }
 
@@ -537,6 +549,7 @@ bool TdocumentForm::startDocument()
                                                           : QStringLiteral("手開"));
     adding_ = true;
     lineCounter_ = 0;
+    currency_ = text(QStringLiteral("stock_cash"));
     fields_->refresh();
     writeLog(QStringLiteral("新增"));
     // A line waits for the first code to be typed or scanned.
@@ -571,7 +584,8 @@ void TdocumentForm::pickPartner()
     head_->setValue(QStringLiteral("stock_invname"), v("cus_inv"));
     head_->setValue(QStringLiteral("stock_cuslevel"), v("cus_level"));
     head_->setValue(QStringLiteral("stock_title"), v("cus_title"));
-    if (!v("cus_text").isEmpty()) head_->setValue(QStringLiteral("stock_invtype"), v("cus_text"));
+    // A customer without a tax mode of its own takes the company's default.
+    head_->setValue(QStringLiteral("stock_invtype"), v("cus_text").isEmpty() ? session().taxKind : v("cus_text"));
     for (int i = 0; i < lines_->count(); ++i) lines_->setValue(i, QStringLiteral("stock_ip"), v("cus_no"));
     fields_->refresh();
     recomputeTotals();
@@ -605,14 +619,13 @@ void TdocumentForm::changeCurrency()
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
     }
     if (auto r = currencyRateRefusal(rate)) {
-        showRefusal(this, *r);
-        // The old currency stays.
-        head_->setValue(QStringLiteral("stock_cash"), head_->savedValue(head_->current(), QStringLiteral("stock_cash")).isNull()
-                                                          ? QStringLiteral("NT$")
-                                                          : head_->savedValue(head_->current(), QStringLiteral("stock_cash")));
+        // The currency the prices are in stays, with its rate and prices.
+        head_->setValue(QStringLiteral("stock_cash"), currency_);
         fields_->refresh(QStringLiteral("stock_cash"));
+        showRefusal(this, *r);
         return;
     }
+    currency_ = code;
     head_->setValue(QStringLiteral("stock_cash1"), *rate);
     fields_->refresh(QStringLiteral("stock_cash1"));
     const double from = oldRate > 0 ? oldRate : 1;
@@ -679,17 +692,11 @@ void TdocumentForm::lineChanged(int row, int column)
             return;
         }
         if (found.empty()) {
-            // The grid is still handing over the typed code: remove the line after it.
-            QTimer::singleShot(0, this, [this, row, code] {
-                if (row < lines_->count() && lines_->text(row, kItemNo) == code) {
-                    lines_->remove(row);
-                    refreshControls();
-                }
-            });
-            showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), QStringLiteral("產品編號錯誤!"));
+            refuseCode(row, code);
             return;
         }
         applyProduct(row, found.front());
+        afterEdit([this] { keepEntryLine(); });
     } else if (name == kQty || name == kPrice) {
         recomputeLine(row);
     } else if (name == kDiscount) {
@@ -703,7 +710,7 @@ void TdocumentForm::lineChanged(int row, int column)
     }
     // The totals follow each scan and each typed figure; the line being
     // typed into stays.
-    recomputeTotals(false);
+    recomputeTotals(EmptyLines::Keep);
 }
 
 void TdocumentForm::applyProduct(int row, const QSqlRecord &item)
@@ -737,20 +744,58 @@ void TdocumentForm::recomputeLine(int row)
     applying_ = was;
 }
 
-void TdocumentForm::dropCodelessLines()
+void TdocumentForm::afterEdit(const std::function<void()> &step)
 {
-    for (int i = lines_->count() - 1; i >= 0; --i)
-        if (lines_->text(i, kItemNo).trimmed().isEmpty()) lines_->remove(i);
+    // Typed into the grid, a value is still being handed over by its editor:
+    // a message box or rows added or removed now would pull the editor from
+    // under it.
+    if (linesModel_->isCommitting()) QTimer::singleShot(0, this, step);
+    else step();
 }
 
-void TdocumentForm::recomputeTotals() { recomputeTotals(true); }
+void TdocumentForm::refuseCode(int row, const QString &code)
+{
+    afterEdit([this, row, code] {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), QStringLiteral("產品編號錯誤!"));
+        if (row < lines_->count() && lines_->text(row, kItemNo) == code) lines_->remove(row);
+        keepEntryLine();
+        refreshControls();
+    });
+}
 
-void TdocumentForm::recomputeTotals(bool dropEmptyLines)
+void TdocumentForm::keepEntryLine()
+{
+    if (head_->current() < 0 || reviewed() || !(adding_ || editing())) return;
+    const int last = lines_->count() - 1;
+    if (last >= 0 && lines_->text(last, kItemNo).trimmed().isEmpty()) return;
+    const int keep = lines_->current();
+    appendLine();
+    if (keep >= 0) lines_->setCurrent(keep);
+}
+
+void TdocumentForm::dropCodelessLines(bool keepEntry)
+{
+    bool kept = !keepEntry;
+    for (int i = lines_->count() - 1; i >= 0; --i) {
+        if (!lines_->text(i, kItemNo).trimmed().isEmpty()) continue;
+        // The last empty line waits for the next code.
+        if (!kept && i == lines_->count() - 1) {
+            kept = true;
+            continue;
+        }
+        lines_->remove(i);
+    }
+}
+
+void TdocumentForm::recomputeTotals() { recomputeTotals(EmptyLines::KeepEntry); }
+
+void TdocumentForm::recomputeTotals(EmptyLines empty)
 {
     if (head_->current() < 0) return;
     const int keep = lines_->current();
     const QString keepCode = keep >= 0 ? lines_->text(keep, kItemNo) : QString();
-    if (dropEmptyLines) dropCodelessLines();
+    const bool dropEmptyLines = empty != EmptyLines::Keep;
+    if (dropEmptyLines) dropCodelessLines(empty == EmptyLines::KeepEntry);
     double sum = 0;
     for (int i = 0; i < lines_->count(); ++i) {
         const QVariant s = lines_->value(i, kAmount);
@@ -765,12 +810,15 @@ void TdocumentForm::recomputeTotals(bool dropEmptyLines)
     head_->setValue(QStringLiteral("stock_option"), 0.0);
     head_->setValue(QStringLiteral("stock_total"), t.total);
     head_->setValue(QStringLiteral("stock_acct"), t.total * sign);
-    head_->setValue(QStringLiteral("stock_ar"), roundByPattern((t.total - number(QStringLiteral("stock_re1")) -
-                                                                number(QStringLiteral("stock_re2"))) * sign,
-                                                               amountPattern_));
+    // Received on the slip and settled later, as its type counts them.
+    const double received = number(QStringLiteral("stock_re1"));
+    head_->setValue(QStringLiteral("stock_ar"), outstandingWhileEditing(t.total * sign, received,
+                                                                        number(QStringLiteral("stock_re")) - received,
+                                                                        amountPattern_));
     // The line that was current stays current.
     if (dropEmptyLines && keep >= 0 && !keepCode.isEmpty() && lines_->count() > 0)
         lines_->setCurrent(std::min(keep, lines_->count() - 1));
+    if (empty == EmptyLines::KeepEntry) keepEntryLine();
     for (const char *c : {"stock_sum", "stock_text", "stock_total"}) fields_->refresh(QLatin1String(c));
     refreshControls();
 }
@@ -825,7 +873,12 @@ void TdocumentForm::pickProducts()
 void TdocumentForm::scanProducts()
 {
     if (head_->current() < 0 || reviewed() || !hasCustomer()) return;
-    const auto list = Tshprod1::pick(this, db_, session());
+    // The dialog offers each product at the price the grid would give it.
+    const auto list = Tshprod1::pick(this, db_, session(), [this](const QSqlRecord &item) {
+        return productLine(item, text(QStringLiteral("stock_cuslevel")), number(QStringLiteral("stock_cash1")), pricePattern_,
+                           config_.priceSource)
+            .price;
+    });
     if (!list) return;
     for (const PickedProduct &p : *list) {
         const int row = appendLine();
@@ -883,14 +936,16 @@ bool TdocumentForm::saveDocument()
     if (!mayWrite()) return false;
     head_->post();
     lines_->post();
-    recomputeTotals();
+    recomputeTotals(EmptyLines::DropAll);
     if (auto r = documentSaveRefusal(text(QStringLiteral("stock_ip")), text(QStringLiteral("stock_store")),
                                      lines_->count(), config_.partnerMissing)) {
+        keepEntryLine();
         showRefusal(this, *r);
         return false;
     }
     const SaveOutcome out = service_.save(*head_, *lines_);
     if (out.refusal) {
+        keepEntryLine();
         showRefusal(this, *out.refusal);
         return false;
     }
@@ -1045,59 +1100,63 @@ void TdocumentForm::quickSale()
 
 void TdocumentForm::issueInvoice()
 {
-    if (!config_.invoices || head_->current() < 0 || text(QStringLiteral("stock_invp")) != QStringLiteral("列印")) return;
+    if (!config_.invoices || head_->current() < 0 || adding_ || text(QStringLiteral("stock_invp")) != QStringLiteral("列印"))
+        return;
     if (auto r = invoiceIssueRefusal(text(QStringLiteral("stock_ivno")), text(QStringLiteral("stock_invtype")))) {
         showRefusal(this, *r, MessageKind::Warning);
         return;
     }
-    // Issuing writes the slip: the same gate as saving it, and edits not yet
-    // saved are saved first.
-    if (!rights().canSave || !mayWrite()) return;
-    if (editing() && !saveDocument()) return;
-    const QString kind = session().companyValue(QStringLiteral("comp_invtype"));
-    std::optional<BuyerChoice> choice;
-    if (kind == kElectronicInvoice) {
-        if (!prepareElectronicInvoice(choice)) return;
-    }
-    const QString docNo = text(QStringLiteral("stock_no"));
-    const QDateTime now = QDateTime::currentDateTime();
-    MaybeRefusal failure;
-    try {
-        Transaction tx(db_);
-        InvoiceRequest q{session().comp, parseDate(text(QStringLiteral("stock_date"))), text(QStringLiteral("stock_store")),
-                         kind, config_.stockType, docNo, dateText(now.date())};
-        const auto taken = takeInvoiceNumber(db_, q);
-        if (const auto *r = std::get_if<Refusal>(&taken)) {
-            showRefusal(this, *r, MessageKind::Warning);
-            return;
-        }
-        head_->setValue(QStringLiteral("stock_ivno"), std::get<QString>(taken));
-        head_->setValue(QStringLiteral("stock_invdate"), dateText(now.date()));
-        head_->setValue(QStringLiteral("stock_invtime"), now.time().toString(QStringLiteral("hh:mm:ss")));
-        head_->setValue(QStringLiteral("stock_invtype1"), kind);
-        if (choice) {
-            head_->setValue(QStringLiteral("inv_love"), choice->donation);
-            head_->setValue(QStringLiteral("inv_code"), choice->carrierNo);
-            head_->setValue(QStringLiteral("inv_code1"), choice->carrierType);
-        }
-        head_->setValue(QStringLiteral("inv_rand"), invoiceRandomText(int(QRandomGenerator::global()->bounded(9999))));
-        const SaveOutcome out = service_.save(*head_, *lines_);
-        // A refused save takes the number back with it (the transaction is not committed).
-        if (out.refusal) failure = out.refusal;
-        else tx.commit();
-    } catch (const DbError &e) {
-        failure = Refusal{QStringLiteral("資料錯誤"), e.text()};
-    }
-    if (failure) {
-        // Nothing is kept: not the number, not the fields set for it.
-        showDocument(docNo);
-        showRefusal(this, *failure);
+    // Issuing writes the slip.
+    if (!rights().canSave) {
+        showRefusal(this, noRightRefusal(), MessageKind::Confirmation);
         return;
     }
-    fields_->refresh();
-    refreshControls();
-    if (kind == QStringLiteral("三聯式")) printInvoiceForm();
-    else if (kind == kElectronicInvoice) exportElectronicInvoice(choice);
+    // Edits not yet saved are saved first; a reviewed slip takes none.
+    if (editing()) {
+        if (reviewed()) {
+            showRefusal(this, reviewedSaveRefusal());
+            return;
+        }
+        if (!saveDocument()) return;
+    }
+    const QString kind = invoiceKind();
+    const QString docNo = text(QStringLiteral("stock_no"));
+    InvoiceIssue issue;
+    issue.comp = session().comp;
+    issue.kind = kind;
+    issue.loginStore = session().store;
+    issue.userName = session().userName;
+    issue.random = invoiceRandomText(int(QRandomGenerator::global()->bounded(9999)));
+    // Whatever could stop the invoice on its way out is checked before a
+    // number is taken; what fails on the way out still undoes the issue.
+    if (kind == kElectronicInvoice) {
+        if (!prepareElectronicInvoice(issue.choice)) return;
+        const EinvoiceJob job = einvoiceJob(issue.choice);
+        if (auto r = einvoiceIssueRefusal(db_, job, issue.choice)) {
+            showRefusal(this, *r);
+            return;
+        }
+        issue.handOver = [job](const Db &db) { return exportEinvoiceIssue(db, job); };
+    } else if (kind == QStringLiteral("三聯式")) {
+        if (auto r = paperInvoiceRefusal(session(), userSettings(), printDestination)) {
+            showRefusal(this, *r);
+            return;
+        }
+        issue.handOver = [this, docNo](const Db &db) {
+            return printPaperInvoice(db, session(), config_.stockType, docNo, userSettings(), printDestination);
+        };
+    }
+    const auto issued = issueDocumentInvoice(db_, *head_, issue);
+    showDocument(docNo);
+    if (const auto *r = std::get_if<Refusal>(&issued)) showRefusal(this, *r);
+}
+
+QString TdocumentForm::invoiceKind() const
+{
+    const QString own = text(QStringLiteral("stock_invtype1"));
+    // A slip not yet invoiced follows the company; an issued one keeps its own.
+    return text(QStringLiteral("stock_ivno")).isEmpty() || own.isEmpty() ? session().companyValue(QStringLiteral("comp_invtype"))
+                                                                          : own;
 }
 
 QString TdocumentForm::uploaderPath() { return userSettings().value(setting::InvoiceUploader); }
@@ -1120,7 +1179,7 @@ bool TdocumentForm::prepareElectronicInvoice(std::optional<BuyerChoice> &choice)
     return choice.has_value();
 }
 
-void TdocumentForm::exportElectronicInvoice(const std::optional<BuyerChoice> &choice)
+EinvoiceJob TdocumentForm::einvoiceJob(const std::optional<BuyerChoice> &choice)
 {
     EinvoiceJob job;
     job.comp = session().comp;
@@ -1130,12 +1189,7 @@ void TdocumentForm::exportElectronicInvoice(const std::optional<BuyerChoice> &ch
     job.uploader = uploaderPath();
     if (choice) job.choiceCode = choice->code;
     job.currentItem = std::max(0, lines_->current());
-    if (auto r = exportEinvoiceIssue(db_, job)) showRefusal(this, *r);
-}
-
-void TdocumentForm::printInvoiceForm()
-{
-    printPaperInvoice(this, session(), config_.stockType, text(QStringLiteral("stock_no")), userSettings(), printDestination);
+    return job;
 }
 
 void TdocumentForm::voidInvoice()
@@ -1148,11 +1202,14 @@ void TdocumentForm::voidInvoice()
     }
     if (!askYesNo(this, MessageKind::Warning, QStringLiteral("作廢確認"), QStringLiteral("確定要作廢嗎?"))) return;
     // Voiding writes the slip: unsaved edits are saved first, under the same gate.
-    if (!mayWrite() || !rights().canSave) return;
+    if (!rights().canSave) {
+        showRefusal(this, noRightRefusal(), MessageKind::Confirmation);
+        return;
+    }
+    if (!mayWrite()) return;
     if (editing() && !saveDocument()) return;
-    const QString kind = session().companyValue(QStringLiteral("comp_invtype"));
-    if (kind == QStringLiteral("三聯式")) {
-        voidLocally();
+    if (session().companyValue(QStringLiteral("comp_invtype")) == QStringLiteral("三聯式")) {
+        voidHere();
         return;
     }
     std::optional<QSqlRecord> saved;
@@ -1165,7 +1222,7 @@ void TdocumentForm::voidInvoice()
     if (!saved) return;
     if (!needsTransmittedVoid(*saved)) {
         // Never sent to the service: nothing to tell it.
-        if (voidLocally())
+        if (voidHere())
             showMessage(this, MessageKind::Information, QStringLiteral("注意"), QStringLiteral("電子發票尚未上傳，已直接作廢"));
         return;
     }
@@ -1173,53 +1230,34 @@ void TdocumentForm::voidInvoice()
         showRefusal(this, *r);
         return;
     }
-    EinvoiceJob job;
-    job.comp = session().comp;
-    job.kind = config_.stockType;
-    job.no = text(QStringLiteral("stock_no"));
-    job.appDir = session().appDir;
-    job.uploader = uploaderPath();
+    const EinvoiceJob job = einvoiceJob(std::nullopt);
     if (auto r = exportEinvoiceVoid(db_, job)) {
         showRefusal(this, *r);
         return;
     }
-    voidWait_ = new EinvoiceVoidWait(db_, job.comp, job.kind, job.no, this);
-    voidWait_->setBlockedWidget(this);
-    connect(voidWait_, &EinvoiceVoidWait::confirmed, this, [this] {
-        voidWait_->deleteLater();
-        voidWait_ = nullptr;
-        voidLocally();
+    // The wait has no parent: once the uploader confirms, it voids the
+    // invoice here even when this window was closed meanwhile.
+    auto *wait = new EinvoiceVoidWait(db_, job.comp, job.kind, job.no);
+    wait->setLocalVoid(text(QStringLiteral("stock_ivno")), invoiceKind());
+    wait->setBlockedWidget(this);
+    voidWait_ = wait;
+    connect(wait, &EinvoiceVoidWait::confirmed, this, [this, wait, no = job.no] {
+        const MaybeRefusal refused = wait->localVoidRefusal();
+        showDocument(no);
+        if (refused) showRefusal(this, *refused);
     });
-    connect(voidWait_, &EinvoiceVoidWait::failed, this, [this] {
-        voidWait_->deleteLater();
-        voidWait_ = nullptr;
-        showRefusal(this, EinvoiceVoidWait::failure());
-    });
-    voidWait_->start();
+    connect(wait, &EinvoiceVoidWait::failed, this, [this] { showRefusal(this, EinvoiceVoidWait::failure()); });
+    wait->start();
 }
 
-bool TdocumentForm::voidLocally()
+bool TdocumentForm::voidHere()
 {
     const QString no = text(QStringLiteral("stock_no"));
-    const QString number = text(QStringLiteral("stock_ivno"));
-    const QString kind = text(QStringLiteral("stock_invtype1")).isEmpty() ? session().companyValue(QStringLiteral("comp_invtype"))
-                                                                           : text(QStringLiteral("stock_invtype1"));
-    for (const char *c : {"stock_ivno", "stock_invdate", "stock_invtype1", "inv_rand"})
-        head_->setValue(QLatin1String(c), QString());
-    const AlsoWrite also = [&](const Db &db) -> MaybeRefusal {
-        voidDocumentInvoice(db, session().comp, number, kind);
-        deleteInvoiceRegister(db, session().comp, config_.stockType, no);
-        return std::nullopt;
-    };
-    if (auto r = saveRecordSets(db_, {head_}, std::nullopt, also)) {
-        head_->cancel();
-        showRefusal(this, *r);
-        fields_->refresh();
-        refreshControls();
-        return false;
-    }
+    const MaybeRefusal refused = voidInvoiceLocally(db_, session().comp, config_.stockType, no, text(QStringLiteral("stock_ivno")),
+                                                    invoiceKind());
     showDocument(no);
-    return true;
+    if (refused) showRefusal(this, *refused);
+    return !refused;
 }
 
 void TdocumentForm::onPrint()

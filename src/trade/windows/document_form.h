@@ -9,7 +9,11 @@
 #include "trade/slip_rules.h"
 #include "trade/windows/slip_printing.h"
 
+#include "invoice/einvoice.h"
+#include "invoice/windows/einvoice_void_wait.h"
+
 #include <QHash>
+#include <QPointer>
 #include <QSqlRecord>
 #include <functional>
 #include <optional>
@@ -25,8 +29,6 @@ class RecordFields;
 class RecordSetModel;
 class TfrmColorDBGrid;
 struct AddressResult;
-struct BuyerChoice;
-class EinvoiceVoidWait;
 
 struct DocumentFormConfig {
     QString stockType;                               // "銷貨"
@@ -74,7 +76,7 @@ public:
     // Where prints go instead of the preview or the printer (tests: a PDF).
     static std::optional<PrintDestination> printDestination;
     // The electronic void being waited for, while it is.
-    EinvoiceVoidWait *voidWait() const { return voidWait_; }
+    EinvoiceVoidWait *voidWait() const { return voidWait_.data(); }
 
     // Line entry as the grid does it.
     void setLineCode(int row, const QString &code);
@@ -121,8 +123,20 @@ private:
     void changeCurrency();
     void applyProduct(int row, const QSqlRecord &item);
     void recomputeLine(int row);
-    void dropCodelessLines();
-    void recomputeTotals(bool dropEmptyLines);
+    // Runs step once the grid's editor is done with the value it hands over
+    // (at once when no editor is).
+    void afterEdit(const std::function<void()> &step);
+    // An unknown product code: "產品編號錯誤!" and the line goes.
+    void refuseCode(int row, const QString &code);
+    // A slip being edited keeps one empty line at the end for the next code.
+    void keepEntryLine();
+    void dropCodelessLines(bool keepEntry);
+    enum class EmptyLines {
+        Keep,       // while a line is typed into
+        KeepEntry,  // codeless lines go but the one waiting for the next code
+        DropAll,    // saving
+    };
+    void recomputeTotals(EmptyLines empty);
     void refreshControls();
     void setUpLine(int row);
     bool hasCustomer();
@@ -133,10 +147,11 @@ private:
     void writeLog(const QString &action);
     void showAfterDelete(const QString &deletedNo);
     void showNeighbour(bool next);
-    bool voidLocally();
+    // The invoice's kind: its own once issued, else the company's.
+    QString invoiceKind() const;
+    bool voidHere();
     bool prepareElectronicInvoice(std::optional<BuyerChoice> &choice);
-    void exportElectronicInvoice(const std::optional<BuyerChoice> &choice);
-    void printInvoiceForm();
+    EinvoiceJob einvoiceJob(const std::optional<BuyerChoice> &choice);
     QString uploaderPath();
     bool mayWrite();
     std::optional<QSqlRecord> savedHeader() const;
@@ -158,7 +173,8 @@ private:
     bool adding_ = false;
     bool applying_ = false;  // the form itself is writing line values
     int lineCounter_ = 0;
-    EinvoiceVoidWait *voidWait_ = nullptr;
+    QString currency_;  // the currency the lines are priced in
+    QPointer<EinvoiceVoidWait> voidWait_;
 };
 
 // "銷貨單"

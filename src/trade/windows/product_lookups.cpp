@@ -268,10 +268,11 @@ void PickListModel::setQuantity(int row, double quantity)
 
 // ---- barcode dialog
 
-std::function<std::optional<std::vector<PickedProduct>>(QWidget *)> Tshprod1::pickHook;
+std::function<std::optional<std::vector<PickedProduct>>(QWidget *, const ProductPrice &)> Tshprod1::pickHook;
 
-Tshprod1::Tshprod1(const Db &db, const Session &session, QWidget *parent)
-    : RecordLookup(db, session, productColumns(session, false), parent), pricePattern_(session.pricePattern)
+Tshprod1::Tshprod1(const Db &db, const Session &session, ProductPrice price, QWidget *parent)
+    : RecordLookup(db, session, productColumns(session, false), parent),
+      price_(price ? std::move(price) : levelOnePrice(session.pricePattern))
 {
     setWindowTitle(QStringLiteral("產品搜尋"));
     resize(820, 640);
@@ -338,10 +339,11 @@ Tshprod1::Tshprod1(const Db &db, const Session &session, QWidget *parent)
     });
 }
 
-std::optional<std::vector<PickedProduct>> Tshprod1::pick(QWidget *parent, const Db &db, const Session &session)
+std::optional<std::vector<PickedProduct>> Tshprod1::pick(QWidget *parent, const Db &db, const Session &session,
+                                                        const ProductPrice &price)
 {
-    if (pickHook) return pickHook(parent);
-    Tshprod1 d(db, session, parent);
+    if (pickHook) return pickHook(parent, price);
+    Tshprod1 d(db, session, price, parent);
     d.searchEdit()->setFocus();
     d.exec();
     return d.confirmedList();
@@ -367,7 +369,7 @@ bool Tshprod1::scan(const QString &code)
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), QStringLiteral("產品不存在!"));
         return false;
     }
-    picks_->append(scannedProduct(found.front(), pricePattern_));
+    picks_->append(scannedProduct(found.front(), price_));
     pickGrid_->setCurrentIndex(picks_->index(picks_->rowCount() - 1, 0));
     return true;
 }
@@ -375,7 +377,7 @@ bool Tshprod1::scan(const QString &code)
 void Tshprod1::addListed(int row)
 {
     if (row < 0 || row >= rowCount()) return;
-    picks_->append(scannedProduct(record(row), pricePattern_));
+    picks_->append(scannedProduct(record(row), price_));
     pickGrid_->setCurrentIndex(picks_->index(picks_->rowCount() - 1, 0));
 }
 

@@ -120,10 +120,12 @@ private:
 class Tshprod1 : public RecordLookup {
     Q_OBJECT
 public:
-    Tshprod1(const Db &db, const Session &session, QWidget *parent = nullptr);
+    // price: how the opener prices a product; empty: the level-1 price.
+    Tshprod1(const Db &db, const Session &session, ProductPrice price = {}, QWidget *parent = nullptr);
 
-    static std::optional<std::vector<PickedProduct>> pick(QWidget *parent, const Db &db, const Session &session);
-    static std::function<std::optional<std::vector<PickedProduct>>(QWidget *parent)> pickHook;
+    static std::optional<std::vector<PickedProduct>> pick(QWidget *parent, const Db &db, const Session &session,
+                                                          const ProductPrice &price = {});
+    static std::function<std::optional<std::vector<PickedProduct>>(QWidget *parent, const ProductPrice &price)> pickHook;
 
     // The list confirmed; nullopt unless left by "確認".
     std::optional<std::vector<PickedProduct>> confirmedList() const;
@@ -144,7 +146,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    QString pricePattern_;
+    ProductPrice price_;
     QComboBox *category_;
     PickListModel *picks_;
     TfrmColorDBGrid *pickGrid_;

@@ -1,9 +1,13 @@
 #include "trade/windows/slip_printing.h"
 
 #include "platform/report/dataset.h"
+#include "platform/report/report_output.h"
 #include "platform/user_settings.h"
 #include "shell/session.h"
 #include "shell/windows/messages.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace orbel {
 
@@ -56,12 +60,42 @@ bool printSlip(QWidget *parent, const Session &s, const QString &title, const QS
     return run(parent, s, t.fileName, title, stockType, stockNo, seeCost, currentLine, target, where);
 }
 
-bool printPaperInvoice(QWidget *parent, const Session &s, const QString &stockType, const QString &stockNo,
-                       const UserSettings &settings, const std::optional<PrintDestination> &destination)
+namespace {
+
+ReportTarget paperTarget(const std::optional<PrintDestination> &destination)
 {
-    const ReportTarget target = destination ? destination->target : ReportTarget::Printer;
-    const QString where = destination ? destination->printerOrPath : settings.value(setting::Prt1);
-    return run(parent, s, kPaperInvoiceTemplate, QStringLiteral("統一發票"), stockType, stockNo, false, -1, target, where);
+    return destination ? destination->target : ReportTarget::Printer;
+}
+
+QString paperWhere(const UserSettings &settings, const std::optional<PrintDestination> &destination)
+{
+    return destination ? destination->printerOrPath : settings.value(setting::Prt1);
+}
+
+Refusal printRefusal(const QString &text) { return {QStringLiteral("資料錯誤"), text}; }
+
+}  // namespace
+
+MaybeRefusal paperInvoiceRefusal(const Session &s, const UserSettings &settings,
+                                 const std::optional<PrintDestination> &destination)
+{
+    const QString path = reportTemplatePath(appDirOf(s), kPaperInvoiceTemplate);
+    if (!QFileInfo(path).isFile()) return printRefusal(QStringLiteral("找不到報表檔 %1").arg(QDir::toNativeSeparators(path)));
+    if (paperTarget(destination) == ReportTarget::Printer)
+        if (const QString missing = report::missingPrinter(paperWhere(settings, destination)); !missing.isEmpty())
+            return printRefusal(missing);
+    return std::nullopt;
+}
+
+MaybeRefusal printPaperInvoice(const Db &db, const Session &s, const QString &stockType, const QString &stockNo,
+                               const UserSettings &settings, const std::optional<PrintDestination> &destination)
+{
+    report::Report r;
+    if (!r.load(reportTemplatePath(appDirOf(s), kPaperInvoiceTemplate))) return printRefusal(r.error());
+    fillSlipReport(r, loadSlipPrintData(db, s.comp, QStringLiteral("統一發票"), stockType, stockNo, false, -1));
+    if (const QString error = sendReport(r, paperTarget(destination), paperWhere(settings, destination)); !error.isEmpty())
+        return printRefusal(error);
+    return std::nullopt;
 }
 
 }  // namespace orbel

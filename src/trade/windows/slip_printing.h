@@ -4,6 +4,8 @@
 // (rep/ainv1.xml on the invoice printer). Both read the slip from the main
 // connection as it is saved.
 
+#include "platform/database.h"
+#include "platform/refusal.h"
 #include "platform/report/engine.h"
 #include "shell/windows/report_actions.h"
 #include "trade/slip_print_data.h"
@@ -34,9 +36,17 @@ bool printSlip(QWidget *parent, const Session &s, const QString &title, const QS
                const QString &stockNo, bool seeCost, int currentLine, const QString &pos2,
                const std::optional<PrintDestination> &destination = std::nullopt);
 
-// The 三聯式 invoice of an issued slip, without a dialog, on the printer named
-// by the workstation's setting::Prt1, or the default printer when it is empty.
-bool printPaperInvoice(QWidget *parent, const Session &s, const QString &stockType, const QString &stockNo,
-                       const UserSettings &settings, const std::optional<PrintDestination> &destination = std::nullopt);
+// The 三聯式 invoice of an issued slip goes, without a dialog, to the printer
+// named by the workstation's setting::Prt1, or the default printer when it is
+// empty (or to the destination given).
+//
+// Why it cannot go out now: its template or its printer is missing. Checked
+// before an invoice number is taken, so a refused issue uses none.
+MaybeRefusal paperInvoiceRefusal(const Session &s, const UserSettings &settings,
+                                 const std::optional<PrintDestination> &destination = std::nullopt);
+// Prints the invoice of the slip as db reads it (the issue's own transaction
+// sees the number it took); the failure as a refusal, nothing shown.
+MaybeRefusal printPaperInvoice(const Db &db, const Session &s, const QString &stockType, const QString &stockNo,
+                               const UserSettings &settings, const std::optional<PrintDestination> &destination = std::nullopt);
 
 }  // namespace orbel

@@ -2,11 +2,14 @@
 // customer, codes scanned into the grid, saving, payment, the invoice and
 // its void, and the refusals on the way.
 
+#include "accounts/document_money.h"
 #include "accounts/slip_payment.h"
 #include "invoice/einvoice.h"
 #include "invoice/invoice_books.h"
 #include "invoice/windows/einv_dialog.h"
+#include "invoice/windows/einvoice_void_wait.h"
 #include "masters/products.h"
+#include "platform/dates.h"
 #include "platform/user_settings.h"
 #include "shell/company_setup.h"
 #include "shell/windows/color_grid.h"
@@ -20,7 +23,11 @@
 #include "trade/windows/product_lookups.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -147,6 +154,66 @@ class TestSalesSlip : public QObject {
         QVERIFY(std::holds_alternative<int>(r));
     }
 
+    // A day of the current invoice period other than today.
+    static QDate otherDayOfPeriod()
+    {
+        const QDate today = QDate::currentDate();
+        const QDate start(today.year(), today.month() % 2 ? today.month() : today.month() - 1, 1);
+        return start == today ? start.addDays(1) : start;
+    }
+
+    // The uploader the slip starts: a script of the given body.
+    std::unique_ptr<UserSettings> settings;
+    void useUploader(TdocumentForm &w, const QByteArray &body)
+    {
+        const QString uploader = folder->filePath(QStringLiteral("uploader.sh"));
+        QFile script(uploader);
+        QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(body);
+        script.close();
+        QFile::setPermissions(uploader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        settings = std::make_unique<UserSettings>(folder->filePath(QStringLiteral("orbel.ini")));
+        settings->setValue(setting::InvoiceUploader, uploader);
+        w.setUserSettings(settings.get());
+    }
+
+    // A saved slip of P1 for the customer, on the electronic road.
+    QString savedElectronicSlip(TdocumentForm &w)
+    {
+        pickCustomer(w);
+        qobject_cast<QComboBox *>(w.field(QStringLiteral("stock_invtype")))->setCurrentText(QStringLiteral("內含"));
+        scan(w, QStringLiteral("P1"));
+        w.toolbar()->postButton()->click();
+        return w.header()->text(QStringLiteral("stock_no"));
+    }
+
+    // Types a code into the last line's code cell with key presses and Enter,
+    // as a clerk or a scanner does on the real grid.
+    static void typeWithKeys(TdocumentForm &w, const QString &code)
+    {
+        RecordSetModel *m = w.linesModel();
+        const int last = w.lines()->count() - 1;
+        QVERIFY(last >= 0);
+        // Editors closed before are gone, so the one found is this code's.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w.grid()->setFocus();
+        w.grid()->setCurrentIndex(m->index(last, m->gridColumnIndex(QStringLiteral("item_no"))));
+        QTest::keyClick(w.grid(), code.at(0).toLatin1());
+        auto *editor = w.grid()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, code.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    static bool entryLineReady(const TdocumentForm &w)
+    {
+        const int last = w.lines()->count() - 1;
+        return last >= 0 && w.lines()->text(last, QStringLiteral("item_no")).isEmpty();
+    }
+
+    int unusedNumbers() { return count("select count(*) from inv_set where comp = ? and inv_memo = ?", {ACME, kInvoiceUnused}); }
+
 private slots:
     void initTestCase_data() { test::addEngines(); }
     void init()
@@ -169,6 +236,10 @@ private slots:
         TdocumentForm::partnerPicker = {};
         TdocumentForm::paymentRunner = {};
         TdocumentForm::printDestination.reset();
+        Tshprod1::pickHook = {};
+        Tshprod2::pickHook = {};
+        Teinv::askHook = {};
+        settings.reset();
         f.close();
     }
 
@@ -202,8 +273,9 @@ private slots:
         QCOMPARE(w.header()->value(QStringLiteral("stock_sum")).toDouble(), 230.0);
         QCOMPARE(w.header()->value(QStringLiteral("stock_total")).toDouble(), 242.0);
         type(w, 1, QStringLiteral("item_q"), QStringLiteral("3"));
-        // Enter in the quantity recomputed the totals, which dropped the empty line.
-        QCOMPARE(w.lines()->count(), 2);
+        // Enter in the quantity recomputed the totals; the line waiting for the next code stays.
+        QCOMPARE(w.lines()->count(), 3);
+        QCOMPARE(w.lines()->text(2, QStringLiteral("item_no")), QString());
         QCOMPARE(w.lines()->value(1, QStringLiteral("item_s")).toDouble(), 240.0);
         QCOMPARE(w.header()->value(QStringLiteral("stock_sum")).toDouble(), 390.0);
         QCOMPARE(w.header()->value(QStringLiteral("stock_text")).toDouble(), 20.0);  // 19.5 away from zero
@@ -237,10 +309,10 @@ private slots:
         QCOMPARE(count("select count(*) from acct_stock where comp = ? and stock_no = ? and acct_retype = ?",
                        {ACME, no, QStringLiteral("現金")}),
                  1);
-        // A reviewed slip can no longer be deleted nor changed.
+        // A reviewed slip can no longer be deleted nor changed, but it still takes its invoice.
         QVERIFY(!w.toolbar()->deleteButton()->isEnabled());
         QVERIFY(w.toolbar()->unlockButton()->isEnabled());
-        QVERIFY(w.button(QStringLiteral("發票"))->isHidden());
+        QVERIFY(!w.button(QStringLiteral("發票"))->isHidden());
     }
 
     void unknownCodeIsRemoved()
@@ -263,7 +335,9 @@ private slots:
         w.appendLine();
         w.toolbar()->postButton()->click();
         QCOMPARE(messages.back().text, QStringLiteral("產品內容不可以為空!"));
-        QCOMPARE(w.lines()->count(), 0);
+        // Nothing but the line waiting for the first code.
+        QCOMPARE(w.lines()->count(), 1);
+        QCOMPARE(w.lines()->text(0, QStringLiteral("item_no")), QString());
         QCOMPARE(count("select count(*) from stock_m"), 0);
 
         // Choosing products needs a customer.
@@ -285,11 +359,15 @@ private slots:
         QCOMPARE(w.header()->value(QStringLiteral("stock_cash1")).toDouble(), 30.0);
         QCOMPARE(w.lines()->value(0, QStringLiteral("item_p")).toDouble(), 6.0);  // 180 / 30
         QCOMPARE(w.lines()->value(0, QStringLiteral("item_cost")).toDouble(), 3.33);
-        // A currency without a rate is refused and the old one kept.
+        // A currency without a rate is refused: the currency, rate and prices
+        // from just before stay together.
         cash->setCurrentText(QStringLiteral("XXX"));
         QCOMPARE(messages.back().text, QStringLiteral("此幣別沒有匯率，請先設定匯率!"));
-        QCOMPARE(w.header()->text(QStringLiteral("stock_cash")), QStringLiteral("NT$"));
+        QCOMPARE(w.header()->text(QStringLiteral("stock_cash")), QStringLiteral("USD"));
+        QCOMPARE(cash->currentText(), QStringLiteral("USD"));
         QCOMPARE(w.header()->value(QStringLiteral("stock_cash1")).toDouble(), 30.0);
+        QCOMPARE(w.lines()->value(0, QStringLiteral("item_p")).toDouble(), 6.0);
+        QCOMPARE(w.lines()->text(0, QStringLiteral("item_cash")), QStringLiteral("USD"));
     }
 
     void invoiceIssueAndVoid()
@@ -503,6 +581,362 @@ private slots:
         QCOMPARE(messages.back().text, QStringLiteral("確定要離開嗎?"));
         f.answer = true;
         QVERIFY(w.close());
+    }
+
+    // The unknown code typed with real keys: its message comes while the
+    // editor is done (the hook plays the message box's own event loop), the
+    // line goes, and the next code goes into the line left waiting.
+    void unknownCodeTypedWithKeys()
+    {
+        // The view losing the editor it is handling says so before it crashes.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("closeEditor|does not belong to this view")));
+        Tastock w(context());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        pickCustomer(w);
+        setMessageHook([this](const MessageRecord &m) {
+            messages << m;
+            QCoreApplication::processEvents();
+            return true;
+        });
+        typeWithKeys(w, QStringLiteral("NOPE"));
+        QCoreApplication::processEvents();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.back().text, QStringLiteral("產品編號錯誤!"));
+        QCOMPARE(w.lines()->count(), 1);
+        QVERIFY(entryLineReady(w));
+        typeWithKeys(w, QStringLiteral("P1"));
+        QCOMPARE(w.lines()->count(), 2);
+        QCOMPARE(w.lines()->text(0, QStringLiteral("item_no")), QStringLiteral("P1"));
+        QVERIFY(entryLineReady(w));
+        QCOMPARE(messages.size(), 1);
+    }
+
+    // Whatever happens on a slip being edited, one empty line waits at the
+    // end for the next scanned code.
+    void scannerKeepsItsLine()
+    {
+        Tastock w(context());
+        QVERIFY(entryLineReady(w));
+        scan(w, QStringLiteral("P1"));
+        pickCustomer(w);  // chosen after the first scan
+        QCOMPARE(w.lines()->count(), 2);
+        QVERIFY(entryLineReady(w));
+        scan(w, QStringLiteral("NOPE"));  // refused
+        QCOMPARE(w.lines()->count(), 2);
+        QVERIFY(entryLineReady(w));
+        scan(w, QStringLiteral("P2"));
+        QCOMPARE(w.lines()->count(), 3);
+        w.lines()->setCurrent(1);
+        w.button(QStringLiteral("刪除產品"))->click();  // line deleted
+        QCOMPARE(w.lines()->count(), 2);
+        QVERIFY(entryLineReady(w));
+        Tshprod2::pickHook = [](QWidget *, const QString &) { return std::vector<QSqlRecord>{}; };
+        w.button(QStringLiteral("選取產品"))->click();  // dialog closed without a pick
+        QVERIFY(entryLineReady(w));
+        QCOMPARE(w.lines()->count(), 2);
+        // The next code lands in the waiting line.
+        RecordSetModel *m = w.linesModel();
+        QVERIFY(m->setData(m->index(1, m->gridColumnIndex(QStringLiteral("item_no"))), QStringLiteral("P2")));
+        QCoreApplication::processEvents();
+        QCOMPARE(w.lines()->text(1, QStringLiteral("item_no")), QStringLiteral("P2"));
+        QCOMPARE(w.lines()->value(1, QStringLiteral("item_p")).toDouble(), 80.0);
+        QVERIFY(entryLineReady(w));
+    }
+
+    // Typed, scanned through the barcode dialog or picked, a product costs
+    // the customer the same: the level-2 price here.
+    void oneProductOnePrice_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("typed") << "typed";
+        QTest::newRow("barcode dialog") << "barcode";
+        QTest::newRow("pick dialog") << "pick";
+    }
+    void oneProductOnePrice()
+    {
+        QFETCH(QString, way);
+        const WindowContext c = context();
+        Tastock w(c);
+        pickCustomer(w);
+        if (way == QLatin1String("typed")) {
+            scan(w, QStringLiteral("P1"));
+        } else if (way == QLatin1String("barcode")) {
+            Tshprod1::pickHook = [session = c.session](QWidget *, const ProductPrice &price) {
+                Tshprod1 d(db(), session, price);
+                d.scan(QStringLiteral("P1"));
+                return std::optional<std::vector<PickedProduct>>(d.pickList());
+            };
+            w.button(QStringLiteral("刷取條碼"))->click();
+        } else {
+            Tshprod2::pickHook = [](QWidget *, const QString &) {
+                return std::vector<QSqlRecord>{row("select * from item where comp = ? and item_no = 'P1'", {ACME})};
+            };
+            w.button(QStringLiteral("選取產品"))->click();
+        }
+        const int line = w.lines()->find(QStringLiteral("item_no"), QStringLiteral("P1"));
+        QVERIFY(line >= 0);
+        QCOMPARE(w.lines()->value(line, QStringLiteral("item_p")).toDouble(), 150.0);
+        QCOMPARE(w.lines()->value(line, QStringLiteral("item_s")).toDouble(), 150.0);
+    }
+
+    // Choosing a customer always sets the tax mode: its own, else the company's.
+    void customerTaxMode_data()
+    {
+        QTest::addColumn<QString>("customerMode");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("customer's own") << "內含" << "內含";
+        QTest::newRow("none: company default") << "" << "外加";
+    }
+    void customerTaxMode()
+    {
+        QFETCH(QString, customerMode);
+        QFETCH(QString, expected);
+        db().exec(QStringLiteral("update custom set cus_text = ? where comp = ? and cus_no = 'C001'"), {customerMode, ACME});
+        Tastock w(context());
+        qobject_cast<QComboBox *>(w.field(QStringLiteral("stock_invtype")))->setCurrentText(QStringLiteral("免稅"));
+        pickCustomer(w);
+        QCOMPARE(w.header()->text(QStringLiteral("stock_invtype")), expected);
+        QCOMPARE(qobject_cast<QComboBox *>(w.field(QStringLiteral("stock_invtype")))->currentText(), expected);
+    }
+
+    // While a slip is edited its outstanding amount is its signed total less
+    // what was received on it and what was settled later.
+    void outstandingWhileEditing()
+    {
+        Tastock w(context());
+        pickCustomer(w);
+        scan(w, QStringLiteral("P1"));  // 150, 外加: 158
+        w.toolbar()->postButton()->click();
+        const QString no = w.header()->text(QStringLiteral("stock_no"));
+        for (const auto &[kind, amount, sn] : {std::tuple{"銷貨", 100.0, "001"}, {"收款", 50.0, "002"}})
+            db().insert(QStringLiteral("acct_stock"), {{"comp", ACME}, {"stock_type", QStringLiteral("銷貨")},
+                                                       {"acct_type", QString::fromUtf8(kind)}, {"stock_no", no},
+                                                       {"stock_re", amount}, {"sn", QString::fromUtf8(sn)}});
+        recomputeDocumentMoney(db(), ACME, QStringLiteral("銷貨"), no, QStringLiteral("%.0f"));
+        w.showDocument(no);
+        QCOMPARE(w.header()->value(QStringLiteral("stock_ar")).toDouble(), 8.0);
+        type(w, 0, QStringLiteral("item_q"), QStringLiteral("2"));  // 300, 外加: 315
+        QCOMPARE(w.header()->value(QStringLiteral("stock_total")).toDouble(), 315.0);
+        QCOMPARE(w.header()->value(QStringLiteral("stock_ar")).toDouble(), 165.0);
+    }
+
+    // Quick sale: saved, paid in full (which reviews the slip), then the
+    // invoice, issued on the reviewed slip without unlocking it.
+    void quickSaleInvoicesAfterFullPayment()
+    {
+        addBook(QStringLiteral("二聯式"));
+        const WindowContext c = context();
+        Tastock w(c);
+        // Quick sale starts from a slip shown, not from one being entered.
+        pickCustomer(w);
+        scan(w, QStringLiteral("P2"));
+        w.toolbar()->postButton()->click();
+        messages.clear();
+        payInFull(c.session);
+        Tshprod2::pickHook = [](QWidget *, const QString &) {
+            return std::vector<QSqlRecord>{row("select * from item where comp = ? and item_no = 'P1'", {ACME})};
+        };
+        w.button(QStringLiteral("開單"))->click();
+        QStringList asked;
+        for (const MessageRecord &m : messages) {
+            QVERIFY2(m.question, qPrintable(m.text));
+            asked << m.text;
+        }
+        QCOMPARE(asked, (QStringList{QStringLiteral("是否存檔結帳?"), QStringLiteral("是否列印發票?")}));
+        const QString no = w.header()->text(QStringLiteral("stock_no"));
+        const QSqlRecord saved = row("select * from stock_m where comp = ? and stock_no = ?", {ACME, no});
+        QCOMPARE(saved.value(QStringLiteral("stock_lock")).toString(), QStringLiteral("王小明"));
+        QCOMPARE(saved.value(QStringLiteral("stock_ar")).toDouble(), 0.0);
+        QCOMPARE(saved.value(QStringLiteral("stock_ivno")).toString(), QStringLiteral("AB10000000"));
+        QCOMPARE(count("select count(*) from inv_m where comp = ? and stock_no = ? and inv_no = 'AB10000000'", {ACME, no}), 1);
+        QCOMPARE(count("select count(*) from inv_m where comp = ? and stock_no = ?", {ACME, no}), 1);
+        // A reviewed slip takes no edit anywhere.
+        QVERIFY(!w.field(QStringLiteral("stock_invp"))->isEnabled());
+        QVERIFY(!w.field(QStringLiteral("stock_invtype"))->isEnabled());
+        QVERIFY(qobject_cast<QLineEdit *>(w.field(QStringLiteral("stock_name")))->isReadOnly());
+        QVERIFY(!w.grid()->isEditable());
+        QVERIFY(!w.toolbar()->cancelButton()->isEnabled());
+        QVERIFY(w.toolbar()->unlockButton()->isEnabled());
+        QVERIFY(w.button(QStringLiteral("發票"))->isHidden());  // it has its invoice now
+    }
+
+    // The book row and the slip carry the same invoice date: the slip's.
+    void invoiceDatedWithTheSlip()
+    {
+        addBook(QStringLiteral("二聯式"));
+        Tastock w(context());
+        pickCustomer(w);
+        scan(w, QStringLiteral("P1"));
+        const QString day = dateText(otherDayOfPeriod());
+        w.header()->setValue(QStringLiteral("stock_date"), day);
+        w.toolbar()->postButton()->click();
+        const QString no = w.header()->text(QStringLiteral("stock_no"));
+        w.button(QStringLiteral("發票"))->click();
+        QVERIFY2(messages.isEmpty(), messages.isEmpty() ? "" : qPrintable(messages.back().text));
+        QCOMPARE(w.header()->text(QStringLiteral("stock_invdate")), day);
+        QCOMPARE(row("select * from inv_set where comp = ? and inv_no = 'AB10000000'", {ACME}).value(QStringLiteral("inv_date")).toString(),
+                 day);
+        QCOMPARE(row("select * from inv_m where comp = ? and stock_no = ?", {ACME, no}).value(QStringLiteral("inv_date")).toString(),
+                 day);
+    }
+
+    // A paper invoice that cannot reach its printer uses no number.
+    void paperInvoiceNeedsItsPrinter_data()
+    {
+        QTest::addColumn<QString>("printer");  // setting prt1
+        QTest::addColumn<QString>("pdf");      // a PDF file instead of the printer; empty: none
+        QTest::addColumn<QString>("message");  // empty: printed
+        QTest::newRow("no such printer") << "no-such-printer" << "" << "找不到印表機 no-such-printer";
+        QTest::newRow("sending fails") << "" << "blocker/invoice.pdf" << "無法建立資料夾";
+        QTest::newRow("printed") << "" << "out/invoice.pdf" << "";
+    }
+    void paperInvoiceNeedsItsPrinter()
+    {
+        QFETCH(QString, printer);
+        QFETCH(QString, pdf);
+        QFETCH(QString, message);
+        addBook(QStringLiteral("三聯式"));
+        QDir().mkpath(folder->filePath(QStringLiteral("rep")));
+        QVERIFY(QFile::copy(QStringLiteral(ORBEL_SOURCE_DIR "/rep/ainv1.xml"), folder->filePath(QStringLiteral("rep/ainv1.xml"))));
+        QFile blocker(folder->filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Tastock w(context(QStringLiteral("三聯式")));
+        UserSettings own(folder->filePath(QStringLiteral("orbel.ini")));
+        own.setValue(setting::Prt1, printer);
+        w.setUserSettings(&own);
+        if (!pdf.isEmpty()) TdocumentForm::printDestination = PrintDestination{ReportTarget::Pdf, folder->filePath(pdf)};
+        pickCustomer(w);
+        scan(w, QStringLiteral("P1"));
+        w.toolbar()->postButton()->click();
+        const QString no = w.header()->text(QStringLiteral("stock_no"));
+        w.button(QStringLiteral("發票"))->click();
+        if (message.isEmpty()) {
+            QVERIFY2(messages.isEmpty(), messages.isEmpty() ? "" : qPrintable(messages.back().text));
+            QCOMPARE(w.header()->text(QStringLiteral("stock_ivno")), QStringLiteral("AB10000000"));
+            QVERIFY(QFileInfo(folder->filePath(pdf)).size() > 0);
+            QCOMPARE(unusedNumbers(), 4);
+            return;
+        }
+        QVERIFY(!messages.isEmpty());
+        QVERIFY2(messages.back().text.startsWith(message), qPrintable(messages.back().text));
+        QCOMPARE(w.header()->text(QStringLiteral("stock_ivno")), QString());
+        QCOMPARE(row("select * from stock_m where comp = ? and stock_no = ?", {ACME, no}).value(QStringLiteral("stock_ivno")).toString(),
+                 QString());
+        QCOMPARE(unusedNumbers(), 5);
+        QCOMPARE(count("select count(*) from inv_m where comp = ? and stock_no = ? and inv_no <> ''", {ACME, no}), 0);
+    }
+
+    // An electronic invoice that cannot be handed to the uploader uses no
+    // number: a product name outside CP950 is refused before one is taken,
+    // an uploader that does not start undoes the issue.
+    void electronicInvoiceThatCannotGoOut_data()
+    {
+        QTest::addColumn<QString>("productName");
+        QTest::addColumn<QByteArray>("uploader");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("name outside CP950") << "機油🌸" << QByteArray("#!/bin/sh\nexit 0\n") << "";
+        QTest::newRow("uploader does not start") << "機油" << QByteArray("\x01\x02 not a program\n") << "電子發票設定錯誤";
+    }
+    void electronicInvoiceThatCannotGoOut()
+    {
+        QFETCH(QString, productName);
+        QFETCH(QByteArray, uploader);
+        QFETCH(QString, message);
+        addBook(QStringLiteral("電子發票"));
+        db().exec(QStringLiteral("update item set item_name = ? where comp = ? and item_no = 'P1'"), {productName, ACME});
+        Tastock w(context(QStringLiteral("電子發票")));
+        const QString no = savedElectronicSlip(w);
+        useUploader(w, uploader);
+        Teinv::askHook = [](QWidget *) {
+            return std::optional<BuyerChoice>(BuyerChoice{QStringLiteral("2"), QString(), QString(), QString()});
+        };
+        w.button(QStringLiteral("發票"))->click();
+        QVERIFY(!messages.isEmpty());
+        if (!message.isEmpty()) QCOMPARE(messages.back().text, message);
+        QCOMPARE(w.header()->text(QStringLiteral("stock_ivno")), QString());
+        QCOMPARE(row("select * from stock_m where comp = ? and stock_no = ?", {ACME, no}).value(QStringLiteral("stock_ivno")).toString(),
+                 QString());
+        QCOMPARE(unusedNumbers(), 5);
+    }
+
+    // Closed while the uploader's void is awaited, the slip still ends
+    // voided: the slip, its book and its register agree.
+    void voidFinishesAfterTheWindowCloses()
+    {
+        addBook(QStringLiteral("電子發票"));
+        auto *w = new Tastock(context(QStringLiteral("電子發票")));
+        const QString no = savedElectronicSlip(*w);
+        useUploader(*w, "#!/bin/sh\nexit 0\n");
+        Teinv::askHook = [](QWidget *) {
+            return std::optional<BuyerChoice>(BuyerChoice{QStringLiteral("2"), QString(), QString(), QString()});
+        };
+        w->button(QStringLiteral("發票"))->click();
+        const QString number = w->header()->text(QStringLiteral("stock_ivno"));
+        QCOMPARE(number, QStringLiteral("AB10000000"));
+        db().exec(QStringLiteral("update stock_m set stock_4 = '2026/12/13-10:00' where comp = ? and stock_no = ?"), {ACME, no});
+        w->showDocument(no);
+        w->button(QStringLiteral("發票作廢"))->click();
+        QPointer<EinvoiceVoidWait> wait = w->voidWait();
+        QVERIFY(wait);
+        wait->setInterval(50);
+        QVERIFY(w->close());
+        delete w;
+        QVERIFY(wait);  // the wait goes on without its window
+        db().exec(QStringLiteral("update stock_m set stock_4 = '' where comp = ? and stock_no = ?"), {ACME, no});
+        QTRY_VERIFY_WITH_TIMEOUT(!wait, 5000);
+        QCOMPARE(row("select * from stock_m where comp = ? and stock_no = ?", {ACME, no}).value(QStringLiteral("stock_ivno")).toString(),
+                 QString());
+        QCOMPARE(row("select * from inv_set where comp = ? and inv_no = ?", {ACME, number}).value(QStringLiteral("inv_memo")).toString(),
+                 kInvoiceVoid);
+        QCOMPARE(count("select count(*) from inv_m where comp = ? and stock_no = ?", {ACME, no}), 0);
+    }
+
+    // The counter's road: two products, the customer chosen after the first
+    // scan, an unknown code between, saved, paid in full, invoiced on paper.
+    void roadAtTheCounter()
+    {
+        addBook(QStringLiteral("三聯式"));
+        QDir().mkpath(folder->filePath(QStringLiteral("rep")));
+        QVERIFY(QFile::copy(QStringLiteral(ORBEL_SOURCE_DIR "/rep/ainv1.xml"), folder->filePath(QStringLiteral("rep/ainv1.xml"))));
+        TdocumentForm::printDestination = PrintDestination{ReportTarget::Pdf, folder->filePath(QStringLiteral("invoice.pdf"))};
+        const WindowContext c = context(QStringLiteral("三聯式"));
+        Tastock w(c);
+        scan(w, QStringLiteral("P1"));
+        pickCustomer(w);
+        scan(w, QStringLiteral("NOPE"));
+        QCOMPARE(messages.size(), 1);
+        messages.clear();
+        Tshprod1::pickHook = [session = c.session](QWidget *, const ProductPrice &price) {
+            Tshprod1 d(db(), session, price);
+            d.scan(QStringLiteral("P2"));
+            return std::optional<std::vector<PickedProduct>>(d.pickList());
+        };
+        w.button(QStringLiteral("刷取條碼"))->click();
+        w.toolbar()->postButton()->click();
+        payInFull(c.session);
+        w.button(QStringLiteral("結帳付款"))->click();
+        w.button(QStringLiteral("發票"))->click();
+        QVERIFY2(messages.isEmpty(), messages.isEmpty() ? "" : qPrintable(messages.back().text));
+        const QString no = w.header()->text(QStringLiteral("stock_no"));
+        const QSqlRecord saved = row("select * from stock_m where comp = ? and stock_no = ?", {ACME, no});
+        QVERIFY(!saved.value(QStringLiteral("stock_lock")).toString().isEmpty());
+        QCOMPARE(saved.value(QStringLiteral("stock_ivno")).toString(), QStringLiteral("AB10000000"));
+        const QSqlRecord book = row("select * from inv_set where comp = ? and inv_no = 'AB10000000'", {ACME});
+        QCOMPARE(book.value(QStringLiteral("inv_memo")).toString(), no);
+        QCOMPARE(book.value(QStringLiteral("inv_date")).toString(), saved.value(QStringLiteral("stock_date")).toString());
+        QCOMPARE(count("select count(*) from inv_m where comp = ? and stock_no = ?", {ACME, no}), 1);
+        // Each at the price of the customer it was entered for: P1 scanned for
+        // the walk-in customer (level 1), P2 through the barcode dialog once
+        // the level-2 customer was chosen, as typing it would have.
+        QCOMPARE(db().scalar(QStringLiteral("select item_p from stock_item where comp = ? and stock_no = ? and item_no = 'P1'"), {ACME, no})
+                     .toDouble(),
+                 180.0);
+        QCOMPARE(db().scalar(QStringLiteral("select item_p from stock_item where comp = ? and stock_no = ? and item_no = 'P2'"), {ACME, no})
+                     .toDouble(),
+                 80.0);
+        QVERIFY(QFileInfo(folder->filePath(QStringLiteral("invoice.pdf"))).size() > 0);
     }
 };
 

@@ -150,9 +150,13 @@ private slots:
         const QString pdf = pdfPath(name);
         const PrintDestination to{ReportTarget::Pdf, pdf};
         UserSettings settings(out.filePath(QStringLiteral("user.ini")));
-        const bool ok = invoice ? printPaperInvoice(nullptr, s, kSale, sale.no, settings, to)
-                                : printSlip(nullptr, s, kTitle, kSale, sale.no, true, 0, pos2, to);
-        QVERIFY2(ok, qPrintable(f.messages.isEmpty() ? QString() : f.messages.last().text));
+        if (invoice) {
+            const MaybeRefusal refused = printPaperInvoice(Db(conn::Main), s, kSale, sale.no, settings, to);
+            QVERIFY2(!refused, qPrintable(refused ? refused->text : QString()));
+        } else {
+            const bool ok = printSlip(nullptr, s, kTitle, kSale, sale.no, true, 0, pos2, to);
+            QVERIFY2(ok, qPrintable(f.messages.isEmpty() ? QString() : f.messages.last().text));
+        }
         const QString text = pdfText(pdf);
         QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
         const QStringList expected{sale.no, invoice ? sale.buyerTitle : sale.customer, sale.product,
@@ -189,9 +193,9 @@ private slots:
         UserSettings settings(out.filePath(QStringLiteral("prt.ini")));
         settings.setValue(setting::Prt1, QStringLiteral("發票機-不存在"));
         f.messages.clear();
-        QVERIFY(!printPaperInvoice(nullptr, s, kSale, sale.no, settings));
-        QCOMPARE(f.messages.size(), 1);
-        QCOMPARE(f.messages[0].text, QStringLiteral("找不到印表機 發票機-不存在"));
+        QCOMPARE(paperInvoiceRefusal(s, settings)->text, QStringLiteral("找不到印表機 發票機-不存在"));
+        QCOMPARE(printPaperInvoice(Db(conn::Main), s, kSale, sale.no, settings)->text, QStringLiteral("找不到印表機 發票機-不存在"));
+        QVERIFY(f.messages.isEmpty());  // the caller says it
 
         // The receipt goes to the default printer without a preview.
         if (!QPrinterInfo::defaultPrinter().isNull()) QSKIP("this machine has a default printer");
