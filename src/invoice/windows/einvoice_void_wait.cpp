@@ -43,8 +43,7 @@ void EinvoiceVoidWait::release()
 void EinvoiceVoidWait::finish()
 {
     release();
-    // Nobody owns a wait that outlives its window.
-    if (!parent()) deleteLater();
+    if (deleteWhenDone_) deleteLater();
 }
 
 void EinvoiceVoidWait::read()

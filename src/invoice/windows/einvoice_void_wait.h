@@ -6,11 +6,12 @@
 //
 // Given the invoice (setLocalVoid), the wait also finishes the void here once
 // the uploader confirmed it, whether or not the window that started it is
-// still open: a wait made without a parent outlives its window and deletes
-// itself when done.
+// still open: a wait made without a parent and told to delete itself when
+// done outlives its window.
 //
 //   auto *wait = new EinvoiceVoidWait(db, comp, kind, no);
 //   wait->setLocalVoid(number, invoiceKind);
+//   wait->setDeleteWhenDone(true);
 //   wait->setBlockedWidget(this);
 //   connect(wait, &EinvoiceVoidWait::confirmed, this, [..] { show the document again });
 //   connect(wait, &EinvoiceVoidWait::failed, this, [..] { showRefusal(this, EinvoiceVoidWait::failure()); });
@@ -43,6 +44,8 @@ public:
         number_ = number;
         invoiceKind_ = invoiceKind;
     }
+    // Deletes itself once the wait ended (a wait that has no owner).
+    void setDeleteWhenDone(bool on) { deleteWhenDone_ = on; }
     // Why the local void after the confirmation was refused; nullopt when it was done (or not asked for).
     const MaybeRefusal &localVoidRefusal() const { return localRefusal_; }
 
@@ -72,6 +75,7 @@ private:
     int maxReads_ = 7;
     int reads_ = 0;
     bool waiting_ = false;
+    bool deleteWhenDone_ = false;
 };
 
 }  // namespace orbel

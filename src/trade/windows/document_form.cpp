@@ -1239,6 +1239,7 @@ void TdocumentForm::voidInvoice()
     // invoice here even when this window was closed meanwhile.
     auto *wait = new EinvoiceVoidWait(db_, job.comp, job.kind, job.no);
     wait->setLocalVoid(text(QStringLiteral("stock_ivno")), invoiceKind());
+    wait->setDeleteWhenDone(true);
     wait->setBlockedWidget(this);
     voidWait_ = wait;
     connect(wait, &EinvoiceVoidWait::confirmed, this, [this, wait, no = job.no] {
