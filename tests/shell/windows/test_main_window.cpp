@@ -72,10 +72,10 @@ class TestMainWindow : public QObject {
     QTemporaryDir appDir;
     QList<FakeWindow *> made;
 
-    std::unique_ptr<MainWindow> makeMain(const QString &user = kAdminUser)
+    std::unique_ptr<MainWindow> makeMain(const QString &user = kAdminUser, UserSettings *settings = nullptr)
     {
         Session s = startSession(f.db->db(), QStringLiteral("ACME"), user, kHeadStore, appDir.path(), embeddedLinkSettingsFor());
-        auto w = std::make_unique<MainWindow>(s, fakeRegistry(&made), nullptr);
+        auto w = std::make_unique<MainWindow>(s, fakeRegistry(&made), settings);
         w->resize(1400, 900);
         w->show();
         return w;
@@ -302,6 +302,52 @@ private slots:
         // The close box offers a backup only on the embedded database: it is embedded here.
         QCOMPARE(messages.size(), 2);
         QCOMPARE(messages.back().text, QStringLiteral("是否要備份?"));
+    }
+
+    // An outside program that ends this one: nothing is given up before it has started.
+    void programAndEndGivesUpOnlyOnceStarted_data()
+    {
+        QTest::addColumn<bool>("executable");
+        QTest::addColumn<bool>("relative");  // named by a path relative to the working folder
+        QTest::addColumn<QString>("refusal"); // the message before the path; empty: started
+        QTest::newRow("relative path") << true << true << QStringLiteral("程式路徑必須是完整路徑: ");
+        QTest::newRow("not executable") << false << false << QStringLiteral("無法執行: ");
+        QTest::newRow("started") << true << false << QString();
+    }
+
+    void programAndEndGivesUpOnlyOnceStarted()
+    {
+        QFETCH(bool, executable);
+        QFETCH(bool, relative);
+        QFETCH(QString, refusal);
+        const QString script = appDir.filePath(QStringLiteral("trandata.sh"));
+        QFile::remove(script);
+        QFile program(script);
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\nexit 0\n");
+        program.close();
+        QFile::Permissions perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (executable) perms |= QFileDevice::ExeOwner;
+        QVERIFY(QFile::setPermissions(script, perms));
+        const QString tool = relative ? QDir::current().relativeFilePath(script) : script;
+        UserSettings settings(appDir.filePath(QStringLiteral("program.ini")));
+        settings.setValue(setting::TransferTool, tool);
+        QDir(appDir.path()).mkpath(QStringLiteral("temp"));
+        QFile csv(appDir.filePath(QStringLiteral("temp/outfile.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.close();
+
+        auto w = makeMain(kAdminUser, &settings);
+        QCOMPARE(w->openWindow(QStringLiteral("astock")), OpenResult::Opened);
+        w->menuAction(QStringLiteral("mi_trandata"))->trigger();
+
+        const bool started = refusal.isEmpty();
+        QCOMPARE(messages.size(), started ? 0 : 1);
+        if (!started) QCOMPARE(messages.front().text, refusal + tool);
+        QCOMPARE(Db(conn::Main).isValid(), !started);
+        QCOMPARE(w->childWindows().size(), started ? 0 : 1);
+        QCOMPARE(QFile::exists(csv.fileName()), !started);
+        QCOMPARE(w->isVisible(), !started);
     }
 };
 
