@@ -524,6 +524,7 @@ void MainWindow::openLinkSetup()
         setup_ = new SetupDialog(session_.appDir, SetupDialog::Mode::FromMenu, this);
         setup_->setAttribute(Qt::WA_DeleteOnClose);
         setup_->setSwitchAllowed([this] { return childWindows().isEmpty(); });
+        setup_->setConnectedSettings(session_.link);
         connect(setup_, &SetupDialog::switched, this, [this](const LinkSettings &s) {
             session_.link = s;
             session_.folders = resolveFolders(s, session_.appDir);
