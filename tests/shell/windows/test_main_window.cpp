@@ -112,9 +112,10 @@ private slots:
         QCOMPARE(dlg.windowTitle(), QStringLiteral("使用者登入"));
         QCOMPARE(dlg.companyBox()->currentText(), QStringLiteral("ACME"));
         QCOMPARE(dlg.storeBox()->currentText(), kHeadStore);
-        // Users of the store ordered by name: "O'Neil" before "管理者".
-        QCOMPARE(dlg.userBox()->currentText(), QStringLiteral("norights"));
-        dlg.userBox()->setCurrentText(kAdminUser);
+        // Users of the store ordered by name: "O'Neil" before "管理者"; a
+        // workstation without a remembered login starts as the administrator.
+        QCOMPARE(dlg.userBox()->itemText(0), QStringLiteral("norights"));
+        QCOMPARE(dlg.userBox()->currentText(), kAdminUser);
 
         // Enter moves on and never presses the login button.
         dlg.passwordEdit()->setFocus();
@@ -141,6 +142,41 @@ private slots:
         QCOMPARE(settings.value(setting::Store), kHeadStore);
         // Two attempts passed the company check: empty counter -> 1, then +1 each.
         QCOMPARE(Db(conn::Main).scalar(QStringLiteral("select comp_no from company")).toInt(), 3);
+    }
+
+    void loginStartsOnTheRememberedOrTheHeadStore_data()
+    {
+        QTest::addColumn<QString>("rememberedStore");
+        QTest::addColumn<QString>("rememberedUser");
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("user");
+        QTest::newRow("nothing remembered") << "" << "" << kHeadStore << kAdminUser;
+        QTest::newRow("the last login") << "二號店" << "clerk2" << "二號店" << "clerk2";
+    }
+
+    // The second store sorts before the head store, and its clerk's name before the administrator's.
+    void loginStartsOnTheRememberedOrTheHeadStore()
+    {
+        QFETCH(QString, rememberedStore);
+        QFETCH(QString, rememberedUser);
+        QFETCH(QString, store);
+        QFETCH(QString, user);
+        Db db(conn::Main);
+        db.exec(QStringLiteral("insert into store (comp, store_no) values (?,?)"), {QStringLiteral("ACME"), QStringLiteral("二號店")});
+        for (const char *no : {"clerk2", "aclerk"})
+            db.exec(QStringLiteral("insert into account (comp, user_no, user_name, user_pas, user_store) values (?,?,?,?,?)"),
+                    {QStringLiteral("ACME"), QString::fromLatin1(no), QStringLiteral("Lee"), QStringLiteral("x"), QStringLiteral("二號店")});
+        UserSettings settings(appDir.filePath(QStringLiteral("remembered.ini")));
+        settings.setValue(setting::Comp, rememberedStore.isEmpty() ? QString() : QStringLiteral("ACME"));
+        settings.setValue(setting::Store, rememberedStore);
+        settings.setValue(setting::User, rememberedUser);
+        LoginDialog dlg(db, &settings, appDir.path());
+        dlg.show();
+        QCOMPARE(dlg.companyBox()->currentText(), QStringLiteral("ACME"));
+        QCOMPARE(dlg.storeBox()->itemText(0), QStringLiteral("二號店"));
+        QCOMPARE(dlg.storeBox()->currentText(), store);
+        QCOMPARE(dlg.userBox()->currentText(), user);
+        QVERIFY(messages.isEmpty());
     }
 
     void captionAndMenu()
