@@ -66,13 +66,20 @@ QString datedBackupPath(const QString &appDir)
                                      .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
 }
 
-QString startOutsideProgram(const QString &path, const QStringList &args, const QString &workDir)
+QString outsideProgramRefusal(const QString &path)
 {
     if (path.trimmed().isEmpty()) return QStringLiteral("尚未設定!");
     QFileInfo fi(path);
     if (!fi.isAbsolute()) return QStringLiteral("程式路徑必須是完整路徑: %1").arg(path);
     if (!fi.isFile()) return QStringLiteral("找不到程式: %1").arg(path);
     if (!fi.isExecutable()) return QStringLiteral("無法執行: %1").arg(path);
+    return {};
+}
+
+QString startOutsideProgram(const QString &path, const QStringList &args, const QString &workDir)
+{
+    if (QString refusal = outsideProgramRefusal(path); !refusal.isEmpty()) return refusal;
+    QFileInfo fi(path);
     if (!QProcess::startDetached(fi.absoluteFilePath(), args, workDir.isEmpty() ? fi.absolutePath() : workDir))
         return QStringLiteral("無法啟動: %1").arg(path);
     return {};

@@ -21,6 +21,10 @@ BackupResult backupSqliteFile(const QString &source, const QString &target);
 // The dated name under <appDir>/backup/, e.g. backup/basedb-20261213-143000.db
 QString datedBackupPath(const QString &appDir);
 
+// Why path cannot be started (not set, not absolute, missing, not
+// executable); empty when it can. Callers check before giving anything up.
+QString outsideProgramRefusal(const QString &path);
+
 // Starts a configured outside program by its absolute path with an argument
 // list, never through a shell. Returns the error text, empty on success.
 QString startOutsideProgram(const QString &path, const QStringList &args = {}, const QString &workDir = {});

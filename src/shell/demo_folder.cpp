@@ -16,14 +16,18 @@ namespace orbel {
 
 namespace {
 const QString kDemoComp = QStringLiteral("DEMO");
+// Numbers are allotted in books of fifty.
+constexpr int kDemoBook = 50;
 
 // The company's details, the second store and the clerks.
 void addDemoCompany(const Db &db, const QString &password)
 {
     Transaction tx(db);
-    db.exec(QStringLiteral("update company set comp_title = ?, comp_tel = ?, comp_add = ?, comp_invno = ? where comp_name = ?"),
+    // The demo prints its invoices, so a new slip is ready to invoice.
+    db.exec(QStringLiteral("update company set comp_title = ?, comp_tel = ?, comp_add = ?, comp_invno = ?, pos3 = ? "
+                           "where comp_name = ?"),
             {QStringLiteral("示範汽車保養廠"), QStringLiteral("02-2345-6789"), QStringLiteral("台北市中正區重慶南路一段100號"),
-             QStringLiteral("12345675"), kDemoComp});
+             QStringLiteral("12345675"), QStringLiteral("Y"), kDemoComp});
     // The company's own invoicing row was made before it had these.
     db.exec(QStringLiteral("update comp_inv set inv_no = c.comp_invno, inv_title = c.comp_title, inv_add = c.comp_add, "
                            "inv_tel = c.comp_tel from company c where c.comp_name = comp_inv.comp and comp_inv.comp = ? "
@@ -68,6 +72,44 @@ QString addSmallDemo(const Db &db)
 }
 }  // namespace
 
+QString demoInvoiceLetters(const InvoicePeriod &p)
+{
+    const int index = p.year.toInt() * 6 + p.month.toInt() / 2;
+    return QString(QChar(u'A' + (index / 26) % 26)) + QChar(u'A' + index % 26);
+}
+
+int addDemoInvoiceBooks(const Db &db, const QString &comp, const QDate &today)
+{
+    const QString kind = db.scalar(QStringLiteral("select comp_invtype from company where comp_name = ?"), {comp}).toString();
+    QStringList stores;
+    for (const QSqlRecord &r : db.rows(QStringLiteral("select store_no from store where comp = ? order by store_no"), {comp}))
+        stores << text(r, QStringLiteral("store_no"));
+    const InvoicePeriod current = invoicePeriod(today);
+    const QDate next = QDate(today.year(), current.month.toInt(), 1).addMonths(2);
+    int added = 0;
+    Transaction tx(db);
+    for (const QDate &day : {today, next}) {
+        const InvoicePeriod p = invoicePeriod(day);
+        const QString letters = demoInvoiceLetters(p);
+        const QString last = db.scalar(QStringLiteral("select max(inv_no) from inv_set where comp = ? and inv_year = ? and inv_mon = ? "
+                                                      "and inv_type = ? and inv_comp = ? and inv_no like ?"),
+                                       {comp, p.year, p.month, kind, comp, letters + QLatin1Char('%')})
+                                 .toString();
+        // The first whole book after what the period has.
+        qint64 first = last.isEmpty() ? 0 : (last.mid(2).toLongLong() + kDemoBook) / kDemoBook * kDemoBook;
+        for (const QString &store : stores) {
+            const InvoiceBook book{comp, p.year, p.month, kind, store, comp};
+            const auto r = generateInvoiceNumbers(db, book, letters + QStringLiteral("%1").arg(first, 8, 10, QLatin1Char('0')),
+                                                  QString::number(kDemoBook));
+            if (const auto *refusal = std::get_if<Refusal>(&r)) throw DbError(refusal->text);
+            added += std::get<int>(r);
+            first += kDemoBook;
+        }
+    }
+    tx.commit();
+    return added;
+}
+
 DemoResult createDemoFolder(const QString &dirPath) { return createDemoFolder(dirPath, addSmallDemo); }
 
 DemoResult createDemoFolder(const QString &dirPath, const std::function<QString(const Db &db)> &fill)
@@ -90,6 +132,7 @@ DemoResult createDemoFolder(const QString &dirPath, const std::function<QString(
             const Db db(name);
             addDemoCompany(db, r.login.password);
             r.error = fill(db);
+            if (r.error.isEmpty()) addDemoInvoiceBooks(db, kDemoComp, QDate::currentDate());
         } catch (const DbError &e) {
             r.error = e.text();
         }

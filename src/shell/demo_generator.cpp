@@ -345,8 +345,7 @@ bool ShopGenerator::addNumbers(const Db &db, int store, const QDate &day, int co
 void ShopGenerator::addBooks(const QDate &day)
 {
     period_ = invoicePeriod(day);
-    const int index = period_.year.toInt() * 6 + period_.month.toInt() / 2;
-    letters_ = QString(QChar(u'A' + (index / 26) % 26)) + QChar(u'A' + index % 26);
+    letters_ = demoInvoiceLetters(period_);
     nextInvoice_.assign(stores_.size(), 0);
     qint64 sales = 0;
     for (QDate d = day; d <= last_ && invoicePeriod(d) == period_; d = d.addDays(1)) sales += salesOn_[size_t(first_.daysTo(d))];

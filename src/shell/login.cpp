@@ -1,6 +1,7 @@
 #include "login.h"
 
 #include "platform/password.h"
+#include "shell/company_setup.h"
 
 namespace orbel {
 
@@ -32,6 +33,28 @@ QStringList loginUsers(const Db &db, const QString &comp, const QString &store, 
         : QStringLiteral("select user_no from account where comp = ? and user_store = ? order by user_no");
     for (const QSqlRecord &r : db.rows(sql, {comp, store})) out << text(r, QStringLiteral("user_no"));
     return out;
+}
+
+QString headStore(const Db &db, const QString &comp)
+{
+    QStringList stores;
+    for (const QSqlRecord &r : db.rows(QStringLiteral("select store_no from store where comp = ? order by store_no"), {comp}))
+        stores << text(r, QStringLiteral("store_no"));
+    if (stores.contains(kHeadStore)) return kHeadStore;
+    return stores.isEmpty() ? QString() : stores.front();
+}
+
+LoginChoice firstLoginChoice(const Db &db)
+{
+    LoginChoice c;
+    const QStringList companies = loginCompanies(db);
+    if (companies.isEmpty()) return c;
+    c.comp = companies.front();
+    c.store = headStore(db, c.comp);
+    if (db.exists(QStringLiteral("select 1 from account where comp = ? and user_no = ? and user_store = ?"),
+                  {c.comp, kAdminUser, c.store}))
+        c.user = kAdminUser;
+    return c;
 }
 
 LoginResult attemptLogin(const Db &db, const LoginAttempt &a)

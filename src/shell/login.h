@@ -14,6 +14,18 @@ QStringList loginStores(const Db &db, const QString &comp);
 enum class UserOrder { ByName, ByNumber };
 QStringList loginUsers(const Db &db, const QString &comp, const QString &store, UserOrder order);
 
+// The company's head store: the store a new company starts with (總公司)
+// while it has it, else its first store by number; empty without stores.
+QString headStore(const Db &db, const QString &comp);
+
+// Where a workstation that remembers no login starts: the first company, its
+// head store, and the administrator when that user works there. Empty values
+// leave the lists on their first items.
+struct LoginChoice {
+    QString comp, store, user;
+};
+LoginChoice firstLoginChoice(const Db &db);
+
 struct LoginAttempt {
     QString comp, store, user, password;
 };

@@ -69,6 +69,8 @@ private slots:
     void counterCountsEveryCheckedAttempt();
     void legacyPlainBecomesHash();
     void lists();
+    void firstLoginChoice_data();
+    void firstLoginChoice();
     void session_data();
     void session();
     void taxKindWord_data();
@@ -212,6 +214,56 @@ void TestLogin::lists()
              (QStringList{"u0", "u1", "u3"}));
     QCOMPARE(loginUsers(db, QStringLiteral("A"), QStringLiteral("S2"), UserOrder::ByName), QStringList{"u2"});
     QVERIFY(loginUsers(db, QStringLiteral("A"), QStringLiteral("S9"), UserOrder::ByNumber).isEmpty());
+}
+
+void TestLogin::firstLoginChoice_data()
+{
+    QTest::addColumn<QStringList>("companies");
+    QTest::addColumn<QStringList>("stores");    // "comp|store_no"
+    QTest::addColumn<QStringList>("accounts");  // "comp|user_no|user_name|user_store"
+    QTest::addColumn<QStringList>("expected");  // comp, store, user
+
+    const QStringList demoStores{"D|二號店", "D|總公司"};
+    QTest::newRow("head office before a store of a lower number")
+        << QStringList{"D"} << demoStores << QStringList{"D|clerk2|李小華|二號店", "D|clerk1|王小明|總公司", "D|admin|管理者|總公司"}
+        << QStringList{"D", "總公司", "admin"};
+    QTest::newRow("first company by code")
+        << QStringList{"B", "A"} << QStringList{"B|總公司", "A|總公司"} << QStringList{"B|admin|管理者|總公司", "A|admin|管理者|總公司"}
+        << QStringList{"A", "總公司", "admin"};
+    QTest::newRow("no head office: first store by number")
+        << QStringList{"D"} << QStringList{"D|S2", "D|S1"} << QStringList{"D|admin|管理者|S1", "D|u2|林二|S2"}
+        << QStringList{"D", "S1", "admin"};
+    QTest::newRow("administrator at another store")
+        << QStringList{"D"} << demoStores << QStringList{"D|admin|管理者|二號店", "D|clerk1|王小明|總公司"}
+        << QStringList{"D", "總公司", ""};
+    QTest::newRow("another company's administrator")
+        << QStringList{"A", "B"} << QStringList{"A|總公司"} << QStringList{"B|admin|管理者|總公司", "A|u1|陳一|總公司"}
+        << QStringList{"A", "總公司", ""};
+    QTest::newRow("no stores") << QStringList{"D"} << QStringList{} << QStringList{"D|admin|管理者|總公司"}
+                               << QStringList{"D", "", ""};
+    QTest::newRow("no company") << QStringList{} << QStringList{} << QStringList{} << QStringList{"", "", ""};
+}
+
+void TestLogin::firstLoginChoice()
+{
+    QFETCH(QStringList, companies);
+    QFETCH(QStringList, stores);
+    QFETCH(QStringList, accounts);
+    QFETCH(QStringList, expected);
+    ORBEL_TEST_DB(t);
+    const Db db = t.db();
+    for (const QString &c : companies) db.exec(QStringLiteral("insert into company (comp_name) values (?)"), {c});
+    for (const QString &row : stores) {
+        const QStringList v = row.split(QLatin1Char('|'));
+        db.exec(QStringLiteral("insert into store (comp, store_no) values (?,?)"), {v[0], v[1]});
+    }
+    for (const QString &row : accounts) {
+        const QStringList v = row.split(QLatin1Char('|'));
+        addAccount(db, v[0], v[1], v[2], QString(), v[3]);
+    }
+    const LoginChoice c = orbel::firstLoginChoice(db);
+    QCOMPARE((QStringList{c.comp, c.store, c.user}), expected);
+    if (!c.comp.isEmpty()) QCOMPARE(headStore(db, c.comp), c.store);
 }
 
 void TestLogin::session_data()

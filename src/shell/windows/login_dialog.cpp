@@ -74,10 +74,11 @@ LoginDialog::LoginDialog(const Db &db, UserSettings *settings, const QString &ap
     // The last login comes first; lists that no longer hold it start at their first item.
     filling_ = true;
     try {
-        fillBox(company_, loginCompanies(db_), settings_->value(setting::Comp));
-        fillBox(store_, loginStores(db_, company_->currentText()), settings_->value(setting::Store));
-        fillBox(user_, loginUsers(db_, company_->currentText(), store_->currentText(), UserOrder::ByName),
-                settings_->value(setting::User));
+        LoginChoice last{settings_->value(setting::Comp), settings_->value(setting::Store), settings_->value(setting::User)};
+        if (last.comp.isEmpty() && last.store.isEmpty() && last.user.isEmpty()) last = firstLoginChoice(db_);
+        fillBox(company_, loginCompanies(db_), last.comp);
+        fillBox(store_, loginStores(db_, company_->currentText()), last.store);
+        fillBox(user_, loginUsers(db_, company_->currentText(), store_->currentText(), UserOrder::ByName), last.user);
     } catch (const DbError &e) {
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
     }

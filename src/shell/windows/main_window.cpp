@@ -385,11 +385,12 @@ bool MainWindow::backupNow(bool quiet)
 {
     const QString tool = settings_ ? settings_->value(setting::BackupTool) : QString();
     if (!tool.isEmpty()) {
-        closeAllConnections();
         if (QString err = startOutsideProgram(tool, {}, session_.appDir); !err.isEmpty()) {
             showMessage(this, MessageKind::Error, QStringLiteral("錯誤"), err);
             return false;
         }
+        // Started: the backup tool gets the database to itself.
+        closeAllConnections();
         return true;
     }
     if (!session_.embeddedDatabase()) {
@@ -474,17 +475,21 @@ void MainWindow::runProgramItem(const MenuEntry &e)
                                                       : setting::SmsTool;
     const QString tool = settings_ ? settings_->value(key) : QString();
     if (tool.isEmpty() || !QFileInfo(tool).isFile()) return notSet();
-    if (e.kind == MenuKind::ProgramAndEnd) {
-        // The outside program gets the database to itself: windows close through their own handling first.
-        if (!closeTaskWindows()) return;
-        emptyFolderFiles(session_.folders.tempFolder);
-        closeAllConnections();
+    // A program that cannot start gives nothing up: windows and database stay.
+    if (QString err = outsideProgramRefusal(tool); !err.isEmpty()) {
+        showMessage(this, MessageKind::Error, QStringLiteral("錯誤"), err);
+        return;
     }
+    // Windows close through their own handling (unsaved edits) first.
+    if (e.kind == MenuKind::ProgramAndEnd && !closeTaskWindows()) return;
     if (QString err = startOutsideProgram(tool, {}, session_.appDir); !err.isEmpty()) {
         showMessage(this, MessageKind::Error, QStringLiteral("錯誤"), err);
         return;
     }
     if (e.kind == MenuKind::ProgramAndEnd) {
+        // Started: the outside program gets the database to itself.
+        emptyFolderFiles(session_.folders.tempFolder);
+        closeAllConnections();
         leaving_ = true;
         close();
     }
@@ -519,6 +524,7 @@ void MainWindow::openLinkSetup()
         setup_ = new SetupDialog(session_.appDir, SetupDialog::Mode::FromMenu, this);
         setup_->setAttribute(Qt::WA_DeleteOnClose);
         setup_->setSwitchAllowed([this] { return childWindows().isEmpty(); });
+        setup_->setConnectedSettings(session_.link);
         connect(setup_, &SetupDialog::switched, this, [this](const LinkSettings &s) {
             session_.link = s;
             session_.folders = resolveFolders(s, session_.appDir);

@@ -115,15 +115,21 @@ void SetupDialog::confirm()
                     QStringLiteral("請先關閉所有作業視窗, 再變更資料庫連結!"));
         return;
     }
-    if (QString err = writeLinkFile(QDir(appDir_).filePath(kLinkFileName), s); !err.isEmpty()) {
-        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), failed, err);
-        return;
-    }
-    if (QString err = connectAll(s, appDir_); !err.isEmpty()) {
+    // The file is written last, and whole (a failed write leaves the old
+    // one), so it names new settings only once the program runs on them.
+    QString err = connectAll(s, appDir_);
+    if (err.isEmpty()) err = writeLinkFile(QDir(appDir_).filePath(kLinkFileName), s);
+    if (!err.isEmpty()) {
+        if (!connected_) {
+            closeAllConnections();
+        } else if (QString back = connectAll(*connected_, appDir_); !back.isEmpty()) {
+            err += QLatin1Char('\n') + back;
+        }
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), failed, err);
         return;
     }
     held_ = s;
+    connected_ = s;
     emit switched(s);
     accept();
 }

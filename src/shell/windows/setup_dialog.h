@@ -1,12 +1,14 @@
 #pragma once
 // "資料庫設定": the database kind, server, name, user, password and folders
-// of link.txt. New settings are tried on a throw-away connection first; only
-// then is the file written and the program switched over.
+// of link.txt. New settings are tried on a throw-away connection first, then
+// the program switches over, and only then is the file written; a failure
+// goes back to the connections and the file as they were.
 
 #include "platform/link_file.h"
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -23,6 +25,10 @@ public:
 
     // The main window allows switching only while no task window is open.
     void setSwitchAllowed(std::function<bool()> f) { switchAllowed_ = std::move(f); }
+    // The settings the connections are open on now; a failed switch reopens
+    // them. Unset (the connection failed at start): a failed switch leaves
+    // nothing open.
+    void setConnectedSettings(const LinkSettings &s) { connected_ = s; }
     LinkSettings current() const;
     // Why the dialog opened by itself (the connection failed), shown above the fields.
     void setReason(const QString &text);
@@ -49,6 +55,7 @@ private:
     QString appDir_;
     Mode mode_;
     LinkSettings held_;  // port, mark and temporary folder travel along unchanged
+    std::optional<LinkSettings> connected_;
     std::function<bool()> switchAllowed_;
     QComboBox *kind_;
     QLineEdit *host_, *database_, *user_, *password_, *dbFolder_, *picFolder_;

@@ -72,10 +72,10 @@ class TestMainWindow : public QObject {
     QTemporaryDir appDir;
     QList<FakeWindow *> made;
 
-    std::unique_ptr<MainWindow> makeMain(const QString &user = kAdminUser)
+    std::unique_ptr<MainWindow> makeMain(const QString &user = kAdminUser, UserSettings *settings = nullptr)
     {
         Session s = startSession(f.db->db(), QStringLiteral("ACME"), user, kHeadStore, appDir.path(), embeddedLinkSettingsFor());
-        auto w = std::make_unique<MainWindow>(s, fakeRegistry(&made), nullptr);
+        auto w = std::make_unique<MainWindow>(s, fakeRegistry(&made), settings);
         w->resize(1400, 900);
         w->show();
         return w;
@@ -112,9 +112,10 @@ private slots:
         QCOMPARE(dlg.windowTitle(), QStringLiteral("使用者登入"));
         QCOMPARE(dlg.companyBox()->currentText(), QStringLiteral("ACME"));
         QCOMPARE(dlg.storeBox()->currentText(), kHeadStore);
-        // Users of the store ordered by name: "O'Neil" before "管理者".
-        QCOMPARE(dlg.userBox()->currentText(), QStringLiteral("norights"));
-        dlg.userBox()->setCurrentText(kAdminUser);
+        // Users of the store ordered by name: "O'Neil" before "管理者"; a
+        // workstation without a remembered login starts as the administrator.
+        QCOMPARE(dlg.userBox()->itemText(0), QStringLiteral("norights"));
+        QCOMPARE(dlg.userBox()->currentText(), kAdminUser);
 
         // Enter moves on and never presses the login button.
         dlg.passwordEdit()->setFocus();
@@ -141,6 +142,41 @@ private slots:
         QCOMPARE(settings.value(setting::Store), kHeadStore);
         // Two attempts passed the company check: empty counter -> 1, then +1 each.
         QCOMPARE(Db(conn::Main).scalar(QStringLiteral("select comp_no from company")).toInt(), 3);
+    }
+
+    void loginStartsOnTheRememberedOrTheHeadStore_data()
+    {
+        QTest::addColumn<QString>("rememberedStore");
+        QTest::addColumn<QString>("rememberedUser");
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("user");
+        QTest::newRow("nothing remembered") << "" << "" << kHeadStore << kAdminUser;
+        QTest::newRow("the last login") << "二號店" << "clerk2" << "二號店" << "clerk2";
+    }
+
+    // The second store sorts before the head store, and its clerk's name before the administrator's.
+    void loginStartsOnTheRememberedOrTheHeadStore()
+    {
+        QFETCH(QString, rememberedStore);
+        QFETCH(QString, rememberedUser);
+        QFETCH(QString, store);
+        QFETCH(QString, user);
+        Db db(conn::Main);
+        db.exec(QStringLiteral("insert into store (comp, store_no) values (?,?)"), {QStringLiteral("ACME"), QStringLiteral("二號店")});
+        for (const char *no : {"clerk2", "aclerk"})
+            db.exec(QStringLiteral("insert into account (comp, user_no, user_name, user_pas, user_store) values (?,?,?,?,?)"),
+                    {QStringLiteral("ACME"), QString::fromLatin1(no), QStringLiteral("Lee"), QStringLiteral("x"), QStringLiteral("二號店")});
+        UserSettings settings(appDir.filePath(QStringLiteral("remembered.ini")));
+        settings.setValue(setting::Comp, rememberedStore.isEmpty() ? QString() : QStringLiteral("ACME"));
+        settings.setValue(setting::Store, rememberedStore);
+        settings.setValue(setting::User, rememberedUser);
+        LoginDialog dlg(db, &settings, appDir.path());
+        dlg.show();
+        QCOMPARE(dlg.companyBox()->currentText(), QStringLiteral("ACME"));
+        QCOMPARE(dlg.storeBox()->itemText(0), QStringLiteral("二號店"));
+        QCOMPARE(dlg.storeBox()->currentText(), store);
+        QCOMPARE(dlg.userBox()->currentText(), user);
+        QVERIFY(messages.isEmpty());
     }
 
     void captionAndMenu()
@@ -302,6 +338,52 @@ private slots:
         // The close box offers a backup only on the embedded database: it is embedded here.
         QCOMPARE(messages.size(), 2);
         QCOMPARE(messages.back().text, QStringLiteral("是否要備份?"));
+    }
+
+    // An outside program that ends this one: nothing is given up before it has started.
+    void programAndEndGivesUpOnlyOnceStarted_data()
+    {
+        QTest::addColumn<bool>("executable");
+        QTest::addColumn<bool>("relative");  // named by a path relative to the working folder
+        QTest::addColumn<QString>("refusal"); // the message before the path; empty: started
+        QTest::newRow("relative path") << true << true << QStringLiteral("程式路徑必須是完整路徑: ");
+        QTest::newRow("not executable") << false << false << QStringLiteral("無法執行: ");
+        QTest::newRow("started") << true << false << QString();
+    }
+
+    void programAndEndGivesUpOnlyOnceStarted()
+    {
+        QFETCH(bool, executable);
+        QFETCH(bool, relative);
+        QFETCH(QString, refusal);
+        const QString script = appDir.filePath(QStringLiteral("trandata.sh"));
+        QFile::remove(script);
+        QFile program(script);
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\nexit 0\n");
+        program.close();
+        QFile::Permissions perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (executable) perms |= QFileDevice::ExeOwner;
+        QVERIFY(QFile::setPermissions(script, perms));
+        const QString tool = relative ? QDir::current().relativeFilePath(script) : script;
+        UserSettings settings(appDir.filePath(QStringLiteral("program.ini")));
+        settings.setValue(setting::TransferTool, tool);
+        QDir(appDir.path()).mkpath(QStringLiteral("temp"));
+        QFile csv(appDir.filePath(QStringLiteral("temp/outfile.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.close();
+
+        auto w = makeMain(kAdminUser, &settings);
+        QCOMPARE(w->openWindow(QStringLiteral("astock")), OpenResult::Opened);
+        w->menuAction(QStringLiteral("mi_trandata"))->trigger();
+
+        const bool started = refusal.isEmpty();
+        QCOMPARE(messages.size(), started ? 0 : 1);
+        if (!started) QCOMPARE(messages.front().text, refusal + tool);
+        QCOMPARE(Db(conn::Main).isValid(), !started);
+        QCOMPARE(w->childWindows().size(), started ? 0 : 1);
+        QCOMPARE(QFile::exists(csv.fileName()), !started);
+        QCOMPARE(w->isVisible(), !started);
     }
 };
 
