@@ -368,12 +368,14 @@ QWidget *Tsysset::buildInvoiceTab()
 
     auto *group = new QGroupBox(QStringLiteral("其他發票公司設定"), w);
     auto *gv = new QVBoxLayout(group);
+    // Typing in the grid changes the rows: it takes the right to save them.
+    const bool mayEdit = rights().canSave;
     invoiceModel_ = new RecordSetModel(invoiceCos_,
-                                       {{QStringLiteral("inv_name"), QStringLiteral("公司簡稱"), true, QString()},
-                                        {QStringLiteral("inv_no"), QStringLiteral("統一編號"), true, QString()},
-                                        {QStringLiteral("inv_title"), QStringLiteral("發票抬頭"), true, QString()},
-                                        {QStringLiteral("inv_add"), QStringLiteral("發票地址"), true, QString()},
-                                        {QStringLiteral("inv_tel"), QStringLiteral("聯絡電話"), true, QString()}},
+                                       {{QStringLiteral("inv_name"), QStringLiteral("公司簡稱"), mayEdit, QString()},
+                                        {QStringLiteral("inv_no"), QStringLiteral("統一編號"), mayEdit, QString()},
+                                        {QStringLiteral("inv_title"), QStringLiteral("發票抬頭"), mayEdit, QString()},
+                                        {QStringLiteral("inv_add"), QStringLiteral("發票地址"), mayEdit, QString()},
+                                        {QStringLiteral("inv_tel"), QStringLiteral("聯絡電話"), mayEdit, QString()}},
                                        this);
     invoiceGrid_ = new TfrmColorDBGrid(group);
     invoiceGrid_->setObjectName(QStringLiteral("invoiceGrid"));
@@ -826,16 +828,24 @@ void Tsysset::addInvoiceCompany()
 void Tsysset::deleteInvoiceCompany()
 {
     const int row = invoiceGrid_->currentIndex().isValid() ? invoiceGrid_->currentIndex().row() : invoiceCos_->current();
-    if (!rights().canDelete || row < 0) return;
+    if (!checkRight(this, rights().canDelete) || row < 0) return;
+    // Deleting writes the deletion alone: other rows wait for "存檔" and its checks.
+    if (auto r = checkDeleteAlone(*invoiceCos_, row)) {
+        showRefusal(this, *r);
+        return;
+    }
     if (!askYesNo(this, MessageKind::Warning, QStringLiteral("刪除確認"), QStringLiteral("確定要刪除嗎?"))) return;
     invoiceCos_->remove(row);
-    if (auto r = saveRecordSets(db_, {invoiceCos_})) showRefusal(this, *r);
+    if (auto r = saveRecordSets(db_, {invoiceCos_})) {
+        showRefusal(this, *r);
+        invoiceCos_->cancel();
+    }
     refresh();
 }
 
 void Tsysset::saveInvoiceCompanies()
 {
-    if (!rights().canSave || shownComp().isEmpty()) return;
+    if (!checkRight(this, rights().canSave) || shownComp().isEmpty()) return;
     if (QWidget *f = QApplication::focusWidget(); f && invoiceGrid_->isAncestorOf(f)) invoiceGrid_->setFocus();
     if (auto r = prepareInvoiceCompanies(*invoiceCos_)) {
         showRefusal(this, *r);

@@ -8,6 +8,7 @@
 #include "shell/windows/messages.h"
 #include "shell/windows/sysset_window.h"
 #include "shell/windows/toolbar.h"
+#include "support/rights_letters.h"
 #include "support/window_fixture.h"
 
 #include <QCheckBox>
@@ -276,6 +277,48 @@ private slots:
                  QStringLiteral("分公司"));
         QCOMPARE(db().scalar(QStringLiteral("select comp_key from company where comp_name = 'ACME'")).toString(),
                  QStringLiteral("SECRET-KEY"));
+    }
+
+    void deletingAnInvoiceCompanyWritesThatAlone()
+    {
+        db().exec(QStringLiteral("update comp_inv set inv_no = '12345678' where comp = 'ACME'"));
+        db().insert(QStringLiteral("comp_inv"), {{QStringLiteral("comp"), QStringLiteral("ACME")},
+                                                 {QStringLiteral("inv_name"), QStringLiteral("分公司")},
+                                                 {QStringLiteral("inv_no"), QStringLiteral("87654321")}});
+        Tsysset w(context());
+        w.show();
+        auto *m = w.invoiceGrid()->model();
+        QCOMPARE(w.invoiceCompanies()->count(), 2);
+        const int branch = w.invoiceCompanies()->find(QStringLiteral("inv_name"), QStringLiteral("分公司"));
+        w.button(QStringLiteral("invoice新增"))->click();
+        QVERIFY(m->setData(m->index(2, 0), QStringLiteral("無統編")));
+        w.invoiceGrid()->setCurrentIndex(m->index(branch, 0));
+        w.button(QStringLiteral("invoice刪除"))->click();
+        // Refused, saying why, before asking: the row without a tax number is not written.
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.front().caption, QStringLiteral("操作錯誤"));
+        QCOMPARE(messages.front().text, QStringLiteral("尚有未存檔的修改, 請先存檔或取消後再刪除!"));
+        QCOMPARE(count(QStringLiteral("select count(*) from comp_inv where comp = 'ACME'")), 2);
+        QCOMPARE(count(QStringLiteral("select count(*) from comp_inv where inv_name = '無統編'")), 0);
+
+        // Saved, the row takes the grid's checks; then the deletion goes alone.
+        w.button(QStringLiteral("invoice存檔"))->click();
+        QCOMPARE(count(QStringLiteral("select count(*) from comp_inv where comp = 'ACME'")), 2);
+        w.invoiceGrid()->setCurrentIndex(m->index(w.invoiceCompanies()->find(QStringLiteral("inv_name"), QStringLiteral("分公司")), 0));
+        w.button(QStringLiteral("invoice刪除"))->click();
+        QCOMPARE(messages.back().text, QStringLiteral("確定要刪除嗎?"));
+        QCOMPARE(count(QStringLiteral("select count(*) from comp_inv where comp = 'ACME'")), 1);
+        QCOMPARE(db().scalar(QStringLiteral("select inv_no from comp_inv where comp = 'ACME'")).toString(), QStringLiteral("12345678"));
+    }
+
+    void invoiceCompaniesTakeTheSaveRightToEdit()
+    {
+        Tsysset w(context(test::rightsOf(QStringLiteral("adp"))));
+        w.show();
+        auto *m = w.invoiceGrid()->model();
+        QVERIFY(!w.invoiceGrid()->isEditable());
+        QVERIFY(!m->setData(m->index(0, 1), QStringLiteral("87654321")));
+        QVERIFY(!w.invoiceCompanies()->hasChanges());
     }
 
     void tradeSettingsOfTheCompanyShown()
