@@ -586,7 +586,7 @@ void Tsysset::codeTyped()
 
 void Tsysset::onInsert()
 {
-    if (!rights().canAdd || companies_->state() != DataState::Browse || companies_->hasChanges()) return;
+    if (!checkRight(this, rights().canAdd) || companies_->state() != DataState::Browse || companies_->hasChanges()) return;
     try {
         if (auto r = checkCanAddCompany(db_)) {
             showRefusal(this, *r);
@@ -605,7 +605,7 @@ void Tsysset::onInsert()
 
 void Tsysset::onPost()
 {
-    if (!rights().canSave && !insertingCompany()) return;
+    if (!insertingCompany() && !checkRight(this, rights().canSave)) return;
     if (companies_->state() == DataState::Browse && !companies_->hasChanges()) return;
     // A code still being typed counts.
     if (QLineEdit *code = fields_.value(QStringLiteral("comp_name")); code->hasFocus()) codeTyped();
@@ -647,7 +647,8 @@ void Tsysset::onPost()
 
 void Tsysset::onDelete()
 {
-    if (!rights().canDelete || companies_->state() != DataState::Browse || companies_->current() < 0) return;
+    if (!checkRight(this, rights().canDelete) || companies_->state() != DataState::Browse || companies_->current() < 0)
+        return;
     const QString comp = companies_->text(QStringLiteral("comp_name"));
     try {
         if (auto r = checkDeleteCompany(db_, comp, session().comp)) {
@@ -709,7 +710,7 @@ void Tsysset::closeEvent(QCloseEvent *event)
 
 void Tsysset::addCurrency()
 {
-    if (!rights().canAdd || shownComp().isEmpty()) return;
+    if (!checkRight(this, rights().canAdd) || shownComp().isEmpty()) return;
     deriving_ = true;
     const int row = currencies_->append(newCurrencyValues(shownComp()));
     setCurrencyDecimals(*currencies_, row, 0, thousands_->isChecked());
@@ -722,7 +723,7 @@ void Tsysset::addCurrency()
 void Tsysset::deleteCurrency()
 {
     const int row = currencyGrid_->currentIndex().isValid() ? currencyGrid_->currentIndex().row() : currencies_->current();
-    if (!rights().canDelete || row < 0) return;
+    if (!checkRight(this, rights().canDelete) || row < 0) return;
     // The code as stored: a renamed home currency is still the home currency.
     const QVariant saved = currencies_->savedValue(row, QStringLiteral("cuery_no"));
     const QString code = saved.isNull() ? currencies_->text(row, QStringLiteral("cuery_no")) : saved.toString();
@@ -737,7 +738,7 @@ void Tsysset::deleteCurrency()
 
 bool Tsysset::saveCurrencies()
 {
-    if (!rights().canSave || shownComp().isEmpty()) return false;
+    if (!checkRight(this, rights().canSave) || shownComp().isEmpty()) return false;
     if (QWidget *f = QApplication::focusWidget(); f && currencyGrid_->isAncestorOf(f)) currencyGrid_->setFocus();
     if (auto r = prepareCurrencies(*currencies_, thousands_->isChecked())) {
         showRefusal(this, *r);
@@ -797,7 +798,7 @@ void Tsysset::thousandsToggled(bool on)
 
 void Tsysset::saveSettings()
 {
-    if (!rights().canSave || shownComp().isEmpty()) return;
+    if (!checkRight(this, rights().canSave) || shownComp().isEmpty()) return;
     if (QWidget *f = QApplication::focusWidget(); f && settingsGrid_->isAncestorOf(f)) settingsGrid_->setFocus();
     deriving_ = true;
     deriveAllSettings(*settings_, thousands_->isChecked());
@@ -818,7 +819,7 @@ void Tsysset::saveSettings()
 
 void Tsysset::addInvoiceCompany()
 {
-    if (!rights().canAdd || shownComp().isEmpty()) return;
+    if (!checkRight(this, rights().canAdd) || shownComp().isEmpty()) return;
     const int row = invoiceCos_->append(newInvoiceCompanyValues(shownComp()));
     invoiceGrid_->setCurrentIndex(invoiceModel_->index(row, 0));
     invoiceGrid_->setFocus();
@@ -881,7 +882,7 @@ void Tsysset::loadTrade()
 void Tsysset::saveTrade()
 {
     const QString comp = shownComp();
-    if (!rights().canSave || comp.isEmpty()) return;
+    if (!checkRight(this, rights().canSave) || comp.isEmpty()) return;
     TradeSettings t;
     t.quot = tradeEdits_.value(QStringLiteral("quot"))->text();
     t.order = tradeEdits_.value(QStringLiteral("order"))->text();

@@ -4,6 +4,7 @@
 #include "masters/windows/category_list.h"
 #include "platform/password.h"
 #include "shell/company_setup.h"
+#include "shell/rights.h"
 #include "shell/windows/color_grid.h"
 #include "shell/windows/messages.h"
 #include "shell/windows/sysset_window.h"
@@ -11,6 +12,7 @@
 #include "support/rights_letters.h"
 #include "support/window_fixture.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -318,6 +320,56 @@ private slots:
         auto *m = w.invoiceGrid()->model();
         QVERIFY(!w.invoiceGrid()->isEditable());
         QVERIFY(!m->setData(m->index(0, 1), QStringLiteral("87654321")));
+        QVERIFY(!w.invoiceCompanies()->hasChanges());
+    }
+
+    void actionsRefusedWithoutTheirRight_data()
+    {
+        QTest::addColumn<QString>("button");  // a toolbar button's caption, or a tab's button
+        QTest::addColumn<QString>("rights");
+        QTest::newRow("新增") << "新增" << "sdp";
+        QTest::newRow("刪除") << "刪除" << "asp";
+        QTest::newRow("存檔") << "存檔" << "adp";
+        QTest::newRow("幣別 新增") << "currency新增" << "sdp";
+        QTest::newRow("幣別 刪除") << "currency刪除" << "asp";
+        QTest::newRow("幣別 存檔") << "currency存檔" << "adp";
+        QTest::newRow("參數 存檔") << "settings存檔" << "adp";
+        QTest::newRow("發票公司 新增") << "invoice新增" << "sdp";
+        QTest::newRow("發票公司 刪除") << "invoice刪除" << "asp";
+        QTest::newRow("發票公司 存檔") << "invoice存檔" << "adp";
+        QTest::newRow("貿易 存檔") << "trade存檔" << "adp";
+    }
+    void actionsRefusedWithoutTheirRight()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, rights);
+        QVERIFY(!createCompany(db(), {QStringLiteral("B"), {}, QStringLiteral("pw")}));
+        auto rowsNow = [] {
+            QList<int> n;
+            for (const char *t : {"company", "cuery", "sysset", "comp_inv", "trade_set", "nosetup"})
+                n << count(QStringLiteral("select count(*) from %1").arg(QLatin1String(t)));
+            return n;
+        };
+        const QList<int> before = rowsNow();
+        Tsysset w(context(test::rightsOf(rights)));
+        w.show();
+        w.toolbar()->nextButton()->click();  // B: a company that could be deleted
+        QCOMPARE(w.companies()->text(QStringLiteral("comp_name")), QStringLiteral("B"));
+        QAbstractButton *b = button == QStringLiteral("新增")   ? w.toolbar()->insertButton()
+                             : button == QStringLiteral("刪除") ? w.toolbar()->deleteButton()
+                             : button == QStringLiteral("存檔") ? static_cast<QAbstractButton *>(w.toolbar()->postButton())
+                                                                : w.button(button);
+        QVERIFY(b);
+        // A button left enabled: the handler itself refuses.
+        QVERIFY(!b->isEnabled());
+        b->setEnabled(true);
+        b->click();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.front().caption, noRightRefusal().caption);
+        QCOMPARE(messages.front().text, noRightRefusal().text);
+        QCOMPARE(rowsNow(), before);
+        QCOMPARE(w.companies()->count(), 2);
+        QVERIFY(!w.currencies()->hasChanges());
         QVERIFY(!w.invoiceCompanies()->hasChanges());
     }
 
