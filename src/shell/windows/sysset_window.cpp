@@ -171,6 +171,8 @@ QWidget *Tsysset::buildCompanyFields()
         {"comp_mail", "電子郵件", 3, 0, 50},   {"comp_invno", "統一編號", 3, 1, 50}, {"comp_invadd", "發票地址", 4, 0, 50},
         {"comp_cur", "記帳幣別", 4, 1, 50},    {"comp_title2", "英文抬頭", 5, 0, 255},
         {"comp_add2", "英文地址", 5, 1, 255},  {"comp_K", "K 帶", 6, 0, 0},          {"comp_H", "船帶", 6, 1, 0},
+        {"stock_lock", "庫存關帳日", 7, 0, 10}, {"acct_mono1", "對帳單備註1", 8, 0, 255},
+        {"acct_mono2", "對帳單備註2", 8, 1, 255},
     };
     for (const F &f : fields) {
         const QString column = QString::fromLatin1(f.column);
@@ -612,6 +614,11 @@ void Tsysset::onPost()
     const QString comp = companies_->text(QStringLiteral("comp_name"));
     if (comp.trimmed().isEmpty()) {
         showRefusal(this, Refusal{kCaption, QStringLiteral("公司編號不可以為空!")});
+        return;
+    }
+    if (auto r = prepareStockClosingDate(*companies_, companies_->current())) {
+        showRefusal(this, *r);
+        fields_.value(QStringLiteral("stock_lock"))->setFocus();
         return;
     }
     const bool isNew = insertingCompany();

@@ -373,6 +373,53 @@ private slots:
         QVERIFY(!w.invoiceCompanies()->hasChanges());
     }
 
+    void stockClosingDateAndStatementRemarks_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");  // empty when refused
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("a date") << "2026/03/31" << "2026/03/31" << false;
+        QTest::newRow("without leading zeros") << "2026/3/5" << "2026/03/05" << false;
+        QTest::newRow("none") << "" << "" << false;
+        QTest::newRow("no such day") << "2026/02/30" << "" << true;
+        QTest::newRow("day first") << "31/03/2026" << "" << true;
+        QTest::newRow("words") << "月底" << "" << true;
+    }
+    void stockClosingDateAndStatementRemarks()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(bool, refused);
+        db().exec(QStringLiteral("update company set stock_lock = '2025/12/31' where comp_name = 'ACME'"));
+        Tsysset w(context());
+        w.show();
+        QLineEdit *lock = w.field(QStringLiteral("stock_lock"));
+        QVERIFY(lock && w.field(QStringLiteral("acct_mono1")) && w.field(QStringLiteral("acct_mono2")));
+        QCOMPARE(lock->text(), QStringLiteral("2025/12/31"));
+        type(w.field(QStringLiteral("acct_mono1")), QStringLiteral("請於每月 25 日前付款"));
+        type(w.field(QStringLiteral("acct_mono2")), QStringLiteral("匯款帳號 012-345"));
+        type(lock, typed);
+        w.toolbar()->postButton()->click();
+        auto column = [](const char *c) {
+            return db().scalar(QStringLiteral("select %1 from company where comp_name = 'ACME'").arg(QLatin1String(c))).toString();
+        };
+        if (refused) {
+            QCOMPARE(messages.size(), 1);
+            QCOMPARE(messages.front().caption, QStringLiteral("資料錯誤"));
+            QCOMPARE(messages.front().text, QStringLiteral("庫存關帳日期錯誤, 請以 yyyy/mm/dd 輸入!"));
+            // Nothing of the company was written; the edits stay on the screen.
+            QCOMPARE(column("stock_lock"), QStringLiteral("2025/12/31"));
+            QCOMPARE(column("acct_mono1"), QString());
+            QVERIFY(w.companies()->hasChanges());
+            return;
+        }
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(column("stock_lock"), stored);
+        QCOMPARE(column("acct_mono1"), QStringLiteral("請於每月 25 日前付款"));
+        QCOMPARE(column("acct_mono2"), QStringLiteral("匯款帳號 012-345"));
+        QCOMPARE(lock->text(), stored);
+    }
+
     void tradeSettingsOfTheCompanyShown()
     {
         QVERIFY(!createCompany(db(), {QStringLiteral("B"), {}, QStringLiteral("pw")}));
