@@ -58,14 +58,16 @@ MaybeRefusal checkStoreRenames(const Db &db, const QString &comp, const RecordSe
     return std::nullopt;
 }
 
-int dropUnnamedStores(RecordSet &stores)
+int dropUnnamedStores(RecordSet &stores, bool keepTyped)
 {
     int n = 0;
-    for (int i = stores.count() - 1; i >= 0; --i)
+    for (int i = stores.count() - 1; i >= 0; --i) {
+        if (!stores.isNew(i) || (keepTyped && i == stores.current() && stores.state() == DataState::Insert)) continue;
         if (stores.text(i, QStringLiteral("store_no")).trimmed().isEmpty()) {
             stores.remove(i);
             ++n;
         }
+    }
     return n;
 }
 
@@ -74,6 +76,7 @@ MaybeRefusal checkStoreNames(const RecordSet &stores)
     QSet<QString> seen;
     for (int i = 0; i < stores.count(); ++i) {
         const QString name = stores.text(i, QStringLiteral("store_no"));
+        if (name.trimmed().isEmpty()) return Refusal{QStringLiteral("資料錯誤"), QStringLiteral("倉庫名稱不可以為空!")};
         if (seen.contains(name)) return duplicateStoreRefusal();
         seen.insert(name);
     }

@@ -16,9 +16,11 @@ bool storeInUse(const Db &db, const QString &comp, const QString &storeNo);
 // since the name is what they hold.
 MaybeRefusal checkStoreRenames(const Db &db, const QString &comp, const RecordSet &stores);
 
-// Rows left without a name are dropped before saving. Returns how many.
-int dropUnnamedStores(RecordSet &stores);
-// Two rows with the same name: "編號重複!".
+// New rows left without a name are dropped; keepTyped spares the row being
+// typed in (the current one while inserting). Returns how many.
+int dropUnnamedStores(RecordSet &stores, bool keepTyped = false);
+// Two rows with the same name: "編號重複!". A saved store's name emptied is
+// refused: dropping it would delete the store past the delete checks.
 MaybeRefusal checkStoreNames(const RecordSet &stores);
 Refusal duplicateStoreRefusal();
 

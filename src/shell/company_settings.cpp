@@ -1,5 +1,6 @@
 #include "company_settings.h"
 
+#include "platform/dates.h"
 #include "platform/numbers.h"
 #include "platform/schema.h"
 #include "shell/company_setup.h"
@@ -91,6 +92,19 @@ MaybeRefusal checkNewCompanyCode(const Db &db, const QString &comp)
     if (auto r = checkCompanyCode(comp)) return r;
     if (db.exists(QStringLiteral("select 1 from company where comp_name = ?"), {comp}))
         return Refusal{QStringLiteral(" 錯誤"), QStringLiteral("公司編號不可以重複")};
+    return std::nullopt;
+}
+
+MaybeRefusal prepareStockClosingDate(RecordSet &companies, int row)
+{
+    const QString column = QStringLiteral("stock_lock");
+    const QString typed = companies.text(row, column).trimmed();
+    QString date;
+    if (!typed.isEmpty()) {
+        date = dateText(parseDate(typed));
+        if (date.isEmpty()) return Refusal{kDataError, QStringLiteral("庫存關帳日期錯誤, 請以 yyyy/mm/dd 輸入!")};
+    }
+    if (companies.text(row, column) != date) companies.setValue(row, column, date);
     return std::nullopt;
 }
 

@@ -45,6 +45,10 @@ QVariantMap newCompanyValues();
 // A code typed for a new company: its shape, and that no company has it.
 MaybeRefusal checkNewCompanyCode(const Db &db, const QString &comp);
 
+// Before a company is saved: its stock closing date (stock_lock) is empty or
+// a date, kept as yyyy/mm/dd; anything else is refused.
+MaybeRefusal prepareStockClosingDate(RecordSet &companies, int row);
+
 // The starting rows of a company that was just written (on the caller's
 // transaction): the administrator with this password, store, rights,
 // settings, home currency and its own invoicing company.

@@ -226,6 +226,14 @@ bool RecordSet::isModified(int row) const
     return row >= 0 && row < count() && rows_[static_cast<size_t>(row)].state == RowState::Modified;
 }
 
+bool RecordSet::hasChangesBesides(int row) const
+{
+    if (!deleted_.empty()) return true;
+    for (int i = 0; i < count(); ++i)
+        if (i != row && rows_[static_cast<size_t>(i)].state != RowState::Saved) return true;
+    return false;
+}
+
 void RecordSet::setState(DataState s)
 {
     if (s == state_) return;
@@ -356,6 +364,12 @@ QString newRowId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); 
 Refusal conflictRefusal()
 {
     return {QStringLiteral("資料錯誤"), QStringLiteral("資料已被其他使用者修改或刪除, 請重讀後再存檔!")};
+}
+
+MaybeRefusal checkDeleteAlone(const RecordSet &set, int row)
+{
+    if (!set.hasChangesBesides(row)) return std::nullopt;
+    return Refusal{QStringLiteral("操作錯誤"), QStringLiteral("尚有未存檔的修改, 請先存檔或取消後再刪除!")};
 }
 
 MaybeRefusal saveRecordSets(const Db &db, std::initializer_list<RecordSet *> sets, const std::optional<WorkLogEntry> &log,

@@ -106,6 +106,8 @@ public:
     // The value as loaded or last saved; null for a new row.
     QVariant savedValue(int row, const QString &column) const;
     bool isModified(int row) const;
+    // Whether anything but this row's own edit waits to be written.
+    bool hasChangesBesides(int row) const;
 
     // Writes the pending changes on the caller's open transaction: deletes,
     // then updates, then inserts. Throws DbError, and ConflictError when a row
@@ -161,6 +163,10 @@ QString newRowId();
 
 // The message shown when another workstation changed the records first.
 Refusal conflictRefusal();
+
+// Deleting a row writes that deletion alone: refused while other rows of the
+// set wait to be saved, since saving them takes their own checks.
+MaybeRefusal checkDeleteAlone(const RecordSet &set, int row);
 
 // Posts and writes every set in one transaction with the work-log row (when
 // given); on success each set's changes become saved. On failure nothing is

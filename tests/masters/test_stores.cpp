@@ -80,6 +80,24 @@ private slots:
         QCOMPARE(checkStoreNames(s), duplicateStoreRefusal());
     }
 
+    void aSavedStoreKeepsItsRowWithoutAName()
+    {
+        ORBEL_TEST_DB(t);
+        t.db().exec(QStringLiteral("insert into store (comp, store_no) values ('A', 'S1'), ('A', 'S2')"));
+        RecordSet s(QStringLiteral("store"), {QStringLiteral("comp"), QStringLiteral("store_no")});
+        loadStores(s, t.db(), QStringLiteral("A"));
+        // Dropping a stored row would delete the store past the delete checks.
+        s.setValue(0, QStringLiteral("store_no"), QString());
+        QCOMPARE(dropUnnamedStores(s), 0);
+        QCOMPARE(checkStoreNames(s), (Refusal{QStringLiteral("資料錯誤"), QStringLiteral("倉庫名稱不可以為空!")}));
+        // The new row being typed in stays while it is typed in; left, it goes.
+        s.append({{QStringLiteral("comp"), QStringLiteral("A")}});
+        QCOMPARE(dropUnnamedStores(s, true), 0);
+        s.post();
+        QCOMPARE(dropUnnamedStores(s, true), 1);
+        QCOMPARE(s.count(), 2);
+    }
+
     void searchByNameOrTelephone()
     {
         ORBEL_TEST_DB(t);

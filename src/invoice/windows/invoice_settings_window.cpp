@@ -152,7 +152,7 @@ void Tinv_set::listNumbers(bool quiet)
 
 void Tinv_set::generateNumbers()
 {
-    if (!rights().canAdd) return;
+    if (!checkRight(this, rights().canAdd)) return;
     try {
         const auto r = generateInvoiceNumbers(db_, book(), first_->text(), count_->text());
         if (const auto *refusal = std::get_if<Refusal>(&r)) {
@@ -168,7 +168,7 @@ void Tinv_set::generateNumbers()
 
 void Tinv_set::clearNumbers()
 {
-    if (!rights().canDelete) return;
+    if (!checkRight(this, rights().canDelete)) return;
     if (!askYesNo(this, MessageKind::Question, QStringLiteral("清除確認"), QStringLiteral("確定要清除所有未使用的發票嗎?")))
         return;
     try {
@@ -183,7 +183,7 @@ void Tinv_set::clearNumbers()
 void Tinv_set::voidNumber()
 {
     const QModelIndex i = grid_->currentIndex();
-    if (!rights().canSave || !i.isValid()) return;
+    if (!i.isValid() || !checkRight(this, rights().canSave)) return;
     const QString number = model_->item(i.row(), 5)->text();
     if (!askYesNo(this, MessageKind::Warning, QStringLiteral("作廢確認"), QStringLiteral("確定要作廢發票 %1 嗎?").arg(number)))
         return;

@@ -149,7 +149,7 @@ void CategoryList::commitEditor()
 
 void CategoryList::addRow()
 {
-    if (!add_->isEnabled()) return;
+    if (!loaded_ || readOnly_ || !checkRight(this, canAdd_)) return;
     commitEditor();
     QVariantMap values{{QStringLiteral("comp"), comp_}, {QStringLiteral("cat_type"), kind_}};
     if (kind_ == catkind::CarKind && !carBrand_.isEmpty()) values.insert(QStringLiteral("car_brand"), carBrand_);
@@ -163,7 +163,7 @@ void CategoryList::addRow()
 void CategoryList::deleteRow()
 {
     const int r = set_->current();
-    if (!delete_->isEnabled() || r < 0) return;
+    if (!loaded_ || readOnly_ || r < 0 || !checkRight(this, canDelete_)) return;
     commitEditor();
     if (set_->isNew(r)) {
         // Never written: nothing to ask.
@@ -198,7 +198,7 @@ MaybeRefusal CategoryList::save()
 
 bool CategoryList::saveAndShow()
 {
-    if (!save_->isEnabled()) return false;
+    if (!loaded_ || readOnly_ || !checkRight(this, canSave_)) return false;
     if (auto r = save()) {
         showRefusal(this, *r);
         return false;

@@ -58,7 +58,8 @@ public:
     QPushButton *saveButton() const { return save_; }
 
 public slots:
-    // The buttons' actions; each does nothing when its button could not be pressed.
+    // The buttons' actions; each does nothing while the list offers nothing
+    // to act on, and says so when the user lacks its right.
     void addRow();
     void deleteRow();
     // Saves and shows a refusal; true when written.

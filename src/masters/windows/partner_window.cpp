@@ -460,7 +460,7 @@ void Tcusinput::reload(const QString &search, const QString &goTo)
 
 void Tcusinput::onInsert()
 {
-    if (!rights().canAdd || editing()) return;
+    if (!checkRight(this, rights().canAdd) || editing()) return;
     tabs_->setCurrentIndex(0);
     try {
         partners_->append(newPartnerRow(session().comp, kind_, session().taxKind, session().userName));
@@ -475,9 +475,11 @@ void Tcusinput::onInsert()
 void Tcusinput::onPost()
 {
     const int row = partners_->current();
-    if (row < 0 || !editing() || !toolbarState().post) return;
-    applyShortName();
+    if (row < 0 || !editing()) return;
     const bool isNew = partners_->isNew(row);
+    // A new partner was begun with the right to add; changes to one take the right to save.
+    if (!isNew && !checkRight(this, rights().canSave)) return;
+    applyShortName();
     const QString no = partners_->text(kNumberColumn);
     try {
         if (auto r = checkPartnerSave(db_, session().comp, no, isNew)) {
@@ -503,7 +505,7 @@ void Tcusinput::onPost()
 void Tcusinput::onDelete()
 {
     const int row = partners_->current();
-    if (row < 0 || editing() || !rights().canDelete) return;
+    if (row < 0 || editing() || !checkRight(this, rights().canDelete)) return;
     if (!askYesNo(this, MessageKind::Warning, QStringLiteral("刪除確認"), QStringLiteral("確定要刪除嗎?"))) return;
     partners_->remove(row);
     if (auto r = saveRecordSets(db_, {partners_})) {
@@ -600,7 +602,7 @@ void Tcusinput::exportGrid() { grid_->exportXlsx(); }
 
 void Tcusinput::importWorkbook()
 {
-    if (!rights().canAdd || editing()) return;
+    if (!checkRight(this, rights().canAdd) || editing()) return;
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("資料匯入"), QString(),
                                                       QStringLiteral("Excel 活頁簿 (*.xls *.xlsx)"));
     if (!path.isEmpty()) importFrom(path);
@@ -608,7 +610,7 @@ void Tcusinput::importWorkbook()
 
 void Tcusinput::importFrom(const QString &path)
 {
-    if (!rights().canAdd || editing()) return;
+    if (!checkRight(this, rights().canAdd) || editing()) return;
     QString error;
     const std::optional<QList<QStringList>> cells = readWorkbookCells(path, &error);
     if (!cells) {

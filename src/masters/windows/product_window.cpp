@@ -288,6 +288,8 @@ void Titeminput::adjustToolbar(Tttoolbar *bar)
     bar->priorButton()->setEnabled(s == DataState::Browse && row > 0);
     bar->nextButton()->setEnabled(s == DataState::Browse && row >= 0 && row + 1 < items_->count());
     bar->deleteButton()->setEnabled(bar->deleteButton()->isEnabled() && row >= 0);
+    // A new product too is saved only with the right to save.
+    bar->postButton()->setEnabled(s != DataState::Browse && rights().canSave);
     // Labels are printed from their own dialog, which the program does not have yet.
     for (QToolButton *b : {bar->printButton(), bar->lockButton(), bar->unlockButton()}) b->setEnabled(false);
 }
@@ -338,7 +340,7 @@ void Titeminput::commitEditors()
 
 void Titeminput::onInsert()
 {
-    if (!rights().canAdd || editing()) return;
+    if (!checkRight(this, rights().canAdd) || editing()) return;
     tabs_->setCurrentIndex(0);
     try {
         items_->append(newProductRow(session().comp));
@@ -353,7 +355,7 @@ void Titeminput::onInsert()
 void Titeminput::onPost()
 {
     const int row = items_->current();
-    if (row < 0 || !editing() || !rights().canSave) return;
+    if (row < 0 || !editing() || !checkRight(this, rights().canSave)) return;
     commitEditors();
     if (auto r = saveProduct(db_, session().comp, *items_, *bom_, *spec_)) {
         showRefusal(this, *r);
@@ -366,7 +368,7 @@ void Titeminput::onPost()
 void Titeminput::onDelete()
 {
     const int row = items_->current();
-    if (row < 0 || editing() || !rights().canDelete) return;
+    if (row < 0 || editing() || !checkRight(this, rights().canDelete)) return;
     if (!askYesNo(this, MessageKind::Warning, QStringLiteral("刪除確認"), QStringLiteral("確定要刪除嗎?"))) return;
     if (auto r = deleteProduct(db_, session().comp, *items_)) showRefusal(this, *r);
     showRecord();
@@ -427,7 +429,7 @@ void Titeminput::barcodeCheckDigit()
 
 void Titeminput::pickPicture()
 {
-    if (items_->current() < 0 || !rights().canSave) return;
+    if (items_->current() < 0 || !checkRight(this, rights().canSave)) return;
     const QString folder = session().folders.pictureFolder;
     QDir().mkpath(folder);
     const QString file = QFileDialog::getOpenFileName(
@@ -438,7 +440,7 @@ void Titeminput::pickPicture()
 
 void Titeminput::choosePicture(const QString &sourceFile)
 {
-    if (items_->current() < 0 || !rights().canSave) return;
+    if (items_->current() < 0 || !checkRight(this, rights().canSave)) return;
     const QString no = items_->text(kNo).trimmed();
     // The file is named after the product, so the number comes first.
     if (no.isEmpty()) {
@@ -489,7 +491,7 @@ void Titeminput::openPictureFile()
 
 void Titeminput::clearPicture()
 {
-    if (items_->current() < 0 || !rights().canSave) return;
+    if (items_->current() < 0 || !checkRight(this, rights().canSave)) return;
     setField(kPic, QString());
     showRecord();
     refresh();
@@ -595,7 +597,7 @@ void Titeminput::toggleCopyPanel()
         copyPanel_->hide();
         return;
     }
-    if (!rights().canAdd || editing()) return;
+    if (!checkRight(this, rights().canAdd) || editing()) return;
     QStringList companies;
     try {
         companies = copySourceCompanies(db_, session().userNo);
@@ -615,7 +617,7 @@ void Titeminput::toggleCopyPanel()
 
 void Titeminput::runCopy()
 {
-    if (!rights().canAdd || editing()) return;
+    if (!checkRight(this, rights().canAdd) || editing()) return;
     const QString target = copyTarget_->text().trimmed();
     if (auto r = copyProduct(db_, session().userNo, copyFrom_->currentText(), copySource_->text().trimmed(), session().comp,
                              target)) {
@@ -630,7 +632,7 @@ void Titeminput::exportGrid() { grid_->exportCsv(); }
 
 void Titeminput::importWorkbook()
 {
-    if (!rights().canAdd || editing()) return;
+    if (!checkRight(this, rights().canAdd) || editing()) return;
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("資料匯入"), QString(),
                                                       QStringLiteral("Excel 活頁簿 (*.xls *.xlsx)"));
     if (!path.isEmpty()) importFrom(path);
@@ -638,7 +640,7 @@ void Titeminput::importWorkbook()
 
 void Titeminput::importFrom(const QString &path)
 {
-    if (!rights().canAdd || editing()) return;
+    if (!checkRight(this, rights().canAdd) || editing()) return;
     QString error;
     const std::optional<QList<QStringList>> cells = readWorkbookCells(path, &error);
     if (!cells) {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -19,8 +20,10 @@ Tstorebase::Tstorebase(const WindowContext &ctx, QWidget *parent)
       stores_(new RecordSet(QStringLiteral("store"), {QStringLiteral("comp"), QStringLiteral("store_no")}, this))
 {
     setTitle(QStringLiteral("門市倉庫設定"));
-    auto edit = [](const char *col, const char *caption) {
-        return GridColumn{QString::fromLatin1(col), QString::fromUtf8(caption), true, QString()};
+    // Typing in the grid changes stores: it takes the right to save them.
+    const bool mayEdit = rights().canSave;
+    auto edit = [mayEdit](const char *col, const char *caption) {
+        return GridColumn{QString::fromLatin1(col), QString::fromUtf8(caption), mayEdit, QString()};
     };
     model_ = new RecordSetModel(stores_,
                                 {edit("store_no", "門市倉庫"), edit("store_user", "聯絡人"), edit("store_tel", "電話"),
@@ -29,7 +32,7 @@ Tstorebase::Tstorebase(const WindowContext &ctx, QWidget *parent)
     grid_ = new TfrmColorDBGrid(panel());
     grid_->setObjectName(QStringLiteral("storeGrid"));
     grid_->setModel(model_);
-    grid_->setEditable(true);
+    grid_->setEditable(mayEdit);
     grid_->setTempFolder(session().folders.tempFolder);
     grid_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     grid_->setColumnWidth(0, 160);
@@ -39,9 +42,13 @@ Tstorebase::Tstorebase(const WindowContext &ctx, QWidget *parent)
     layout->setContentsMargins(10, 6, 10, 10);
     layout->addWidget(grid_);
 
-    connect(stores_, &RecordSet::stateChanged, this, [this](DataState) { refresh(); });
+    connect(stores_, &RecordSet::stateChanged, this, [this](DataState s) {
+        if (s == DataState::Browse) dropUnnamedLater();
+        refresh();
+    });
     connect(stores_, &RecordSet::currentChanged, this, [this](int row) {
         if (row >= 0 && grid_->currentIndex().row() != row) grid_->setCurrentIndex(model_->index(row, 0));
+        dropUnnamedLater();
         refresh();
     });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
@@ -83,9 +90,20 @@ void Tstorebase::adjustToolbar(Tttoolbar *bar)
     for (QToolButton *b : {bar->printButton(), bar->lockButton(), bar->unlockButton()}) b->setEnabled(false);
 }
 
+void Tstorebase::dropUnnamedLater()
+{
+    // The grid may still be handing over the row's last cell: remove it after.
+    if (dropQueued_) return;
+    dropQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        dropQueued_ = false;
+        if (dropUnnamedStores(*stores_, true) > 0) refresh();
+    });
+}
+
 void Tstorebase::onInsert()
 {
-    if (!rights().canAdd || stores_->state() == DataState::Insert) return;
+    if (!checkRight(this, rights().canAdd) || stores_->state() == DataState::Insert) return;
     stores_->append({{QStringLiteral("comp"), session().comp}});
     grid_->setCurrentIndex(model_->index(stores_->current(), 0));
     grid_->setFocus();
@@ -94,7 +112,7 @@ void Tstorebase::onInsert()
 
 void Tstorebase::onPost()
 {
-    if (!rights().canSave || (stores_->state() == DataState::Browse && !stores_->hasChanges())) return;
+    if (!checkRight(this, rights().canSave) || (stores_->state() == DataState::Browse && !stores_->hasChanges())) return;
     // A cell still being typed is committed by its editor losing the focus.
     if (QWidget *f = QApplication::focusWidget(); f && f != grid_ && grid_->isAncestorOf(f)) grid_->setFocus();
     dropUnnamedStores(*stores_);
@@ -123,9 +141,22 @@ void Tstorebase::onPost()
 
 void Tstorebase::onDelete()
 {
+    if (!checkRight(this, rights().canDelete)) return;
     const int row = stores_->current();
-    if (row < 0 || !rights().canDelete || stores_->state() == DataState::Insert) return;
-    const QString name = stores_->text(row, QStringLiteral("store_no"));
+    if (row < 0 || stores_->state() == DataState::Insert) return;
+    if (stores_->isNew(row)) {
+        // Never written: nothing names it, nothing to write.
+        stores_->remove(row);
+        refresh();
+        return;
+    }
+    // Deleting writes the deletion alone: other edits wait for "存檔" and its checks.
+    if (auto r = checkDeleteAlone(*stores_, row)) {
+        showRefusal(this, *r);
+        return;
+    }
+    // What documents and users hold is the stored name.
+    const QString name = stores_->savedValue(row, QStringLiteral("store_no")).toString();
     try {
         const int count = db_.scalar(QStringLiteral("select count(*) from store where comp = ?"), {session().comp}).toInt();
         if (auto r = checkStoreDelete(db_, session().comp, name, count)) {
@@ -138,7 +169,10 @@ void Tstorebase::onDelete()
     }
     if (!askYesNo(this, MessageKind::Warning, QStringLiteral("刪除確認"), QStringLiteral("確定要刪除嗎?"))) return;
     stores_->remove(row);
-    if (auto r = saveRecordSets(db_, {stores_})) showRefusal(this, *r);
+    if (auto r = saveRecordSets(db_, {stores_})) {
+        showRefusal(this, *r);
+        stores_->cancel();
+    }
     refresh();
 }
 

@@ -31,11 +31,14 @@ protected:
 private:
     void reload(const QString &search = {});
     void refresh();
+    // A new row left without a name goes at once, once the grid is done with it.
+    void dropUnnamedLater();
 
     Db db_;
     RecordSet *stores_;
     RecordSetModel *model_ = nullptr;
     TfrmColorDBGrid *grid_ = nullptr;
+    bool dropQueued_ = false;
 };
 
 }  // namespace orbel

@@ -1,6 +1,7 @@
 #include "messages.h"
 
 #include "platform/refusal.h"
+#include "shell/rights.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -52,6 +53,12 @@ bool askYesNo(QWidget *parent, MessageKind kind, const QString &caption, const Q
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
+}
+
+bool checkRight(QWidget *parent, bool held)
+{
+    if (!held) showRefusal(parent, noRightRefusal());
+    return held;
 }
 
 }  // namespace orbel

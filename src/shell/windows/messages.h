@@ -18,6 +18,8 @@ void showMessage(QWidget *parent, MessageKind kind, const QString &caption, cons
 void showRefusal(QWidget *parent, const Refusal &r, MessageKind kind = MessageKind::Error);
 // Yes/No with No as the default; true for Yes.
 bool askYesNo(QWidget *parent, MessageKind kind, const QString &caption, const QString &text);
+// An action's right: when the user lacks it, says so and returns false.
+bool checkRight(QWidget *parent, bool held);
 
 // Tests answer the boxes: the hook gets each box and returns true for Yes.
 struct MessageRecord {

@@ -171,6 +171,8 @@ QWidget *Tsysset::buildCompanyFields()
         {"comp_mail", "電子郵件", 3, 0, 50},   {"comp_invno", "統一編號", 3, 1, 50}, {"comp_invadd", "發票地址", 4, 0, 50},
         {"comp_cur", "記帳幣別", 4, 1, 50},    {"comp_title2", "英文抬頭", 5, 0, 255},
         {"comp_add2", "英文地址", 5, 1, 255},  {"comp_K", "K 帶", 6, 0, 0},          {"comp_H", "船帶", 6, 1, 0},
+        {"stock_lock", "庫存關帳日", 7, 0, 10}, {"acct_mono1", "對帳單備註1", 8, 0, 255},
+        {"acct_mono2", "對帳單備註2", 8, 1, 255},
     };
     for (const F &f : fields) {
         const QString column = QString::fromLatin1(f.column);
@@ -368,12 +370,14 @@ QWidget *Tsysset::buildInvoiceTab()
 
     auto *group = new QGroupBox(QStringLiteral("其他發票公司設定"), w);
     auto *gv = new QVBoxLayout(group);
+    // Typing in the grid changes the rows: it takes the right to save them.
+    const bool mayEdit = rights().canSave;
     invoiceModel_ = new RecordSetModel(invoiceCos_,
-                                       {{QStringLiteral("inv_name"), QStringLiteral("公司簡稱"), true, QString()},
-                                        {QStringLiteral("inv_no"), QStringLiteral("統一編號"), true, QString()},
-                                        {QStringLiteral("inv_title"), QStringLiteral("發票抬頭"), true, QString()},
-                                        {QStringLiteral("inv_add"), QStringLiteral("發票地址"), true, QString()},
-                                        {QStringLiteral("inv_tel"), QStringLiteral("聯絡電話"), true, QString()}},
+                                       {{QStringLiteral("inv_name"), QStringLiteral("公司簡稱"), mayEdit, QString()},
+                                        {QStringLiteral("inv_no"), QStringLiteral("統一編號"), mayEdit, QString()},
+                                        {QStringLiteral("inv_title"), QStringLiteral("發票抬頭"), mayEdit, QString()},
+                                        {QStringLiteral("inv_add"), QStringLiteral("發票地址"), mayEdit, QString()},
+                                        {QStringLiteral("inv_tel"), QStringLiteral("聯絡電話"), mayEdit, QString()}},
                                        this);
     invoiceGrid_ = new TfrmColorDBGrid(group);
     invoiceGrid_->setObjectName(QStringLiteral("invoiceGrid"));
@@ -584,7 +588,7 @@ void Tsysset::codeTyped()
 
 void Tsysset::onInsert()
 {
-    if (!rights().canAdd || companies_->state() != DataState::Browse || companies_->hasChanges()) return;
+    if (!checkRight(this, rights().canAdd) || companies_->state() != DataState::Browse || companies_->hasChanges()) return;
     try {
         if (auto r = checkCanAddCompany(db_)) {
             showRefusal(this, *r);
@@ -603,13 +607,18 @@ void Tsysset::onInsert()
 
 void Tsysset::onPost()
 {
-    if (!rights().canSave && !insertingCompany()) return;
+    if (!insertingCompany() && !checkRight(this, rights().canSave)) return;
     if (companies_->state() == DataState::Browse && !companies_->hasChanges()) return;
     // A code still being typed counts.
     if (QLineEdit *code = fields_.value(QStringLiteral("comp_name")); code->hasFocus()) codeTyped();
     const QString comp = companies_->text(QStringLiteral("comp_name"));
     if (comp.trimmed().isEmpty()) {
         showRefusal(this, Refusal{kCaption, QStringLiteral("公司編號不可以為空!")});
+        return;
+    }
+    if (auto r = prepareStockClosingDate(*companies_, companies_->current())) {
+        showRefusal(this, *r);
+        fields_.value(QStringLiteral("stock_lock"))->setFocus();
         return;
     }
     const bool isNew = insertingCompany();
@@ -645,7 +654,8 @@ void Tsysset::onPost()
 
 void Tsysset::onDelete()
 {
-    if (!rights().canDelete || companies_->state() != DataState::Browse || companies_->current() < 0) return;
+    if (!checkRight(this, rights().canDelete) || companies_->state() != DataState::Browse || companies_->current() < 0)
+        return;
     const QString comp = companies_->text(QStringLiteral("comp_name"));
     try {
         if (auto r = checkDeleteCompany(db_, comp, session().comp)) {
@@ -707,7 +717,7 @@ void Tsysset::closeEvent(QCloseEvent *event)
 
 void Tsysset::addCurrency()
 {
-    if (!rights().canAdd || shownComp().isEmpty()) return;
+    if (!checkRight(this, rights().canAdd) || shownComp().isEmpty()) return;
     deriving_ = true;
     const int row = currencies_->append(newCurrencyValues(shownComp()));
     setCurrencyDecimals(*currencies_, row, 0, thousands_->isChecked());
@@ -720,7 +730,7 @@ void Tsysset::addCurrency()
 void Tsysset::deleteCurrency()
 {
     const int row = currencyGrid_->currentIndex().isValid() ? currencyGrid_->currentIndex().row() : currencies_->current();
-    if (!rights().canDelete || row < 0) return;
+    if (!checkRight(this, rights().canDelete) || row < 0) return;
     // The code as stored: a renamed home currency is still the home currency.
     const QVariant saved = currencies_->savedValue(row, QStringLiteral("cuery_no"));
     const QString code = saved.isNull() ? currencies_->text(row, QStringLiteral("cuery_no")) : saved.toString();
@@ -735,7 +745,7 @@ void Tsysset::deleteCurrency()
 
 bool Tsysset::saveCurrencies()
 {
-    if (!rights().canSave || shownComp().isEmpty()) return false;
+    if (!checkRight(this, rights().canSave) || shownComp().isEmpty()) return false;
     if (QWidget *f = QApplication::focusWidget(); f && currencyGrid_->isAncestorOf(f)) currencyGrid_->setFocus();
     if (auto r = prepareCurrencies(*currencies_, thousands_->isChecked())) {
         showRefusal(this, *r);
@@ -795,7 +805,7 @@ void Tsysset::thousandsToggled(bool on)
 
 void Tsysset::saveSettings()
 {
-    if (!rights().canSave || shownComp().isEmpty()) return;
+    if (!checkRight(this, rights().canSave) || shownComp().isEmpty()) return;
     if (QWidget *f = QApplication::focusWidget(); f && settingsGrid_->isAncestorOf(f)) settingsGrid_->setFocus();
     deriving_ = true;
     deriveAllSettings(*settings_, thousands_->isChecked());
@@ -816,7 +826,7 @@ void Tsysset::saveSettings()
 
 void Tsysset::addInvoiceCompany()
 {
-    if (!rights().canAdd || shownComp().isEmpty()) return;
+    if (!checkRight(this, rights().canAdd) || shownComp().isEmpty()) return;
     const int row = invoiceCos_->append(newInvoiceCompanyValues(shownComp()));
     invoiceGrid_->setCurrentIndex(invoiceModel_->index(row, 0));
     invoiceGrid_->setFocus();
@@ -826,16 +836,24 @@ void Tsysset::addInvoiceCompany()
 void Tsysset::deleteInvoiceCompany()
 {
     const int row = invoiceGrid_->currentIndex().isValid() ? invoiceGrid_->currentIndex().row() : invoiceCos_->current();
-    if (!rights().canDelete || row < 0) return;
+    if (!checkRight(this, rights().canDelete) || row < 0) return;
+    // Deleting writes the deletion alone: other rows wait for "存檔" and its checks.
+    if (auto r = checkDeleteAlone(*invoiceCos_, row)) {
+        showRefusal(this, *r);
+        return;
+    }
     if (!askYesNo(this, MessageKind::Warning, QStringLiteral("刪除確認"), QStringLiteral("確定要刪除嗎?"))) return;
     invoiceCos_->remove(row);
-    if (auto r = saveRecordSets(db_, {invoiceCos_})) showRefusal(this, *r);
+    if (auto r = saveRecordSets(db_, {invoiceCos_})) {
+        showRefusal(this, *r);
+        invoiceCos_->cancel();
+    }
     refresh();
 }
 
 void Tsysset::saveInvoiceCompanies()
 {
-    if (!rights().canSave || shownComp().isEmpty()) return;
+    if (!checkRight(this, rights().canSave) || shownComp().isEmpty()) return;
     if (QWidget *f = QApplication::focusWidget(); f && invoiceGrid_->isAncestorOf(f)) invoiceGrid_->setFocus();
     if (auto r = prepareInvoiceCompanies(*invoiceCos_)) {
         showRefusal(this, *r);
@@ -871,7 +889,7 @@ void Tsysset::loadTrade()
 void Tsysset::saveTrade()
 {
     const QString comp = shownComp();
-    if (!rights().canSave || comp.isEmpty()) return;
+    if (!checkRight(this, rights().canSave) || comp.isEmpty()) return;
     TradeSettings t;
     t.quot = tradeEdits_.value(QStringLiteral("quot"))->text();
     t.order = tradeEdits_.value(QStringLiteral("order"))->text();

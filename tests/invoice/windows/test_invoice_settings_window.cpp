@@ -2,7 +2,9 @@
 
 #include "invoice/windows/invoice_settings_window.h"
 #include "shell/company_setup.h"
+#include "shell/rights.h"
 #include "shell/windows/color_grid.h"
+#include "support/rights_letters.h"
 #include "support/window_fixture.h"
 
 #include <QComboBox>
@@ -83,6 +85,44 @@ private slots:
         w.clearButton()->click();
         QCOMPARE(unused(), 0);
         QCOMPARE(w.grid()->model()->rowCount(), 1);  // the void number stays
+    }
+
+    void actionsRefusedWithoutTheirRight_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("rights");
+        QTest::newRow("產生") << "generate" << "sdp";
+        QTest::newRow("清除") << "clear" << "asp";
+        QTest::newRow("作廢") << "void" << "adp";
+    }
+    void actionsRefusedWithoutTheirRight()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, rights);
+        {
+            Tinv_set all(context());
+            all.firstNumberEdit()->setText(QStringLiteral("AB12345650"));
+            all.countEdit()->setText(QStringLiteral("50"));
+            all.generateButton()->click();
+        }
+        QCOMPARE(unused(), 50);
+        f.messages.clear();
+        Tinv_set w(context(test::rightsOf(rights)));
+        w.firstNumberEdit()->setText(QStringLiteral("CD12345650"));
+        w.countEdit()->setText(QStringLiteral("50"));
+        w.grid()->setCurrentIndex(w.grid()->model()->index(0, 0));
+        QPushButton *b = action == QLatin1String("generate") ? w.generateButton()
+                         : action == QLatin1String("clear")  ? w.clearButton()
+                                                             : w.voidButton();
+        // A button left enabled: the handler itself refuses.
+        QVERIFY(!b->isEnabled());
+        b->setEnabled(true);
+        b->click();
+        QCOMPARE(f.messages.size(), 1);
+        QCOMPARE(f.messages.front().caption, noRightRefusal().caption);
+        QCOMPARE(f.messages.front().text, noRightRefusal().text);
+        QCOMPARE(unused(), 50);
+        QCOMPARE(Db(conn::Main).scalar(QStringLiteral("select count(*) from inv_set")).toInt(), 50);
     }
 
     void rightsGateTheChanges()

@@ -5,10 +5,13 @@
 #include "masters/windows/custype_window.h"
 #include "shell/company_setup.h"
 #include "shell/record_set.h"
+#include "shell/rights.h"
 #include "shell/windows/color_grid.h"
 #include "shell/windows/toolbar.h"
+#include "support/rights_letters.h"
 #include "support/window_fixture.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -207,6 +210,41 @@ private slots:
         w.list(0)->discardChanges();
         w.list(0)->deleteRow();
         QCOMPARE(categoryNames(db(), QStringLiteral("ACME"), QStringLiteral("ctype")).size(), rights.canDelete ? 0 : 1);
+    }
+
+    void actionsRefusedWithoutTheirRight_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("rights");
+        QTest::newRow("新增") << "insert" << "sd";
+        QTest::newRow("刪除") << "delete" << "as";
+        QTest::newRow("存檔") << "post" << "ad";
+    }
+    void actionsRefusedWithoutTheirRight()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, rights);
+        addCategory(db(), QStringLiteral("ACME"), QStringLiteral("ctype"), QStringLiteral("零售"));
+        Tcustype w(context(test::rightsOf(rights)));
+        w.show();
+        CategoryList *l = w.list(0);
+        QAbstractButton *b = w.toolbar()->insertButton();
+        if (action == QLatin1String("delete")) {
+            b = w.toolbar()->deleteButton();
+        } else if (action == QLatin1String("post")) {
+            l->addRow();
+            type(l, 1, QStringLiteral("批發"));
+            b = w.toolbar()->postButton();
+        }
+        // A button left enabled: the list's action itself refuses.
+        QVERIFY(!b->isEnabled());
+        b->setEnabled(true);
+        b->click();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.front().caption, noRightRefusal().caption);
+        QCOMPARE(messages.front().text, noRightRefusal().text);
+        QCOMPARE(categoryNames(db(), QStringLiteral("ACME"), QStringLiteral("ctype")), QStringList{QStringLiteral("零售")});
+        QCOMPARE(l->records()->count(), action == QLatin1String("post") ? 2 : 1);
     }
 
     void leavingWithUnsavedChangesAsks()

@@ -6,11 +6,14 @@
 #include "platform/grid_export.h"
 #include "platform/schema.h"
 #include "shell/company_setup.h"
+#include "shell/rights.h"
 #include "shell/windows/color_grid.h"
 #include "shell/windows/messages.h"
 #include "shell/windows/toolbar.h"
+#include "support/rights_letters.h"
 #include "support/window_fixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -267,6 +270,47 @@ private slots:
         Tcusinput n(context(QStringLiteral("cusinput"), {false, true, true, true, true, true}), kCustomerKind);
         QVERIFY(!n.importAction()->isEnabled());
         QVERIFY(!n.toolbar()->insertButton()->isEnabled());
+    }
+
+    void actionsRefusedWithoutTheirRight_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("rights");
+        QTest::newRow("新增") << "insert" << "sdp";
+        QTest::newRow("存檔 of a saved partner") << "post" << "adp";
+        QTest::newRow("刪除") << "delete" << "asp";
+        QTest::newRow("資料匯入") << "import" << "sdp";
+    }
+    void actionsRefusedWithoutTheirRight()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, rights);
+        addPartner(kCustomerKind, QStringLiteral("C1"), QStringLiteral("甲店"));
+        Tcusinput w(context(QStringLiteral("cusinput"), test::rightsOf(rights)), kCustomerKind);
+        w.show();
+        // A button left enabled, or a call from elsewhere: the handler itself refuses.
+        auto press = [](QAbstractButton *b) {
+            b->setEnabled(true);
+            b->click();
+        };
+        if (action == QLatin1String("insert")) {
+            press(w.toolbar()->insertButton());
+        } else if (action == QLatin1String("post")) {
+            w.field(QStringLiteral("cus_name"))->setText(QStringLiteral("改"));
+            QVERIFY(!w.toolbar()->postButton()->isEnabled());
+            press(w.toolbar()->postButton());
+        } else if (action == QLatin1String("delete")) {
+            press(w.toolbar()->deleteButton());
+        } else {
+            QTemporaryDir dir;
+            w.importFrom(dir.filePath(QStringLiteral("partners.xlsx")));
+        }
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.front().caption, noRightRefusal().caption);
+        QCOMPARE(messages.front().text, noRightRefusal().text);
+        QCOMPARE(partners(), 1);
+        QCOMPARE(db().scalar(QStringLiteral("select cus_name from custom where cus_no = 'C1'")).toString(), QStringLiteral("甲店"));
+        QCOMPARE(w.partners()->count(), 1);
     }
 
     void importFromWorkbook()

@@ -6,12 +6,15 @@
 #include "platform/grid_export.h"
 #include "platform/schema.h"
 #include "shell/company_setup.h"
+#include "shell/rights.h"
 #include "shell/windows/color_grid.h"
 #include "shell/windows/messages.h"
 #include "shell/windows/toolbar.h"
+#include "support/rights_letters.h"
 #include "support/window_fixture.h"
 #include "trade/windows/product_lookups.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -27,6 +30,8 @@
 #include <QToolButton>
 
 using namespace orbel;
+
+Q_DECLARE_METATYPE(orbel::Rights)
 
 namespace {
 
@@ -303,6 +308,80 @@ private slots:
         QVERIFY(!w.toolbar()->postButton()->isEnabled());
         w.copyButton()->click();
         QVERIFY(w.copyPanel()->isHidden());
+    }
+
+    void newProductTakesTheSaveRight_data()
+    {
+        QTest::addColumn<Rights>("rights");
+        QTest::newRow("add and save") << test::rightsOf(QStringLiteral("as"));
+        QTest::newRow("add only") << test::rightsOf(QStringLiteral("a"));
+    }
+    void newProductTakesTheSaveRight()
+    {
+        QFETCH(Rights, rights);
+        Titeminput w(context(rights));
+        w.show();
+        w.toolbar()->insertButton()->click();
+        w.field(QStringLiteral("item_no"))->setText(QStringLiteral("P9"));
+        type(w.field(QStringLiteral("item_p0")), QStringLiteral("10"));
+        QCOMPARE(w.toolbar()->postButton()->isEnabled(), rights.canSave);
+        QCOMPARE(w.runKeyAction(KeyAction::Post), rights.canSave);
+        QCOMPARE(products(), rights.canSave ? 1 : 0);
+        QVERIFY(messages.isEmpty());
+    }
+
+    void actionsRefusedWithoutTheirRight_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("rights");
+        QTest::newRow("新增") << "insert" << "sdp";
+        QTest::newRow("存檔") << "post" << "adp";
+        QTest::newRow("刪除") << "delete" << "asp";
+        QTest::newRow("圖檔選取") << "pickPicture" << "adp";
+        QTest::newRow("圖檔刪除") << "clearPicture" << "adp";
+        QTest::newRow("拷貝") << "copy" << "sdp";
+        QTest::newRow("資料匯入") << "import" << "sdp";
+    }
+    void actionsRefusedWithoutTheirRight()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, rights);
+        addProduct(QStringLiteral("P1"), {{QStringLiteral("item_name"), QStringLiteral("甲")},
+                                          {QStringLiteral("item_pic"), QStringLiteral("ACMEIP1.jpg")}});
+        Titeminput w(context(test::rightsOf(rights)));
+        w.show();
+        // A button left enabled, or a call from elsewhere: the handler itself refuses.
+        auto press = [](QAbstractButton *b) {
+            b->setEnabled(true);
+            b->click();
+        };
+        if (action == QLatin1String("insert")) {
+            press(w.toolbar()->insertButton());
+        } else if (action == QLatin1String("post")) {
+            w.field(QStringLiteral("item_name"))->setText(QStringLiteral("改"));
+            press(w.toolbar()->postButton());
+        } else if (action == QLatin1String("delete")) {
+            press(w.toolbar()->deleteButton());
+        } else if (action == QLatin1String("pickPicture")) {
+            const QString source = folder->filePath(QStringLiteral("new.png"));
+            writeImage(source, Qt::red);
+            w.choosePicture(source);
+        } else if (action == QLatin1String("clearPicture")) {
+            press(w.clearPictureButton());
+        } else if (action == QLatin1String("copy")) {
+            w.copyTargetEdit()->setText(QStringLiteral("NEW"));
+            press(w.copyRunButton());
+        } else {
+            w.importFrom(folder->filePath(QStringLiteral("products.xlsx")));
+        }
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.front().caption, noRightRefusal().caption);
+        QCOMPARE(messages.front().text, noRightRefusal().text);
+        QCOMPARE(products(), 1);
+        const QSqlRecord r = product(QStringLiteral("P1"));
+        QCOMPARE(text(r, QStringLiteral("item_name")), QStringLiteral("甲"));
+        QCOMPARE(text(r, QStringLiteral("item_pic")), QStringLiteral("ACMEIP1.jpg"));
+        QVERIFY(!QFile::exists(folder->filePath(QStringLiteral("image/ACMEIP1.png"))));
     }
 
     void specificationLinesAndComponents()

@@ -2,11 +2,14 @@
 
 #include "masters/windows/store_window.h"
 #include "shell/company_setup.h"
+#include "shell/rights.h"
 #include "shell/windows/color_grid.h"
 #include "shell/windows/messages.h"
 #include "shell/windows/toolbar.h"
+#include "support/rights_letters.h"
 #include "support/window_fixture.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -29,6 +32,24 @@ class TestStoreWindow : public QObject {
         return c;
     }
     int stores() { return Db(conn::Main).scalar(QStringLiteral("select count(*) from store where comp = 'ACME'")).toInt(); }
+    QStringList storedNames()
+    {
+        QStringList names;
+        for (const QSqlRecord &r : Db(conn::Main).rows(QStringLiteral("select store_no from store where comp = 'ACME' order by store_no")))
+            names << text(r, QStringLiteral("store_no"));
+        return names;
+    }
+    void addStores()
+    {
+        Db(conn::Main).exec(QStringLiteral("insert into store (comp, store_no) values ('ACME', '二號店'), ('ACME', '三號店')"));
+    }
+    void go(Tstorebase &w, const QString &name)
+    {
+        const int row = w.stores()->find(QStringLiteral("store_no"), name);
+        QVERIFY(row >= 0);
+        w.grid()->setCurrentIndex(w.grid()->model()->index(row, 0));
+        QCOMPARE(w.stores()->current(), row);
+    }
 
 private slots:
     void initTestCase_data() { test::addEngines(); }
@@ -126,6 +147,143 @@ private slots:
         QCOMPARE(messages.back().text, QStringLiteral("確定要離開嗎?"));
         answer = true;
         QVERIFY(w.close());
+    }
+
+    void deleteWritesTheDeletionAlone_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("a new store") << "new";
+        QTest::newRow("a store renamed") << "rename";
+        QTest::newRow("a telephone changed") << "telephone";
+    }
+    void deleteWritesTheDeletionAlone()
+    {
+        QFETCH(QString, edit);
+        addStores();
+        Tstorebase w(context());
+        w.show();
+        auto *m = w.grid()->model();
+        if (edit == QLatin1String("new")) {
+            w.toolbar()->insertButton()->click();
+            QVERIFY(m->setData(m->index(3, 0), QStringLiteral("四號店")));
+        } else if (edit == QLatin1String("rename")) {
+            QVERIFY(m->setData(m->index(w.stores()->find(QStringLiteral("store_no"), kHeadStore), 0), QStringLiteral("總店")));
+        } else {
+            QVERIFY(m->setData(m->index(w.stores()->find(QStringLiteral("store_no"), QStringLiteral("三號店")), 2),
+                               QStringLiteral("02-1")));
+        }
+        go(w, QStringLiteral("二號店"));
+        QVERIFY(w.toolbar()->deleteButton()->isEnabled());
+        w.toolbar()->deleteButton()->click();
+        // Refused, saying why, before asking: nothing is written.
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.front().caption, QStringLiteral("操作錯誤"));
+        QCOMPARE(messages.front().text, QStringLiteral("尚有未存檔的修改, 請先存檔或取消後再刪除!"));
+        QCOMPARE(storedNames(), (QStringList{QStringLiteral("三號店"), QStringLiteral("二號店"), kHeadStore}));
+        QVERIFY(Db(conn::Main).scalar(QStringLiteral("select store_tel from store where store_no = '三號店'")).toString().isEmpty());
+        QVERIFY(w.stores()->hasChanges());  // the edit stays on the screen
+
+        // Cancelled, the deletion goes alone.
+        w.toolbar()->cancelButton()->click();
+        go(w, QStringLiteral("二號店"));
+        w.toolbar()->deleteButton()->click();
+        QCOMPARE(messages.back().text, QStringLiteral("確定要刪除嗎?"));
+        QCOMPARE(storedNames(), (QStringList{QStringLiteral("三號店"), kHeadStore}));
+    }
+
+    void theDeleteRightAloneEditsNothing()
+    {
+        addStores();
+        Tstorebase w(context(test::rightsOf(QStringLiteral("d"))));
+        w.show();
+        auto *m = w.grid()->model();
+        // The head store is the administrator's: its name is kept, by the grid too.
+        QVERIFY(!w.grid()->isEditable());
+        QVERIFY(!(m->flags(m->index(0, 0)) & Qt::ItemIsEditable));
+        QVERIFY(!m->setData(m->index(w.stores()->find(QStringLiteral("store_no"), kHeadStore), 0), QStringLiteral("總店")));
+        QVERIFY(!w.stores()->hasChanges());
+        go(w, QStringLiteral("二號店"));
+        w.toolbar()->deleteButton()->click();
+        QCOMPARE(messages.back().text, QStringLiteral("確定要刪除嗎?"));
+        QCOMPARE(storedNames(), (QStringList{QStringLiteral("三號店"), kHeadStore}));
+    }
+
+    void unnamedNewRowGoesWhenLeft_data()
+    {
+        QTest::addColumn<QString>("telephone");
+        QTest::newRow("nothing typed") << "";
+        QTest::newRow("only a telephone") << "02-1234";
+    }
+    void unnamedNewRowGoesWhenLeft()
+    {
+        QFETCH(QString, telephone);
+        Tstorebase w(context());
+        w.show();
+        w.toolbar()->insertButton()->click();
+        QCOMPARE(w.stores()->count(), 2);
+        if (!telephone.isEmpty()) QVERIFY(w.grid()->model()->setData(w.grid()->model()->index(1, 2), telephone));
+        // Still being typed in: it stays.
+        QCoreApplication::processEvents();
+        QCOMPARE(w.stores()->count(), 2);
+        go(w, kHeadStore);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.stores()->count(), 1);
+        QVERIFY(!w.stores()->hasChanges());
+        QVERIFY(!w.toolbar()->postButton()->isEnabled());
+        QVERIFY(w.toolbar()->insertButton()->isEnabled());
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(stores(), 1);
+    }
+
+    void savedStoreKeepsAName()
+    {
+        addStores();
+        Tstorebase w(context());
+        w.show();
+        auto *m = w.grid()->model();
+        QVERIFY(m->setData(m->index(w.stores()->find(QStringLiteral("store_no"), QStringLiteral("二號店")), 0), QString()));
+        go(w, kHeadStore);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.stores()->count(), 3);  // a stored row is not dropped: that would delete it
+        w.toolbar()->postButton()->click();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.front().caption, QStringLiteral("資料錯誤"));
+        QCOMPARE(messages.front().text, QStringLiteral("倉庫名稱不可以為空!"));
+        QCOMPARE(stores(), 3);
+    }
+
+    void actionsRefusedWithoutTheirRight_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("rights");
+        QTest::newRow("新增") << "insert" << "sd";
+        QTest::newRow("存檔") << "post" << "ad";
+        QTest::newRow("刪除") << "delete" << "as";
+    }
+    void actionsRefusedWithoutTheirRight()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, rights);
+        addStores();
+        Tstorebase w(context(test::rightsOf(rights)));
+        w.show();
+        go(w, QStringLiteral("二號店"));
+        QToolButton *b = action == QLatin1String("insert") ? w.toolbar()->insertButton()
+                         : action == QLatin1String("post") ? w.toolbar()->postButton()
+                                                           : w.toolbar()->deleteButton();
+        if (action == QLatin1String("post")) {
+            w.toolbar()->insertButton()->click();  // a new row, which the user may not save
+            QCOMPARE(w.stores()->count(), 4);
+        }
+        // A button left enabled: the handler itself refuses.
+        QVERIFY(!b->isEnabled());
+        b->setEnabled(true);
+        b->click();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.front().caption, noRightRefusal().caption);
+        QCOMPARE(messages.front().text, noRightRefusal().text);
+        QCOMPARE(stores(), 3);
+        QCOMPARE(w.stores()->count(), action == QLatin1String("post") ? 4 : 3);
     }
 
     void noAddRight()

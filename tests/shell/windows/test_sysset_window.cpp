@@ -4,12 +4,15 @@
 #include "masters/windows/category_list.h"
 #include "platform/password.h"
 #include "shell/company_setup.h"
+#include "shell/rights.h"
 #include "shell/windows/color_grid.h"
 #include "shell/windows/messages.h"
 #include "shell/windows/sysset_window.h"
 #include "shell/windows/toolbar.h"
+#include "support/rights_letters.h"
 #include "support/window_fixture.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -276,6 +279,145 @@ private slots:
                  QStringLiteral("分公司"));
         QCOMPARE(db().scalar(QStringLiteral("select comp_key from company where comp_name = 'ACME'")).toString(),
                  QStringLiteral("SECRET-KEY"));
+    }
+
+    void deletingAnInvoiceCompanyWritesThatAlone()
+    {
+        db().exec(QStringLiteral("update comp_inv set inv_no = '12345678' where comp = 'ACME'"));
+        db().insert(QStringLiteral("comp_inv"), {{QStringLiteral("comp"), QStringLiteral("ACME")},
+                                                 {QStringLiteral("inv_name"), QStringLiteral("分公司")},
+                                                 {QStringLiteral("inv_no"), QStringLiteral("87654321")}});
+        Tsysset w(context());
+        w.show();
+        auto *m = w.invoiceGrid()->model();
+        QCOMPARE(w.invoiceCompanies()->count(), 2);
+        const int branch = w.invoiceCompanies()->find(QStringLiteral("inv_name"), QStringLiteral("分公司"));
+        w.button(QStringLiteral("invoice新增"))->click();
+        QVERIFY(m->setData(m->index(2, 0), QStringLiteral("無統編")));
+        w.invoiceGrid()->setCurrentIndex(m->index(branch, 0));
+        w.button(QStringLiteral("invoice刪除"))->click();
+        // Refused, saying why, before asking: the row without a tax number is not written.
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.front().caption, QStringLiteral("操作錯誤"));
+        QCOMPARE(messages.front().text, QStringLiteral("尚有未存檔的修改, 請先存檔或取消後再刪除!"));
+        QCOMPARE(count(QStringLiteral("select count(*) from comp_inv where comp = 'ACME'")), 2);
+        QCOMPARE(count(QStringLiteral("select count(*) from comp_inv where inv_name = '無統編'")), 0);
+
+        // Saved, the row takes the grid's checks; then the deletion goes alone.
+        w.button(QStringLiteral("invoice存檔"))->click();
+        QCOMPARE(count(QStringLiteral("select count(*) from comp_inv where comp = 'ACME'")), 2);
+        w.invoiceGrid()->setCurrentIndex(m->index(w.invoiceCompanies()->find(QStringLiteral("inv_name"), QStringLiteral("分公司")), 0));
+        w.button(QStringLiteral("invoice刪除"))->click();
+        QCOMPARE(messages.back().text, QStringLiteral("確定要刪除嗎?"));
+        QCOMPARE(count(QStringLiteral("select count(*) from comp_inv where comp = 'ACME'")), 1);
+        QCOMPARE(db().scalar(QStringLiteral("select inv_no from comp_inv where comp = 'ACME'")).toString(), QStringLiteral("12345678"));
+    }
+
+    void invoiceCompaniesTakeTheSaveRightToEdit()
+    {
+        Tsysset w(context(test::rightsOf(QStringLiteral("adp"))));
+        w.show();
+        auto *m = w.invoiceGrid()->model();
+        QVERIFY(!w.invoiceGrid()->isEditable());
+        QVERIFY(!m->setData(m->index(0, 1), QStringLiteral("87654321")));
+        QVERIFY(!w.invoiceCompanies()->hasChanges());
+    }
+
+    void actionsRefusedWithoutTheirRight_data()
+    {
+        QTest::addColumn<QString>("button");  // a toolbar button's caption, or a tab's button
+        QTest::addColumn<QString>("rights");
+        QTest::newRow("新增") << "新增" << "sdp";
+        QTest::newRow("刪除") << "刪除" << "asp";
+        QTest::newRow("存檔") << "存檔" << "adp";
+        QTest::newRow("幣別 新增") << "currency新增" << "sdp";
+        QTest::newRow("幣別 刪除") << "currency刪除" << "asp";
+        QTest::newRow("幣別 存檔") << "currency存檔" << "adp";
+        QTest::newRow("參數 存檔") << "settings存檔" << "adp";
+        QTest::newRow("發票公司 新增") << "invoice新增" << "sdp";
+        QTest::newRow("發票公司 刪除") << "invoice刪除" << "asp";
+        QTest::newRow("發票公司 存檔") << "invoice存檔" << "adp";
+        QTest::newRow("貿易 存檔") << "trade存檔" << "adp";
+    }
+    void actionsRefusedWithoutTheirRight()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, rights);
+        QVERIFY(!createCompany(db(), {QStringLiteral("B"), {}, QStringLiteral("pw")}));
+        auto rowsNow = [] {
+            QList<int> n;
+            for (const char *t : {"company", "cuery", "sysset", "comp_inv", "trade_set", "nosetup"})
+                n << count(QStringLiteral("select count(*) from %1").arg(QLatin1String(t)));
+            return n;
+        };
+        const QList<int> before = rowsNow();
+        Tsysset w(context(test::rightsOf(rights)));
+        w.show();
+        w.toolbar()->nextButton()->click();  // B: a company that could be deleted
+        QCOMPARE(w.companies()->text(QStringLiteral("comp_name")), QStringLiteral("B"));
+        QAbstractButton *b = button == QStringLiteral("新增")   ? w.toolbar()->insertButton()
+                             : button == QStringLiteral("刪除") ? w.toolbar()->deleteButton()
+                             : button == QStringLiteral("存檔") ? static_cast<QAbstractButton *>(w.toolbar()->postButton())
+                                                                : w.button(button);
+        QVERIFY(b);
+        // A button left enabled: the handler itself refuses.
+        QVERIFY(!b->isEnabled());
+        b->setEnabled(true);
+        b->click();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.front().caption, noRightRefusal().caption);
+        QCOMPARE(messages.front().text, noRightRefusal().text);
+        QCOMPARE(rowsNow(), before);
+        QCOMPARE(w.companies()->count(), 2);
+        QVERIFY(!w.currencies()->hasChanges());
+        QVERIFY(!w.invoiceCompanies()->hasChanges());
+    }
+
+    void stockClosingDateAndStatementRemarks_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");  // empty when refused
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("a date") << "2026/03/31" << "2026/03/31" << false;
+        QTest::newRow("without leading zeros") << "2026/3/5" << "2026/03/05" << false;
+        QTest::newRow("none") << "" << "" << false;
+        QTest::newRow("no such day") << "2026/02/30" << "" << true;
+        QTest::newRow("day first") << "31/03/2026" << "" << true;
+        QTest::newRow("words") << "月底" << "" << true;
+    }
+    void stockClosingDateAndStatementRemarks()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(bool, refused);
+        db().exec(QStringLiteral("update company set stock_lock = '2025/12/31' where comp_name = 'ACME'"));
+        Tsysset w(context());
+        w.show();
+        QLineEdit *lock = w.field(QStringLiteral("stock_lock"));
+        QVERIFY(lock && w.field(QStringLiteral("acct_mono1")) && w.field(QStringLiteral("acct_mono2")));
+        QCOMPARE(lock->text(), QStringLiteral("2025/12/31"));
+        type(w.field(QStringLiteral("acct_mono1")), QStringLiteral("請於每月 25 日前付款"));
+        type(w.field(QStringLiteral("acct_mono2")), QStringLiteral("匯款帳號 012-345"));
+        type(lock, typed);
+        w.toolbar()->postButton()->click();
+        auto column = [](const char *c) {
+            return db().scalar(QStringLiteral("select %1 from company where comp_name = 'ACME'").arg(QLatin1String(c))).toString();
+        };
+        if (refused) {
+            QCOMPARE(messages.size(), 1);
+            QCOMPARE(messages.front().caption, QStringLiteral("資料錯誤"));
+            QCOMPARE(messages.front().text, QStringLiteral("庫存關帳日期錯誤, 請以 yyyy/mm/dd 輸入!"));
+            // Nothing of the company was written; the edits stay on the screen.
+            QCOMPARE(column("stock_lock"), QStringLiteral("2025/12/31"));
+            QCOMPARE(column("acct_mono1"), QString());
+            QVERIFY(w.companies()->hasChanges());
+            return;
+        }
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(column("stock_lock"), stored);
+        QCOMPARE(column("acct_mono1"), QStringLiteral("請於每月 25 日前付款"));
+        QCOMPARE(column("acct_mono2"), QStringLiteral("匯款帳號 012-345"));
+        QCOMPARE(lock->text(), stored);
     }
 
     void tradeSettingsOfTheCompanyShown()
