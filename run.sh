@@ -51,8 +51,10 @@ done
 source "$ROOT/scripts/packages.sh"
 ensure_packages "${RUN_PACKAGES[@]}" || die "could not install the needed packages"
 
-# Let ccache reuse objects built from another clone of the repository.
+# Let ccache reuse objects built from another clone of the repository, and
+# objects built with the precompiled Qt headers.
 export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=true
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 cmake -S "$ROOT" -B "$ROOT/build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release \

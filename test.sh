@@ -25,12 +25,15 @@ source "$ROOT/scripts/pg_throwaway.sh"
 
 ensure_packages "${TEST_PACKAGES[@]}" || die "could not install the needed packages"
 
-# Let ccache reuse objects built from another clone of the repository.
+# Let ccache reuse objects built from another clone of the repository, and
+# objects built with the precompiled Qt headers.
 export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=true
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 cmake -S "$ROOT" -B "$ROOT/build-test" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DORBEL_SANITIZE=ON \
+  -DORBEL_SHARED_LIBS=ON \
   -DORBEL_BUILD_TESTS=ON \
   -DORBEL_BUILD_BENCH=ON || die "cmake could not configure build-test/"
 cmake --build "$ROOT/build-test" || die "the test build failed"

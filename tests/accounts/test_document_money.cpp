@@ -1,6 +1,7 @@
 #include "accounts/document_money.h"
 #include "money_fixture.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QTest>
 #include <cmath>
@@ -149,5 +150,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDocumentMoney)
+ORBEL_TEST_GUILESS_MAIN(TestDocumentMoney)
 #include "test_document_money.moc"

@@ -1,6 +1,7 @@
 #include "accounts/money_rows.h"
 #include "money_fixture.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -199,5 +200,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMoneyRows)
+ORBEL_TEST_GUILESS_MAIN(TestMoneyRows)
 #include "test_money_rows.moc"

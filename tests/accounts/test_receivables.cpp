@@ -1,5 +1,6 @@
 #include "accounts/receivables.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -108,5 +109,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReceivables)
+ORBEL_TEST_GUILESS_MAIN(TestReceivables)
 #include "test_receivables.moc"

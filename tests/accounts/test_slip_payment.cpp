@@ -5,6 +5,7 @@
 #include "accounts/slip_payment.h"
 #include "money_fixture.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 #include "trade/document_service.h"
 
 #include <QTest>
@@ -425,5 +426,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSlipPayment)
+ORBEL_TEST_GUILESS_MAIN(TestSlipPayment)
 #include "test_slip_payment.moc"

@@ -1,5 +1,6 @@
 #include "platform/database.h"
 #include "shell/login.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -259,5 +260,5 @@ void TestAdmin::refusals()
     if (demoFirst) QCOMPARE(login(dir, "DEMO", "admin", password), LoginOutcome::Success);  // nothing changed
 }
 
-QTEST_GUILESS_MAIN(TestAdmin)
+ORBEL_TEST_GUILESS_MAIN(TestAdmin)
 #include "test_admin.moc"

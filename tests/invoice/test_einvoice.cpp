@@ -3,6 +3,7 @@
 
 #include "invoice/einvoice.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -507,7 +508,7 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
+int runEinvoiceTests(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int status = 0;
@@ -522,4 +523,5 @@ int main(int argc, char *argv[])
     return status;
 }
 
+ORBEL_TEST_CUSTOM_MAIN(runEinvoiceTests)
 #include "test_einvoice.moc"

@@ -2,6 +2,7 @@
 
 #include "invoice/einvoice_log.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -84,5 +85,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEinvoiceLog)
+ORBEL_TEST_GUILESS_MAIN(TestEinvoiceLog)
 #include "test_einvoice_log.moc"

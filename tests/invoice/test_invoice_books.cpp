@@ -1,5 +1,6 @@
 #include "invoice/invoice_books.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -195,8 +196,8 @@ private slots:
                                p.user, p.database, QString::number(each), QString::fromLatin1(prefix)};
         };
         QProcess a, b;
-        a.start(QCoreApplication::applicationFilePath(), args("A"));
-        b.start(QCoreApplication::applicationFilePath(), args("B"));
+        a.start(QCoreApplication::applicationFilePath(), test::childArguments(args("A")));
+        b.start(QCoreApplication::applicationFilePath(), test::childArguments(args("B")));
         QVERIFY(a.waitForFinished(120000));
         QVERIFY(b.waitForFinished(120000));
         QCOMPARE(a.exitCode(), 0);
@@ -209,7 +210,7 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
+int runInvoiceBookTests(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -218,4 +219,5 @@ int main(int argc, char **argv)
     return QTest::qExec(&t, argc, argv);
 }
 
+ORBEL_TEST_CUSTOM_MAIN(runInvoiceBookTests)
 #include "test_invoice_books.moc"

@@ -3,6 +3,7 @@
 #include "invoice/invoice_register.h"
 #include "support/document_fixture.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 #include "trade/document_service.h"
 
 #include <QTest>
@@ -167,5 +168,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInvoiceRegister)
+ORBEL_TEST_GUILESS_MAIN(TestInvoiceRegister)
 #include "test_invoice_register.moc"

@@ -4,6 +4,7 @@
 
 #include "invoice/tax_register.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -535,5 +536,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTaxRegister)
+ORBEL_TEST_GUILESS_MAIN(TestTaxRegister)
 #include "test_tax_register.moc"

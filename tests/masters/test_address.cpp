@@ -3,6 +3,7 @@
 #include "masters/address.h"
 #include "masters/zipcode_import.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -339,5 +340,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAddress)
+ORBEL_TEST_GUILESS_MAIN(TestAddress)
 #include "test_address.moc"

@@ -3,6 +3,7 @@
 
 #include "masters/zipcode_import.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -231,5 +232,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAddressImport)
+ORBEL_TEST_GUILESS_MAIN(TestAddressImport)
 #include "test_address_import.moc"

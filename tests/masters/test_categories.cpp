@@ -1,5 +1,6 @@
 #include "masters/categories.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QTest>
 #include <memory>
@@ -193,5 +194,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCategories)
+ORBEL_TEST_GUILESS_MAIN(TestCategories)
 #include "test_categories.moc"

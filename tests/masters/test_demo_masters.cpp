@@ -2,6 +2,7 @@
 #include "masters/products.h"
 #include "shell/company_setup.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -90,5 +91,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDemoMasters)
+ORBEL_TEST_GUILESS_MAIN(TestDemoMasters)
 #include "test_demo_masters.moc"

@@ -1,6 +1,7 @@
 #include "masters/partner_import.h"
 #include "platform/dates.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -213,5 +214,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPartnerImport)
+ORBEL_TEST_GUILESS_MAIN(TestPartnerImport)
 #include "test_partner_import.moc"

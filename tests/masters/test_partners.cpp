@@ -1,6 +1,7 @@
 #include "masters/partners.h"
 #include "platform/schema.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -226,5 +227,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPartners)
+ORBEL_TEST_GUILESS_MAIN(TestPartners)
 #include "test_partners.moc"

@@ -3,6 +3,7 @@
 #include "masters/products.h"
 #include "platform/dates.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -173,5 +174,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProductImport)
+ORBEL_TEST_GUILESS_MAIN(TestProductImport)
 #include "test_product_import.moc"

@@ -3,6 +3,7 @@
 #include "platform/dates.h"
 #include "platform/schema.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -575,5 +576,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProducts)
+ORBEL_TEST_GUILESS_MAIN(TestProducts)
 #include "test_products.moc"

@@ -1,5 +1,6 @@
 #include "masters/stores.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -114,5 +115,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStores)
+ORBEL_TEST_GUILESS_MAIN(TestStores)
 #include "test_stores.moc"

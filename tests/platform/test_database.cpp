@@ -1,6 +1,7 @@
 #include "platform/database.h"
 #include "platform/schema.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -258,5 +259,5 @@ void TestDatabase::missingSqliteFileIsNotCreated()
     closeConnection(name);
 }
 
-QTEST_GUILESS_MAIN(TestDatabase)
+ORBEL_TEST_GUILESS_MAIN(TestDatabase)
 #include "test_database.moc"

@@ -1,4 +1,5 @@
 #include "platform/dates.h"
+#include "support/test_main.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -255,5 +256,5 @@ void TestDates::qtPatternFor()
     QCOMPARE(stamp.toString(qt), sample);
 }
 
-QTEST_APPLESS_MAIN(TestDates)
+ORBEL_TEST_APPLESS_MAIN(TestDates)
 #include "test_dates.moc"

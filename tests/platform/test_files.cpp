@@ -1,5 +1,6 @@
 #include "platform/database.h"
 #include "platform/files.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,5 +135,5 @@ void TestFiles::backupMissingSource()
     QVERIFY(!QFile::exists(source));
 }
 
-QTEST_GUILESS_MAIN(TestFiles)
+ORBEL_TEST_GUILESS_MAIN(TestFiles)
 #include "test_files.moc"

@@ -1,4 +1,5 @@
 #include "platform/grid_export.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,5 +144,5 @@ void TestGridExport::readerRefusesNonWorkbook()
     QVERIFY(!readXlsxCells(dir.filePath(QStringLiteral("none.xlsx"))).has_value());
 }
 
-QTEST_GUILESS_MAIN(TestGridExport)
+ORBEL_TEST_GUILESS_MAIN(TestGridExport)
 #include "test_grid_export.moc"

@@ -1,4 +1,5 @@
 #include "platform/link_file.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -273,5 +274,5 @@ void TestLinkFile::readMissingFile()
     QVERIFY(!QFile::exists(path));
 }
 
-QTEST_GUILESS_MAIN(TestLinkFile)
+ORBEL_TEST_GUILESS_MAIN(TestLinkFile)
 #include "test_link_file.moc"

@@ -1,4 +1,5 @@
 #include "platform/numbers.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -388,5 +389,5 @@ void TestNumbers::parseNumber()
         QVERIFY2(same(*actual, expected), describe(*actual, expected).constData());
 }
 
-QTEST_APPLESS_MAIN(TestNumbers)
+ORBEL_TEST_APPLESS_MAIN(TestNumbers)
 #include "test_numbers.moc"

@@ -1,4 +1,5 @@
 #include "platform/password.h"
+#include "support/test_main.h"
 
 #include <QSet>
 #include <QTest>
@@ -99,5 +100,5 @@ void TestPassword::randomPassword()
     if (length >= 12) QCOMPARE(seen.size(), 20);  // practically never repeats
 }
 
-QTEST_GUILESS_MAIN(TestPassword)
+ORBEL_TEST_GUILESS_MAIN(TestPassword)
 #include "test_password.moc"

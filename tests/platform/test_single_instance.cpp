@@ -1,4 +1,5 @@
 #include "platform/single_instance.h"
+#include "support/test_main.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,5 +27,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+ORBEL_TEST_GUILESS_MAIN(TestSingleInstance)
 #include "test_single_instance.moc"

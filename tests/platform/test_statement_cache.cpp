@@ -1,5 +1,6 @@
 #include "platform/database.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -55,5 +56,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStatementCache)
+ORBEL_TEST_GUILESS_MAIN(TestStatementCache)
 #include "test_statement_cache.moc"

@@ -1,5 +1,6 @@
 #include "platform/grid_export.h"
 #include "platform/workbook.h"
+#include "support/test_main.h"
 
 #include <QDate>
 #include <QFile>
@@ -302,5 +303,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWorkbook)
+ORBEL_TEST_GUILESS_MAIN(TestWorkbook)
 #include "test_workbook.moc"

@@ -1,6 +1,7 @@
 #include "shell/company_settings.h"
 #include "shell/company_setup.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -331,5 +332,5 @@ void TestCompanySettings::tradeSettings()
     QCOMPARE(loadTradeSettings(db, QStringLiteral("B")).pro, QStringLiteral("乘"));
 }
 
-QTEST_GUILESS_MAIN(TestCompanySettings)
+ORBEL_TEST_GUILESS_MAIN(TestCompanySettings)
 #include "test_company_settings.moc"

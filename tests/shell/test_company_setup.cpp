@@ -4,6 +4,7 @@
 #include "shell/menu_table.h"
 #include "shell/shell_schema.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QSet>
 #include <QTest>
@@ -283,5 +284,5 @@ void TestCompanySetup::syncCatalogue()
     QCOMPARE(programName(db, QStringLiteral("nosuch")), QString());
 }
 
-QTEST_GUILESS_MAIN(TestCompanySetup)
+ORBEL_TEST_GUILESS_MAIN(TestCompanySetup)
 #include "test_company_setup.moc"

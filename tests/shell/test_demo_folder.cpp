@@ -5,6 +5,7 @@
 #include "shell/demo_folder.h"
 #include "shell/demo_generator.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QMap>
@@ -182,5 +183,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDemoFolder)
+ORBEL_TEST_GUILESS_MAIN(TestDemoFolder)
 #include "test_demo_folder.moc"

@@ -3,6 +3,7 @@
 #include "shell/demo_generator.h"
 #include "shell/login.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 #include "trade/stock.h"
 
 #include <QDir>
@@ -224,5 +225,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDemoGenerator)
+ORBEL_TEST_GUILESS_MAIN(TestDemoGenerator)
 #include "test_demo_generator.moc"

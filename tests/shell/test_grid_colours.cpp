@@ -1,4 +1,5 @@
 #include "shell/grid_colours.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -79,5 +80,5 @@ void TestGridColours::prefixSearch()
     QCOMPARE(orbel::prefixSearch(values, prefix), row);
 }
 
-QTEST_GUILESS_MAIN(TestGridColours)
+ORBEL_TEST_GUILESS_MAIN(TestGridColours)
 #include "test_grid_colours.moc"

@@ -1,4 +1,5 @@
 #include "shell/key_rules.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -72,5 +73,5 @@ void TestKeyRules::keyActionFor()
     QCOMPARE(orbel::keyActionFor(key, mods, inGrid), action);
 }
 
-QTEST_GUILESS_MAIN(TestKeyRules)
+ORBEL_TEST_GUILESS_MAIN(TestKeyRules)
 #include "test_key_rules.moc"

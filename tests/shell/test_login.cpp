@@ -2,6 +2,7 @@
 #include "shell/login.h"
 #include "shell/session.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QHash>
 #include <QTest>
@@ -336,5 +337,5 @@ void TestLogin::taxKindWord()
     QCOMPARE(orbel::taxKindWord(c011), word);
 }
 
-QTEST_GUILESS_MAIN(TestLogin)
+ORBEL_TEST_GUILESS_MAIN(TestLogin)
 #include "test_login.moc"

@@ -1,6 +1,7 @@
 #include "platform/password.h"
 #include "platform/user_settings.h"
 #include "shell/maintenance_password.h"
+#include "support/test_main.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,5 +82,5 @@ void TestMaintenancePassword::plainValueInTheFileOpensNothing()
     QVERIFY(!checkMaintenancePassword(s, kShipped));
 }
 
-QTEST_GUILESS_MAIN(TestMaintenancePassword)
+ORBEL_TEST_GUILESS_MAIN(TestMaintenancePassword)
 #include "test_maintenance_password.moc"

@@ -1,5 +1,6 @@
 #include "shell/record_set.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -230,5 +231,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRecordSet)
+ORBEL_TEST_GUILESS_MAIN(TestRecordSet)
 #include "test_record_set.moc"

@@ -1,7 +1,8 @@
 #include "shell/open_protocol.h"
 #include "shell/rights.h"
-#include "support/test_db.h"
 #include "support/rights_letters.h"
+#include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -142,5 +143,5 @@ void TestRights::waitDoesAnything()
     QCOMPARE(orbel::waitDoesAnything(seconds), waits);
 }
 
-QTEST_GUILESS_MAIN(TestRights)
+ORBEL_TEST_GUILESS_MAIN(TestRights)
 #include "test_rights.moc"

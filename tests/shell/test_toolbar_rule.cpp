@@ -1,5 +1,6 @@
 #include "shell/toolbar_rule.h"
 #include "support/rights_letters.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -127,5 +128,5 @@ void TestToolbarRule::namedCases()
     QCOMPARE(onButtons(toolbarRule(state, locked, rightsOf(rights))), on);
 }
 
-QTEST_GUILESS_MAIN(TestToolbarRule)
+ORBEL_TEST_GUILESS_MAIN(TestToolbarRule)
 #include "test_toolbar_rule.moc"

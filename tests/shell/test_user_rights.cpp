@@ -1,6 +1,7 @@
 #include "shell/company_setup.h"
 #include "shell/user_rights.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QSet>
 #include <QTest>
@@ -174,5 +175,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUserRights)
+ORBEL_TEST_GUILESS_MAIN(TestUserRights)
 #include "test_user_rights.moc"

@@ -2,6 +2,7 @@
 #include "shell/favourites.h"
 #include "shell/work_log.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -151,5 +152,5 @@ void TestWorkLogFavourites::favourites()
     QCOMPARE(count(db, QStringLiteral("select count(*) from myfavor")), 6);
 }
 
-QTEST_GUILESS_MAIN(TestWorkLogFavourites)
+ORBEL_TEST_GUILESS_MAIN(TestWorkLogFavourites)
 #include "test_work_log_favourites.moc"

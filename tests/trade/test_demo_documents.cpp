@@ -1,6 +1,7 @@
 #include "masters/demo_masters.h"
 #include "shell/company_setup.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 #include "trade/demo_documents.h"
 #include "trade/stock.h"
 
@@ -50,5 +51,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDemoDocuments)
+ORBEL_TEST_GUILESS_MAIN(TestDemoDocuments)
 #include "test_demo_documents.moc"

@@ -1,5 +1,6 @@
 #include "support/document_fixture.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 #include "trade/document_service.h"
 
 #include <QSqlRecord>
@@ -123,5 +124,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDocumentBulk)
+ORBEL_TEST_GUILESS_MAIN(TestDocumentBulk)
 #include "test_document_bulk.moc"

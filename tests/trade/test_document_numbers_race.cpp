@@ -2,6 +2,7 @@
 // stored, each under its own number, and neither is refused.
 
 #include "support/test_db.h"
+#include "support/test_main.h"
 #include "trade/document_service.h"
 
 #include <QCoreApplication>
@@ -88,8 +89,8 @@ private slots:
         for (int w = 0; w < 2; ++w) {
             writers[w].setProcessChannelMode(QProcess::SeparateChannels);
             writers[w].start(QCoreApplication::applicationFilePath(),
-                             QStringList{QString::fromLatin1(kWriterFlag)} + connectionArgs(t.params()) +
-                                 QStringList{QString::number(kSalesEach), QStringLiteral("w%1").arg(w)});
+                             test::childArguments(QStringList{QString::fromLatin1(kWriterFlag)} + connectionArgs(t.params()) +
+                                                  QStringList{QString::number(kSalesEach), QStringLiteral("w%1").arg(w)}));
         }
         int renumbered = 0;
         for (QProcess &p : writers) {
@@ -110,7 +111,7 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
+int runNumbersRace(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -119,4 +120,5 @@ int main(int argc, char **argv)
     return QTest::qExec(&t, argc, argv);
 }
 
+ORBEL_TEST_CUSTOM_MAIN(runNumbersRace)
 #include "test_document_numbers_race.moc"

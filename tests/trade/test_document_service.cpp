@@ -1,6 +1,7 @@
 #include "platform/schema.h"
 #include "support/document_fixture.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 #include "trade/document_service.h"
 #include "trade/numbering.h"
 #include "trade/stock.h"
@@ -271,5 +272,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDocumentService)
+ORBEL_TEST_GUILESS_MAIN(TestDocumentService)
 #include "test_document_service.moc"

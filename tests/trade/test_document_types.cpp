@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "trade/document_types.h"
 
 #include <QSqlField>
@@ -154,5 +155,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDocumentTypes)
+ORBEL_TEST_GUILESS_MAIN(TestDocumentTypes)
 #include "test_document_types.moc"

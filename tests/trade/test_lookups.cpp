@@ -4,6 +4,7 @@
 #include "platform/dates.h"
 #include "platform/schema.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 #include "trade/lookups.h"
 
 #include <QSqlField>
@@ -339,5 +340,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLookups)
+ORBEL_TEST_GUILESS_MAIN(TestLookups)
 #include "test_lookups.moc"

@@ -1,4 +1,5 @@
 #include "support/test_db.h"
+#include "support/test_main.h"
 #include "trade/numbering.h"
 
 #include <QTest>
@@ -133,5 +134,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNumbering)
+ORBEL_TEST_GUILESS_MAIN(TestNumbering)
 #include "test_numbering.moc"

@@ -1,6 +1,7 @@
 #include "shell/company_setup.h"
 #include "support/document_fixture.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 #include "trade/document_service.h"
 #include "trade/slip_print_data.h"
 
@@ -252,5 +253,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSlipPrintData)
+ORBEL_TEST_GUILESS_MAIN(TestSlipPrintData)
 #include "test_slip_print_data.moc"

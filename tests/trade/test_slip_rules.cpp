@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "trade/slip_rules.h"
 
 #include <QSqlField>
@@ -245,5 +246,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSlipRules)
+ORBEL_TEST_GUILESS_MAIN(TestSlipRules)
 #include "test_slip_rules.moc"

@@ -1,4 +1,5 @@
 #include "support/test_db.h"
+#include "support/test_main.h"
 #include "trade/stock.h"
 
 #include <QTest>
@@ -48,5 +49,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStock)
+ORBEL_TEST_GUILESS_MAIN(TestStock)
 #include "test_stock.moc"

@@ -4,6 +4,7 @@
 #include "shell/company_setup.h"
 #include "shell/session.h"
 #include "shell/windows/color_grid.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 #include "trade/document_service.h"
 
@@ -277,5 +278,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPaymentDialog)
+ORBEL_TEST_MAIN(TestPaymentDialog)
 #include "test_payment_dialog.moc"

@@ -2,6 +2,7 @@
 
 #include "invoice/windows/einv_dialog.h"
 #include "shell/windows/messages.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -121,5 +122,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEinvDialog)
+ORBEL_TEST_MAIN(TestEinvDialog)
 #include "test_einv_dialog.moc"

@@ -12,6 +12,7 @@
 #include "shell/windows/messages.h"
 #include "shell/windows/toolbar.h"
 #include "support/pdf_text.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 #include "trade/demo_documents.h"
 
@@ -267,5 +268,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEinvoiceLogWindow)
+ORBEL_TEST_MAIN(TestEinvoiceLogWindow)
 #include "test_einvoice_log_window.moc"

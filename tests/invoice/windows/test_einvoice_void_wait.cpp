@@ -2,6 +2,7 @@
 
 #include "invoice/windows/einvoice_void_wait.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -93,5 +94,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEinvoiceVoidWait)
+ORBEL_TEST_MAIN(TestEinvoiceVoidWait)
 #include "test_einvoice_void_wait.moc"

@@ -5,6 +5,7 @@
 #include "shell/rights.h"
 #include "shell/windows/color_grid.h"
 #include "support/rights_letters.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 
 #include <QComboBox>
@@ -135,5 +136,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInvoiceSettingsWindow)
+ORBEL_TEST_MAIN(TestInvoiceSettingsWindow)
 #include "test_invoice_settings_window.moc"

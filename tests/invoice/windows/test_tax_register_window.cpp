@@ -11,6 +11,7 @@
 #include "shell/windows/record_set_model.h"
 #include "shell/windows/toolbar.h"
 #include "support/pdf_text.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 #include "trade/demo_documents.h"
 
@@ -385,5 +386,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTaxRegisterWindow)
+ORBEL_TEST_MAIN(TestTaxRegisterWindow)
 #include "test_tax_register_window.moc"

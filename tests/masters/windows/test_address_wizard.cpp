@@ -5,6 +5,7 @@
 #include "shell/record_set.h"
 #include "shell/windows/messages.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QCompleter>
@@ -317,5 +318,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAddressWizard)
+ORBEL_TEST_MAIN(TestAddressWizard)
 #include "test_address_wizard.moc"

@@ -9,6 +9,7 @@
 #include "shell/windows/color_grid.h"
 #include "shell/windows/toolbar.h"
 #include "support/rights_letters.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 
 #include <QAbstractButton>
@@ -268,5 +269,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCustypeWindow)
+ORBEL_TEST_MAIN(TestCustypeWindow)
 #include "test_custype_window.moc"

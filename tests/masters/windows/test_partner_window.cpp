@@ -11,6 +11,7 @@
 #include "shell/windows/messages.h"
 #include "shell/windows/toolbar.h"
 #include "support/rights_letters.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 
 #include <QAbstractButton>
@@ -498,5 +499,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPartnerWindow)
+ORBEL_TEST_MAIN(TestPartnerWindow)
 #include "test_partner_window.moc"

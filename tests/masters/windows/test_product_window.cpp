@@ -11,6 +11,7 @@
 #include "shell/windows/messages.h"
 #include "shell/windows/toolbar.h"
 #include "support/rights_letters.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 #include "trade/windows/product_lookups.h"
 
@@ -739,5 +740,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProductWindow)
+ORBEL_TEST_MAIN(TestProductWindow)
 #include "test_product_window.moc"

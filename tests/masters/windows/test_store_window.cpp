@@ -7,6 +7,7 @@
 #include "shell/windows/messages.h"
 #include "shell/windows/toolbar.h"
 #include "support/rights_letters.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 
 #include <QCoreApplication>
@@ -296,5 +297,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStoreWindow)
+ORBEL_TEST_MAIN(TestStoreWindow)
 #include "test_store_window.moc"

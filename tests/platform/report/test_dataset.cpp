@@ -1,4 +1,5 @@
 #include "platform/report/dataset.h"
+#include "support/test_main.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -94,5 +95,5 @@ void TestDataset::columnLookup()
     QVERIFY(d.value(2, 0).isNull());  // past the last row
 }
 
-QTEST_MAIN(TestDataset)
+ORBEL_TEST_MAIN(TestDataset)
 #include "test_dataset.moc"

@@ -1,4 +1,5 @@
 #include "platform/report/engine.h"
+#include "support/test_main.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -526,5 +527,5 @@ void TestEngineLayout::variableMasks()
         QCOMPARE(doc->pages[0].items[0].text, shown);
 }
 
-QTEST_MAIN(TestEngineLayout)
+ORBEL_TEST_MAIN(TestEngineLayout)
 #include "test_engine_layout.moc"

@@ -1,5 +1,6 @@
 #include "platform/report/engine.h"
 #include "platform/report/expression.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -235,5 +236,5 @@ void TestExpression::unknownNames()
     QVERIFY(p.texts.isEmpty());
 }
 
-QTEST_MAIN(TestExpression)
+ORBEL_TEST_MAIN(TestExpression)
 #include "test_expression.moc"

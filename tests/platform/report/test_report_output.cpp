@@ -4,6 +4,7 @@
 #include "platform/report/barcode.h"
 #include "platform/report/pdf_text_map.h"
 #include "platform/report/report_output.h"
+#include "support/test_main.h"
 
 #include <QImage>
 #include <QPainter>
@@ -394,5 +395,5 @@ void TestReportOutput::emptyDocumentRefused()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
-QTEST_MAIN(TestReportOutput)
+ORBEL_TEST_MAIN(TestReportOutput)
 #include "test_report_output.moc"

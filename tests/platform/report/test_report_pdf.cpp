@@ -3,6 +3,7 @@
 
 #include "platform/report/engine.h"
 #include "platform/report/report_output.h"
+#include "support/test_main.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -178,5 +179,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportPdf)
+ORBEL_TEST_MAIN(TestReportPdf)
 #include "test_report_pdf.moc"

@@ -1,4 +1,5 @@
 #include "platform/report/template.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -300,5 +301,5 @@ void TestTemplateParse::exampleTemplatesRead()
     QVERIFY2(error.startsWith(QStringLiteral("/nonexistent/x.xml: cannot read the template")), qPrintable(error));
 }
 
-QTEST_MAIN(TestTemplateParse)
+ORBEL_TEST_MAIN(TestTemplateParse)
 #include "test_template_parse.moc"

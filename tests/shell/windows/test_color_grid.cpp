@@ -4,6 +4,7 @@
 #include "shell/windows/color_grid.h"
 #include "shell/windows/enter_moves_focus.h"
 #include "shell/windows/messages.h"
+#include "support/test_main.h"
 
 #include <QAction>
 #include <QApplication>
@@ -444,5 +445,5 @@ void TestColorGrid::titlesMoneyGreen()
     QCOMPARE(body.pixelColor(5, body.height() - 3), QColor(212, 208, 200));
 }
 
-QTEST_MAIN(TestColorGrid)
+ORBEL_TEST_MAIN(TestColorGrid)
 #include "test_color_grid.moc"

@@ -2,6 +2,7 @@
 
 #include "shell/windows/color_grid.h"
 #include "shell/windows/lookup_dialog.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -101,5 +102,5 @@ void TestLookupDialog::lookupSearchAndEnter()
     QCOMPARE(QApplication::focusWidget(), dialog.grid());
 }
 
-QTEST_MAIN(TestLookupDialog)
+ORBEL_TEST_MAIN(TestLookupDialog)
 #include "test_lookup_dialog.moc"

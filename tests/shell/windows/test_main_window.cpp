@@ -10,6 +10,7 @@
 #include "shell/windows/mdi_area.h"
 #include "shell/windows/messages.h"
 #include "shell/windows/window_bar.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 
 #include <QApplication>
@@ -387,5 +388,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+ORBEL_TEST_MAIN(TestMainWindow)
 #include "test_main_window.moc"

@@ -11,6 +11,7 @@
 #include "shell/windows/rights_window.h"
 #include "shell/windows/toolbar.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QLabel>
 #include <QPrinter>
@@ -432,5 +433,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportPreview)
+ORBEL_TEST_MAIN(TestReportPreview)
 #include "test_report_preview.moc"

@@ -6,6 +6,7 @@
 #include "shell/windows/messages.h"
 #include "shell/windows/rights_window.h"
 #include "shell/windows/toolbar.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 
 #include <QApplication>
@@ -197,5 +198,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRightsWindow)
+ORBEL_TEST_MAIN(TestRightsWindow)
 #include "test_rights_window.moc"

@@ -8,6 +8,7 @@
 #include "shell/windows/messages.h"
 #include "shell/windows/setup_dialog.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -289,5 +290,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSetupDialog)
+ORBEL_TEST_MAIN(TestSetupDialog)
 #include "test_setup_dialog.moc"

@@ -10,6 +10,7 @@
 #include "shell/windows/sysset_window.h"
 #include "shell/windows/toolbar.h"
 #include "support/rights_letters.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 
 #include <QAbstractButton>
@@ -497,5 +498,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSyssetWindow)
+ORBEL_TEST_MAIN(TestSyssetWindow)
 #include "test_sysset_window.moc"

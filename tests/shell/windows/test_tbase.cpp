@@ -4,6 +4,7 @@
 #include "platform/user_settings.h"
 #include "shell/maintenance_password.h"
 #include "shell/windows/designer_access.h"
+#include "support/test_main.h"
 #include "tbase_harness.h"
 
 #include <QLabel>
@@ -220,5 +221,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTbase)
+ORBEL_TEST_MAIN(TestTbase)
 #include "test_tbase.moc"

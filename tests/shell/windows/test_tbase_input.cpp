@@ -1,6 +1,7 @@
 // What every task window does with keys and double clicks, on the offscreen
 // platform.
 
+#include "support/test_main.h"
 #include "tbase_harness.h"
 
 #include <QMdiArea>
@@ -207,5 +208,5 @@ private slots:
 
 };
 
-QTEST_MAIN(TestTbaseInput)
+ORBEL_TEST_MAIN(TestTbaseInput)
 #include "test_tbase_input.moc"

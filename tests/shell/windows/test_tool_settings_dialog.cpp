@@ -1,6 +1,7 @@
 #include "platform/user_settings.h"
 #include "shell/windows/messages.h"
 #include "shell/windows/tool_settings_dialog.h"
+#include "support/test_main.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -60,5 +61,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestToolSettingsDialog)
+ORBEL_TEST_MAIN(TestToolSettingsDialog)
 #include "test_tool_settings_dialog.moc"

@@ -3,6 +3,7 @@
 #include "platform/dates.h"
 #include "shell/session.h"
 #include "shell/windows/color_grid.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 #include "trade/windows/document_lookups.h"
 #include "trade/windows/product_lookups.h"
@@ -572,5 +573,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLookupDialogs)
+ORBEL_TEST_MAIN(TestLookupDialogs)
 #include "test_lookup_dialogs.moc"

@@ -17,6 +17,7 @@
 #include "shell/windows/record_fields.h"
 #include "shell/windows/record_set_model.h"
 #include "shell/windows/toolbar.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 #include "trade/windows/document_form.h"
 #include "trade/windows/document_lookups.h"
@@ -940,5 +941,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSalesSlip)
+ORBEL_TEST_MAIN(TestSalesSlip)
 #include "test_sales_slip.moc"

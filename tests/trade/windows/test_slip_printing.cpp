@@ -9,6 +9,7 @@
 #include "shell/session.h"
 #include "shell/windows/report_preview.h"
 #include "support/pdf_text.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 #include "trade/demo_documents.h"
 #include "trade/document_service.h"
@@ -210,5 +211,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSlipPrinting)
+ORBEL_TEST_MAIN(TestSlipPrinting)
 #include "test_slip_printing.moc"

@@ -1,5 +1,6 @@
 #include "shell/windows/color_grid.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 #include "trade/windows/stock_enquiry_dialog.h"
 
 #include <QApplication>
@@ -37,5 +38,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStockEnquiryDialog)
+ORBEL_TEST_MAIN(TestStockEnquiryDialog)
 #include "test_stock_enquiry_dialog.moc"

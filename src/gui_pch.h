@@ -1,0 +1,7 @@
+// Headers nearly every file of the report renderer reads, compiled once.
+#include "core_pch.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
