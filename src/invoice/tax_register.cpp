@@ -56,8 +56,11 @@ qlonglong whole(double v) { return static_cast<qlonglong>(roundByPattern(v, kWho
 
 double numberOf(const RecordSet &rows, int row, const QString &column) { return rows.value(row, column).toDouble(); }
 
-// The list's conditions after "where", shared by the list and the clear.
-QString filterWhere(const Db &db, const TaxRegisterFilter &f, QVariantList &values)
+// The list's conditions after "where", shared by the list and the clear. The
+// list takes the categories that start with the chosen one ("銷" shows 銷退
+// and 銷收銀 too); the clear takes the chosen category alone.
+enum class CategoryMatch { Prefix, Exact };
+QString filterWhere(const Db &db, const TaxRegisterFilter &f, QVariantList &values, CategoryMatch match)
 {
     QString where = QStringLiteral("comp = ?");
     values << f.comp;
@@ -69,7 +72,10 @@ QString filterWhere(const Db &db, const TaxRegisterFilter &f, QVariantList &valu
         where += QStringLiteral(" and inv_dat <= ?");
         values << f.to;
     }
-    if (!f.category.isEmpty()) {
+    if (!f.category.isEmpty() && match == CategoryMatch::Exact) {
+        where += QStringLiteral(" and inv_st = ?");
+        values << f.category;
+    } else if (!f.category.isEmpty()) {
         where += QStringLiteral(" and inv_st %1 ? escape '\\'").arg(db.likeOperator());
         values << Db::containsPattern(f.category).mid(1);  // starts with
     }
@@ -219,7 +225,8 @@ QStringList taxRegisterKeys() { return {QStringLiteral("comp"), QStringLiteral("
 SqlText taxRegisterQuery(const Db &db, const TaxRegisterFilter &f)
 {
     SqlText q;
-    q.sql = QStringLiteral("select * from inv where %1 order by inv_dat, inv_no").arg(filterWhere(db, f, q.values));
+    q.sql = QStringLiteral("select * from inv where %1 order by inv_dat, inv_no")
+                .arg(filterWhere(db, f, q.values, CategoryMatch::Prefix));
     return q;
 }
 
@@ -232,7 +239,7 @@ void loadTaxRegister(RecordSet &rows, const Db &db, const TaxRegisterFilter &f)
 int clearTaxRegister(const Db &db, const TaxRegisterFilter &f)
 {
     QVariantList values;
-    const QString where = filterWhere(db, f, values);
+    const QString where = filterWhere(db, f, values, CategoryMatch::Exact);
     return db.exec(QStringLiteral("delete from inv where %1").arg(where), values).numRowsAffected();
 }
 

@@ -112,7 +112,9 @@ QStringList taxRegisterKeys();  // comp, inv_sn
 // The rows of the filter, by date and number.
 SqlText taxRegisterQuery(const Db &db, const TaxRegisterFilter &f);
 void loadTaxRegister(RecordSet &rows, const Db &db, const TaxRegisterFilter &f);
-// Deletes exactly the rows the list shows for the same filter; returns how many.
+// Deletes the rows of the filter's period and kind whose category is the
+// filter's own (not those the list shows beside it: clearing "銷" keeps 銷退
+// and 銷收銀); returns how many.
 int clearTaxRegister(const Db &db, const TaxRegisterFilter &f);
 
 // ---- typed rows

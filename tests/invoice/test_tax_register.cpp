@@ -275,16 +275,21 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("category");
         QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QStringList>("cleared");
         // Rows (company A): see listAndClearScope.
-        QTest::newRow("銷 of the period lists 銷退 and 銷收銀 too")
-            << "114/01/01" << "114/02/28" << "" << "銷" << QStringList{"S2", "S1", "SC", "R1", "S3"};
-        QTest::newRow("銷 二聯式") << "114/01/01" << "114/02/28" << "二聯式" << "銷" << QStringList{"S2", "S1", "SC", "R1"};
-        QTest::newRow("銷退 only") << "114/01/01" << "114/02/28" << "" << "銷退" << QStringList{"R1"};
-        QTest::newRow("進 of the period") << "114/01/01" << "114/02/28" << "" << "進" << QStringList{"P1", "P2"};
-        QTest::newRow("December only") << "113/12/01" << "113/12/31" << "" << "" << QStringList{"D1"};
-        QTest::newRow("from a day on") << "114/02/28" << "" << "" << "" << QStringList{"P2", "S3", "M1"};
-        QTest::newRow("up to a day") << "" << "114/01/05" << "" << "銷" << QStringList{"D1", "S2", "S1"};
-        QTest::newRow("a wildcard is plain text") << "" << "" << "" << "%" << QStringList{};
+        QTest::newRow("銷 of the period lists 銷退 and 銷收銀 too, clears 銷 alone")
+            << "114/01/01" << "114/02/28" << "" << "銷" << QStringList{"S2", "S1", "SC", "R1", "S3"} << QStringList{"S1", "S2", "S3"};
+        QTest::newRow("銷 二聯式") << "114/01/01" << "114/02/28" << "二聯式" << "銷" << QStringList{"S2", "S1", "SC", "R1"}
+                                   << QStringList{"S1", "S2"};
+        QTest::newRow("銷退 only") << "114/01/01" << "114/02/28" << "" << "銷退" << QStringList{"R1"} << QStringList{"R1"};
+        QTest::newRow("進 of the period") << "114/01/01" << "114/02/28" << "" << "進" << QStringList{"P1", "P2"}
+                                          << QStringList{"P1", "P2"};
+        QTest::newRow("December only") << "113/12/01" << "113/12/31" << "" << "" << QStringList{"D1"} << QStringList{"D1"};
+        QTest::newRow("from a day on") << "114/02/28" << "" << "" << "" << QStringList{"P2", "S3", "M1"}
+                                       << QStringList{"P2", "S3", "M1"};
+        QTest::newRow("up to a day") << "" << "114/01/05" << "" << "銷" << QStringList{"D1", "S2", "S1"}
+                                     << QStringList{"D1", "S2", "S1"};
+        QTest::newRow("a wildcard is plain text") << "" << "" << "" << "%" << QStringList{} << QStringList{};
     }
     void listAndClearScope()
     {
@@ -293,6 +298,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, category);
         QFETCH(QStringList, listed);
+        QFETCH(QStringList, cleared);
         ORBEL_TEST_DB(t);
         const Db db = t.db();
         const QString two = QStringLiteral("二聯式"), three = QStringLiteral("三聯式");
@@ -314,12 +320,12 @@ private slots:
         for (int i = 0; i < rows.count(); ++i) shown << rows.text(i, QStringLiteral("inv_no"));
         QCOMPARE(shown, listed);
 
-        // The clear takes exactly what was listed.
+        // The clear takes the listed rows of the chosen category itself.
         const QStringList before = numbers(db, QStringLiteral("select inv_no from inv order by inv_no"));
-        QCOMPARE(clearTaxRegister(db, f), int(listed.size()));
+        QCOMPARE(clearTaxRegister(db, f), int(cleared.size()));
         QStringList expected;
         for (const QString &n : before)
-            if (!listed.contains(n)) expected << n;
+            if (!cleared.contains(n)) expected << n;
         QCOMPARE(numbers(db, QStringLiteral("select inv_no from inv order by inv_no")), expected);
     }
 
@@ -478,6 +484,25 @@ private slots:
         QCOMPARE(numbers(db, QStringLiteral("select inv_no from inv where comp = 'A' and inv_st = '銷' order by inv_no")),
                  (QStringList{"AA00000001", "AA00000002", "AA00000003", "AA00000009", "AA00000010"}));
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from inv where comp = 'B'")).toInt(), 1);
+    }
+
+    // Typed cash-register and return rows are not the documents' to replace.
+    void reloadKeepsTheOtherCategories()
+    {
+        ORBEL_TEST_DB(t);
+        const Db db = t.db();
+        const QString two = QStringLiteral("二聯式");
+        addDoc(db, {QStringLiteral("銷貨"), "S1", "AA00000001", "2025/01/05", two, 1000, 50, 1050});
+        addRow(db, A, 1, QStringLiteral("銷"), two, QStringLiteral("114/01/03"), QStringLiteral("AA00000009"));
+        addRow(db, A, 2, QStringLiteral("銷退"), two, QStringLiteral("114/01/04"), QStringLiteral("RR00000001"));
+        addRow(db, A, 3, QStringLiteral("銷收銀"), two, QStringLiteral("114/01/06"), QStringLiteral("CC00000001"));
+        addRow(db, A, 4, QStringLiteral("銷"), two, QStringLiteral("114/03/01"), QStringLiteral("AA00000010"));  // next period
+        const TaxRegisterFilter f{A, QStringLiteral("114/01/01"), QStringLiteral("114/02/28"), {}, QStringLiteral("銷")};
+        QCOMPARE(loaded(loadTaxRegisterFromDocuments(db, f, true)), 1);
+        QCOMPARE(numbers(db, QStringLiteral("select inv_no from inv order by inv_no")),
+                 (QStringList{"AA00000001", "AA00000010", "CC00000001", "RR00000001"}));
+        QCOMPARE(numbers(db, QStringLiteral("select inv_no from inv where inv_st <> '銷' order by inv_no")),
+                 (QStringList{"CC00000001", "RR00000001"}));
     }
 
     void loadTakesThePeriodsDays_data()
