@@ -1,5 +1,7 @@
 #include "record_set.h"
 
+#include "platform/characters.h"
+
 #include <QUuid>
 
 #include <algorithm>
@@ -275,6 +277,18 @@ void RecordSet::writeChanges(const Db &db) const
     if (!hasChanges()) return;
     if (table_.isEmpty()) throw DbError(QStringLiteral("這些資料不能存檔"));
     const std::vector<int> writable = writableIndexes();
+    // Half a character would be stored as bytes that are no text, and read
+    // back as something else: nothing is written then.
+    for (const Row &r : rows_) {
+        if (r.state == RowState::Saved) continue;
+        for (int c : writable) {
+            if (size_t(c) >= r.values.size()) continue;
+            const QVariant &v = r.values[size_t(c)];
+            if (v.typeId() != QMetaType::QString) continue;
+            if (r.state == RowState::Modified && size_t(c) < r.original.size() && v == r.original[size_t(c)]) continue;
+            if (hasBrokenCharacter(v.toString())) throw DbError(brokenTextRefusal(columns_[c]).text);
+        }
+    }
     auto affected = [](QSqlQuery &q) { return q.numRowsAffected(); };
     for (const Row &r : deleted_) {
         QVariantList binds;
@@ -352,6 +366,11 @@ QVariant RecordSet::savedValue(int row, const QString &column) const
 }
 
 QString newRowId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+Refusal brokenTextRefusal(const QString &column)
+{
+    return {QStringLiteral("資料錯誤"), QStringLiteral("%1 的文字有不完整的字元, 請重新輸入後再存檔!").arg(column)};
+}
 
 Refusal conflictRefusal()
 {

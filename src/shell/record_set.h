@@ -108,8 +108,9 @@ public:
     bool isModified(int row) const;
 
     // Writes the pending changes on the caller's open transaction: deletes,
-    // then updates, then inserts. Throws DbError, and ConflictError when a row
-    // to update or delete was changed by someone else.
+    // then updates, then inserts. Throws DbError (among others when a text to
+    // write holds half of a character: brokenTextRefusal), and ConflictError
+    // when a row to update or delete was changed by someone else.
     void writeChanges(const Db &db) const;
     // After the transaction committed: what was written becomes the saved state.
     void acceptChanges();
@@ -161,6 +162,9 @@ QString newRowId();
 
 // The message shown when another workstation changed the records first.
 Refusal conflictRefusal();
+// The message of a save refused because a text of the column holds half of a
+// character (a lone surrogate).
+Refusal brokenTextRefusal(const QString &column);
 
 // Posts and writes every set in one transaction with the work-log row (when
 // given); on success each set's changes become saved. On failure nothing is

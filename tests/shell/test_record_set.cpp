@@ -217,6 +217,47 @@ private slots:
         }
     }
 
+    // Half of a character is refused before anything is written; whole ones go in.
+    void textWithHalfACharacterIsRefused_data()
+    {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<bool>("newRow");
+        QTest::addColumn<bool>("refused");
+        const QString high(QChar(0xD83C)), low(QChar(0xDF38));
+        QTest::newRow("first half at the end, changed row") << QStringLiteral("花") + high << false << true;
+        QTest::newRow("second half first, new row") << low + QStringLiteral("花") << true << true;
+        QTest::newRow("whole pair, changed row") << QStringLiteral("花🌸") << false << false;
+        QTest::newRow("extension B, new row") << QStringLiteral("𠀋𠀋") << true << false;
+    }
+    void textWithHalfACharacterIsRefused()
+    {
+        QFETCH(QString, memo);
+        QFETCH(bool, newRow);
+        QFETCH(bool, refused);
+        ORBEL_TEST_DB(t);
+        fixture(t.db());
+        auto s = loadA(t.db());
+        s->setValue(1, QStringLiteral("amount"), 7.0);  // another change in the same save
+        if (newRow)
+            s->append({{QStringLiteral("comp"), QStringLiteral("A")}, {QStringLiteral("no"), QStringLiteral("003")},
+                       {QStringLiteral("memo"), memo}});
+        else
+            s->setValue(0, QStringLiteral("memo"), memo);
+        const MaybeRefusal r = saveRecordSets(t.db(), {s.get()});
+        const QString no = newRow ? QStringLiteral("003") : QStringLiteral("001");
+        if (refused) {
+            QCOMPARE(r, MaybeRefusal(brokenTextRefusal(QStringLiteral("memo"))));
+            QCOMPARE(r->text, QStringLiteral("memo 的文字有不完整的字元, 請重新輸入後再存檔!"));
+            QVERIFY(s->hasChanges());
+            QCOMPARE(rows(t.db()), 3);
+            QCOMPARE(memoOf(t.db(), QStringLiteral("001")), QStringLiteral("first"));
+            QVERIFY(t.db().scalar(QStringLiteral("select amount from doc where comp = 'A' and no = '002'")).isNull());
+        } else {
+            QCOMPARE(r, std::nullopt);
+            QCOMPARE(memoOf(t.db(), no), memo);
+        }
+    }
+
     void emptyTextAndNullAreTheSameKey()
     {
         ORBEL_TEST_DB(t);
