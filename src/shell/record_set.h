@@ -59,7 +59,10 @@ public:
 
     // Only these columns are written (default: every column the query gave).
     void setWritableColumns(const QStringList &columns) { writable_ = columns; }
-    // A key column that append() fills with a new newRowId() when not given.
+    // A key column that append() fills with a new newRowId() when not given,
+    // for tables whose rows have no natural key. Set it before load(): loaded
+    // rows that lack it are given one in the database first, and a row that
+    // still has none is never updated or deleted.
     void setGeneratedKey(const QString &column) { generatedKey_ = column; }
 
     const QString &table() const { return table_; }
