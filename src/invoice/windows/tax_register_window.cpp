@@ -446,8 +446,7 @@ void Tinv::onPost()
     if (!rights().canSave && rows_->state() != DataState::Insert) return;
     // A cell still being typed is committed by its editor losing the focus.
     if (QWidget *f = QApplication::focusWidget(); f && f != grid_ && grid_->isAncestorOf(f)) grid_->setFocus();
-    dropRowsWithoutNumber(*rows_);
-    if (auto r = saveRecordSets(db_, {rows_})) showRefusal(this, *r);
+    if (auto r = saveTaxRegister(db_, *rows_, session().comp)) showRefusal(this, *r);
     refreshTotals();
     refresh();
 }
