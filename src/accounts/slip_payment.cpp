@@ -65,6 +65,7 @@ QStringList paymentKinds(const Db &db, const QString &comp)
 Refusal unsavedDocumentPaymentRefusal() { return {QStringLiteral("資料錯誤"), QStringLiteral("單據尚未存檔，不能結帳付款!")}; }
 Refusal paymentAmountRefusal() { return {QStringLiteral("資料錯誤"), QStringLiteral("金額輸入錯誤!")}; }
 Refusal paymentSignRefusal() { return {QStringLiteral("資料錯誤"), QStringLiteral("金額正負需與應收金額相同!")}; }
+Refusal settledPaymentRefusal() { return {QStringLiteral("注意"), QStringLiteral("此單據已經審核結清!")}; }
 
 std::variant<PaymentVisit, Refusal> PaymentVisit::open(const Db &db, const PaymentContext &context,
                                                        const QString &stockType, const QString &stockNo)
@@ -104,6 +105,7 @@ std::optional<QString> PaymentVisit::rewriteAmount(const QString &typed) const
 
 MaybeRefusal PaymentVisit::pickKind(const QString &kind, const QString &typedAmount)
 {
+    if (reviewed()) return settledPaymentRefusal();
     double a = 0;
     if (!typedAmount.trimmed().isEmpty()) {
         const std::optional<double> v = parseNumber(typedAmount);
@@ -137,7 +139,7 @@ void PaymentVisit::deleteRow(int i)
 
 void PaymentVisit::setMemo(int i, const QString &memo)
 {
-    if (i < 0 || i >= int(rows_.size())) return;
+    if (reviewed() || i < 0 || i >= int(rows_.size())) return;
     rows_[size_t(i)].memo = memo;
 }
 

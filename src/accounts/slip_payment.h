@@ -44,6 +44,7 @@ QStringList paymentKinds(const Db &db, const QString &comp);
 Refusal unsavedDocumentPaymentRefusal();  // the document is not in the database
 Refusal paymentAmountRefusal();           // the amount field is no number
 Refusal paymentSignRefusal();             // the amount goes the other way than the amount due
+Refusal settledPaymentRefusal();          // the document is reviewed: it takes no more payments
 
 class PaymentVisit {
 public:
@@ -71,12 +72,13 @@ public:
 
     // Books a row of the kind: the amount typed, or the amount due when the
     // amount typed is larger (for a sale with the remark "收<typed>,找零<change>").
-    // A row of 0 is not kept. Refused when the text is no number or its sign
-    // differs from the amount due's.
+    // A row of 0 is not kept. Refused when the document is reviewed, when the
+    // text is no number or when its sign differs from the amount due's.
     MaybeRefusal pickKind(const QString &kind, const QString &typedAmount);
     // Drops row i; the amount due becomes stock_acct less the rows left and
     // the settled sum.
     void deleteRow(int i);
+    // Ignored on a reviewed document: nothing of it can be written.
     void setMemo(int i, const QString &memo);
 
     // Rows booked, dropped or changed since opening (or the last finish).

@@ -9,18 +9,6 @@ namespace orbel {
 
 namespace {
 
-// The engine's own row address: the register has no key of its own, and
-// only the first of a document's rows is changed.
-QString rowIdSql(const Db &db)
-{
-    return db.kind() == DbKind::Postgres ? QStringLiteral("ctid::text") : QStringLiteral("rowid");
-}
-
-QString rowIdMatch(const Db &db)
-{
-    return db.kind() == DbKind::Postgres ? QStringLiteral("ctid = cast(? as tid)") : QStringLiteral("rowid = ?");
-}
-
 double number(const QSqlRecord &r, const QString &column) { return r.value(column).toDouble(); }
 
 }  // namespace
@@ -60,12 +48,14 @@ bool writeInvoiceRegister(const Db &db, const QString &comp, const QString &stoc
 
     QStringList sets;
     for (const QString &c : columns) sets << c + QStringLiteral(" = ?");
-    const QString update = QStringLiteral("update inv_m set %1 where %2").arg(sets.join(QStringLiteral(", ")), rowIdMatch(db));
+    // The register has no key of its own, and only the first of a document's
+    // rows is changed: it is found by the engine's row address.
+    const QString update = QStringLiteral("update inv_m set %1 where %2").arg(sets.join(QStringLiteral(", ")), db.rowAddressIs());
     // A row another workstation changed meanwhile has a new address: read again.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const QVariant first = db.scalar(QStringLiteral("select %1 from inv_m where inv_stocktype = ? and comp = ? and stock_no = ? "
                                                         "order by inv_date, inv_no limit 1")
-                                             .arg(rowIdSql(db)),
+                                             .arg(db.rowAddress()),
                                          {stockType, comp, stockNo});
         if (!first.isValid()) {
             static const QVariantMap empty = emptyRow(*findTable(invoiceTables(), QStringLiteral("inv_m")));

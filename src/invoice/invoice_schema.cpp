@@ -1,5 +1,7 @@
 #include "invoice_schema.h"
 
+#include "invoice/tax_register.h"
+
 namespace orbel {
 
 const std::vector<Table> &invoiceTables()
@@ -33,13 +35,15 @@ const std::vector<Table> &invoiceTables()
          {{QStringLiteral("inv_m_document"),
            {QStringLiteral("comp"), QStringLiteral("inv_stocktype"), QStringLiteral("stock_no")},
            false}}},
-        // The tax register the bimonthly business tax return is made from.
+        // The tax register the bimonthly business tax return is made from. The
+        // running number is the rows' key within the company.
         {QStringLiteral("inv"),
          {txt("comp", 50), integer("inv_sn"), txt("inv_ft", 255), txt("inv_st", 50), txt("inv_it", 255),
           txt("inv_type", 50), txt("inv_no", 50), txt("inv_dat", 50), txt("cus_no", 50), txt("cus_inv", 50),
           txt("cus_title", 50), txt("inv_cus", 50), integer("inv_amou"), integer("inv_tax"), integer("inv_total"),
           integer("inv_num"), txt("inv_source", 50), txt("inv_stype", 255), txt("inv_comp", 50)},
-         {{QStringLiteral("inv_period"), {QStringLiteral("comp"), QStringLiteral("inv_dat"), QStringLiteral("inv_no")}, false}}},
+         {{QStringLiteral("inv_period"), {QStringLiteral("comp"), QStringLiteral("inv_dat"), QStringLiteral("inv_no")}, false},
+          {QStringLiteral("inv_comp_sn"), {QStringLiteral("comp"), QStringLiteral("inv_sn")}, true, numberTaxRegisterRows}}},
     };
     return tables;
 }

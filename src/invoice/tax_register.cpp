@@ -5,7 +5,10 @@
 #include "platform/numbers.h"
 #include "platform/schema.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace orbel {
 
@@ -20,6 +23,8 @@ const QString kRepairDoc = QStringLiteral("維修");
 const QString kSaleReturnDoc = QStringLiteral("銷貨退回");
 const QString kPurchaseDoc = QStringLiteral("進貨");
 const QString kPurchaseReturnDoc = QStringLiteral("進貨退回");
+// Saves lost to other workstations' running numbers before giving up.
+const int kRenumberTries = 50;
 
 QString pad(int value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); }
 
@@ -56,8 +61,11 @@ qlonglong whole(double v) { return static_cast<qlonglong>(roundByPattern(v, kWho
 
 double numberOf(const RecordSet &rows, int row, const QString &column) { return rows.value(row, column).toDouble(); }
 
-// The list's conditions after "where", shared by the list and the clear.
-QString filterWhere(const Db &db, const TaxRegisterFilter &f, QVariantList &values)
+// The list's conditions after "where", shared by the list and the clear. The
+// list takes the categories that start with the chosen one ("銷" shows 銷退
+// and 銷收銀 too); the clear takes the chosen category alone.
+enum class CategoryMatch { Prefix, Exact };
+QString filterWhere(const Db &db, const TaxRegisterFilter &f, QVariantList &values, CategoryMatch match)
 {
     QString where = QStringLiteral("comp = ?");
     values << f.comp;
@@ -69,7 +77,10 @@ QString filterWhere(const Db &db, const TaxRegisterFilter &f, QVariantList &valu
         where += QStringLiteral(" and inv_dat <= ?");
         values << f.to;
     }
-    if (!f.category.isEmpty()) {
+    if (!f.category.isEmpty() && match == CategoryMatch::Exact) {
+        where += QStringLiteral(" and inv_st = ?");
+        values << f.category;
+    } else if (!f.category.isEmpty()) {
         where += QStringLiteral(" and inv_st %1 ? escape '\\'").arg(db.likeOperator());
         values << Db::containsPattern(f.category).mid(1);  // starts with
     }
@@ -219,7 +230,8 @@ QStringList taxRegisterKeys() { return {QStringLiteral("comp"), QStringLiteral("
 SqlText taxRegisterQuery(const Db &db, const TaxRegisterFilter &f)
 {
     SqlText q;
-    q.sql = QStringLiteral("select * from inv where %1 order by inv_dat, inv_no").arg(filterWhere(db, f, q.values));
+    q.sql = QStringLiteral("select * from inv where %1 order by inv_dat, inv_no")
+                .arg(filterWhere(db, f, q.values, CategoryMatch::Prefix));
     return q;
 }
 
@@ -232,7 +244,7 @@ void loadTaxRegister(RecordSet &rows, const Db &db, const TaxRegisterFilter &f)
 int clearTaxRegister(const Db &db, const TaxRegisterFilter &f)
 {
     QVariantList values;
-    const QString where = filterWhere(db, f, values);
+    const QString where = filterWhere(db, f, values, CategoryMatch::Exact);
     return db.exec(QStringLiteral("delete from inv where %1").arg(where), values).numRowsAffected();
 }
 
@@ -306,6 +318,66 @@ int dropRowsWithoutNumber(RecordSet &rows)
     return dropped;
 }
 
+namespace {
+
+// Whether a new row's running number is in the database: another workstation's.
+bool newNumberTaken(const Db &db, const RecordSet &rows, const QString &comp)
+{
+    for (int i = 0; i < rows.count(); ++i)
+        if (rows.isNew(i) && db.exists(QStringLiteral("select 1 from inv where comp = ? and inv_sn = ?"),
+                                       {comp, rows.value(i, QStringLiteral("inv_sn"))}))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+MaybeRefusal saveTaxRegister(const Db &db, RecordSet &rows, const QString &comp)
+{
+    dropRowsWithoutNumber(rows);
+    for (int attempt = 1;; ++attempt) {
+        MaybeRefusal r = saveRecordSets(db, {&rows});
+        if (!r) return std::nullopt;
+        try {
+            if (attempt >= kRenumberTries || !newNumberTaken(db, rows, comp)) return r;
+            int sn = nextTaxSn(db, comp);
+            for (int i = 0; i < rows.count(); ++i)
+                if (rows.isNew(i)) rows.setValue(i, QStringLiteral("inv_sn"), sn++);
+        } catch (const DbError &) {
+            return r;
+        }
+    }
+}
+
+void numberTaxRegisterRows(const Db &db)
+{
+    struct Row {
+        QString comp, date, no;
+        QVariant sn, at;
+    };
+    std::vector<Row> rows;
+    for (const QSqlRecord &r : db.rows(QStringLiteral("select comp, inv_dat, inv_no, inv_sn, %1 as row_at from inv").arg(db.rowAddress())))
+        rows.push_back({text(r, QStringLiteral("comp")), text(r, QStringLiteral("inv_dat")), text(r, QStringLiteral("inv_no")),
+                        r.value(QStringLiteral("inv_sn")), r.value(QStringLiteral("row_at"))});
+    // The earliest row keeps a number; the others and the rows without one follow the highest.
+    std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+        return std::tie(a.comp, a.date, a.no) < std::tie(b.comp, b.date, b.no);
+    });
+    QHash<QString, int> highest;
+    for (const Row &r : rows)
+        if (!r.sn.isNull()) highest[r.comp] = std::max(highest.value(r.comp), r.sn.toInt());
+    QSet<QString> kept;
+    const QString update = QStringLiteral("update inv set inv_sn = ? where %1").arg(db.rowAddressIs());
+    for (const Row &r : rows) {
+        const QString key = r.comp + QLatin1Char('\n') + r.sn.toString();
+        if (!r.sn.isNull() && !kept.contains(key)) {
+            kept.insert(key);
+            continue;
+        }
+        db.exec(update, {++highest[r.comp], r.at});
+    }
+}
+
 // ---- loading from the documents
 
 MaybeRefusal checkLoadCategory(const QString &category)
@@ -329,64 +401,75 @@ std::variant<int, Refusal> loadTaxRegisterFromDocuments(const Db &db, const TaxR
         marks << QStringLiteral("?");
         values << k;
     }
-    Transaction tx(db);
-    const auto docs = db.rows(QStringLiteral("select * from stock_m where comp = ? and stock_invdate >= ? and stock_invdate <= ? "
-                                             "and stock_ivno <> '' and stock_ivno is not null and stock_type in (%1) "
-                                             "order by stock_ivno")
-                                  .arg(marks.join(QStringLiteral(", "))),
-                              values);
-    if (clearFirst) clearTaxRegister(db, f);
-
-    // The numbers already in the register under each category; a sale and
-    // its return may carry the same number.
-    QSet<QString> present;
-    const auto key = [](const QString &category, const QString &no) { return category + QLatin1Char('\n') + no; };
-    if (!docs.empty()) {
-        const QString first = text(docs.front(), QStringLiteral("stock_ivno"));
-        const QString last = text(docs.back(), QStringLiteral("stock_ivno"));
-        for (const QSqlRecord &r : db.rows(QStringLiteral("select inv_st, inv_no from inv where comp = ? and inv_no >= ? and inv_no <= ?"),
-                                           {f.comp, first, last}))
-            present.insert(key(text(r, QStringLiteral("inv_st")), text(r, QStringLiteral("inv_no"))));
-    }
-
     const Table &table = *findTable(invoiceTables(), QStringLiteral("inv"));
-    int sn = nextTaxSn(db, f.comp);
-    int added = 0;
-    for (const QSqlRecord &d : docs) {
-        const QString docKind = text(d, QStringLiteral("stock_type"));
-        const QString number = text(d, QStringLiteral("stock_ivno"));
-        const TaxClass c = taxClassOfDocument(docKind);
-        if (present.contains(key(c.category, number))) continue;
-        present.insert(key(c.category, number));
-        // Documents written before the currency existed carry no rate: home currency.
-        const double stored = d.value(QStringLiteral("stock_cash1")).toDouble();
-        const double rate = stored > 0 ? stored : 1.0;
-        const auto money = [&](const char *column) { return whole(d.value(QLatin1String(column)).toDouble() * rate); };
-        const QString invoiceKind = text(d, QStringLiteral("stock_invtype1"));
-        QVariantMap row = emptyRow(table);
-        row.insert(QStringLiteral("comp"), f.comp);
-        row.insert(QStringLiteral("inv_sn"), sn++);
-        row.insert(QStringLiteral("inv_ft"), documentFormatCode(invoiceKind, f.category, docKind));
-        row.insert(QStringLiteral("inv_st"), c.category);
-        row.insert(QStringLiteral("inv_it"), c.attribute);
-        row.insert(QStringLiteral("inv_type"), invoiceKind);
-        row.insert(QStringLiteral("inv_no"), number);
-        row.insert(QStringLiteral("inv_dat"), rocFromGregorian(text(d, QStringLiteral("stock_invdate"))));
-        row.insert(QStringLiteral("cus_no"), text(d, QStringLiteral("stock_ip")));
-        row.insert(QStringLiteral("cus_inv"), text(d, QStringLiteral("stock_invname")));
-        row.insert(QStringLiteral("cus_title"), text(d, QStringLiteral("stock_title")));
-        row.insert(QStringLiteral("inv_cus"), text(d, QStringLiteral("stock_sname")));
-        row.insert(QStringLiteral("inv_amou"), money("stock_sum"));
-        row.insert(QStringLiteral("inv_tax"), money("stock_text"));
-        row.insert(QStringLiteral("inv_total"), money("stock_total"));
-        row.insert(QStringLiteral("inv_source"), text(d, QStringLiteral("stock_no")));
-        row.insert(QStringLiteral("inv_stype"), docKind);
-        row.insert(QStringLiteral("inv_comp"), f.comp);
-        db.insert(QStringLiteral("inv"), row);
-        ++added;
+    for (int attempt = 1;; ++attempt) {
+        int firstSn = 0, sn = 0;
+        try {
+            Transaction tx(db);
+            const auto docs = db.rows(QStringLiteral("select * from stock_m where comp = ? and stock_invdate >= ? and stock_invdate <= ? "
+                                                     "and stock_ivno <> '' and stock_ivno is not null and stock_type in (%1) "
+                                                     "order by stock_ivno")
+                                          .arg(marks.join(QStringLiteral(", "))),
+                                      values);
+            if (clearFirst) clearTaxRegister(db, f);
+
+            // The numbers already in the register under each category; a sale and
+            // its return may carry the same number.
+            QSet<QString> present;
+            const auto key = [](const QString &category, const QString &no) { return category + QLatin1Char('\n') + no; };
+            if (!docs.empty()) {
+                const QString first = text(docs.front(), QStringLiteral("stock_ivno"));
+                const QString last = text(docs.back(), QStringLiteral("stock_ivno"));
+                for (const QSqlRecord &r : db.rows(QStringLiteral("select inv_st, inv_no from inv where comp = ? and inv_no >= ? and inv_no <= ?"),
+                                                   {f.comp, first, last}))
+                    present.insert(key(text(r, QStringLiteral("inv_st")), text(r, QStringLiteral("inv_no"))));
+            }
+
+            firstSn = sn = nextTaxSn(db, f.comp);
+            int added = 0;
+            for (const QSqlRecord &d : docs) {
+                const QString docKind = text(d, QStringLiteral("stock_type"));
+                const QString number = text(d, QStringLiteral("stock_ivno"));
+                const TaxClass c = taxClassOfDocument(docKind);
+                if (present.contains(key(c.category, number))) continue;
+                present.insert(key(c.category, number));
+                // Documents written before the currency existed carry no rate: home currency.
+                const double stored = d.value(QStringLiteral("stock_cash1")).toDouble();
+                const double rate = stored > 0 ? stored : 1.0;
+                const auto money = [&](const char *column) { return whole(d.value(QLatin1String(column)).toDouble() * rate); };
+                const QString invoiceKind = text(d, QStringLiteral("stock_invtype1"));
+                QVariantMap row = emptyRow(table);
+                row.insert(QStringLiteral("comp"), f.comp);
+                row.insert(QStringLiteral("inv_sn"), sn++);
+                row.insert(QStringLiteral("inv_ft"), documentFormatCode(invoiceKind, f.category, docKind));
+                row.insert(QStringLiteral("inv_st"), c.category);
+                row.insert(QStringLiteral("inv_it"), c.attribute);
+                row.insert(QStringLiteral("inv_type"), invoiceKind);
+                row.insert(QStringLiteral("inv_no"), number);
+                row.insert(QStringLiteral("inv_dat"), rocFromGregorian(text(d, QStringLiteral("stock_invdate"))));
+                row.insert(QStringLiteral("cus_no"), text(d, QStringLiteral("stock_ip")));
+                row.insert(QStringLiteral("cus_inv"), text(d, QStringLiteral("stock_invname")));
+                row.insert(QStringLiteral("cus_title"), text(d, QStringLiteral("stock_title")));
+                row.insert(QStringLiteral("inv_cus"), text(d, QStringLiteral("stock_sname")));
+                row.insert(QStringLiteral("inv_amou"), money("stock_sum"));
+                row.insert(QStringLiteral("inv_tax"), money("stock_text"));
+                row.insert(QStringLiteral("inv_total"), money("stock_total"));
+                row.insert(QStringLiteral("inv_source"), text(d, QStringLiteral("stock_no")));
+                row.insert(QStringLiteral("inv_stype"), docKind);
+                row.insert(QStringLiteral("inv_comp"), f.comp);
+                db.insert(QStringLiteral("inv"), row);
+                ++added;
+            }
+            tx.commit();
+            return added;
+        } catch (const DbError &) {
+            // Another workstation numbered its rows meanwhile: again, after them.
+            if (attempt < kRenumberTries && sn > firstSn &&
+                db.exists(QStringLiteral("select 1 from inv where comp = ? and inv_sn >= ? and inv_sn < ?"), {f.comp, firstSn, sn}))
+                continue;
+            throw;
+        }
     }
-    tx.commit();
-    return added;
 }
 
 }  // namespace orbel

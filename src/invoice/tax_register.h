@@ -112,7 +112,9 @@ QStringList taxRegisterKeys();  // comp, inv_sn
 // The rows of the filter, by date and number.
 SqlText taxRegisterQuery(const Db &db, const TaxRegisterFilter &f);
 void loadTaxRegister(RecordSet &rows, const Db &db, const TaxRegisterFilter &f);
-// Deletes exactly the rows the list shows for the same filter; returns how many.
+// Deletes the rows of the filter's period and kind whose category is the
+// filter's own (not those the list shows beside it: clearing "銷" keeps 銷退
+// and 銷收銀); returns how many.
 int clearTaxRegister(const Db &db, const TaxRegisterFilter &f);
 
 // ---- typed rows
@@ -131,6 +133,17 @@ QVariantMap newTaxRow(const Db &db, const RecordSet &rows, const QString &comp, 
 // Before saving: rows without an invoice number go (saved ones are deleted by
 // the save). Returns how many.
 int dropRowsWithoutNumber(RecordSet &rows);
+// The window's save: rows without a number dropped, the rest written in one
+// transaction. When another workstation took the running number of a new
+// row meanwhile, the new rows are numbered on from the company's highest and
+// the save tried again.
+MaybeRefusal saveTaxRegister(const Db &db, RecordSet &rows, const QString &comp);
+
+// The running numbers are unique per company. Rows of older data without
+// one, or sharing one with an earlier row of their company (by date and
+// invoice number), get the company's next free numbers; run before that key
+// is added.
+void numberTaxRegisterRows(const Db &db);
 
 // ---- loading from the documents
 
@@ -139,7 +152,8 @@ MaybeRefusal checkLoadCategory(const QString &category);
 // In one transaction: clears what the list shows (when clearFirst), then adds
 // a row for each invoiced document of the category whose invoice date falls
 // in the filter's dates and whose number the register has not yet under that
-// category. Numbers run on from the company's highest; amounts are the
+// category. Numbers run on from the company's highest (again from the new
+// highest when another workstation took them meanwhile); amounts are the
 // document's times its rate, whole dollars. Returns how many rows were added.
 std::variant<int, Refusal> loadTaxRegisterFromDocuments(const Db &db, const TaxRegisterFilter &f, bool clearFirst);
 

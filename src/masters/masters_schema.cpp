@@ -24,12 +24,13 @@ const std::vector<Table> &mastersTables()
          {{QStringLiteral("custom_comp_no"), {QStringLiteral("comp"), QStringLiteral("cus_no")}, true},
           {QStringLiteral("custom_comp_type"), {QStringLiteral("comp"), QStringLiteral("cus_type")}, false}}},
         // Values repeat legitimately (phrases of two groups, models of two makes),
-        // so rows are told apart by cat_id, set when the row is made.
+        // so rows are told apart by cat_id, set when the row is made (older
+        // rows get theirs when the key is added, or when first loaded).
         {QStringLiteral("catlog"),
          {txt("cat_id", 40), txt("comp", 10), txt("cat_type", 50), txt("cat_name", 255), txt("sn", 50),
           txt("car_brand", 50), integer("cat_sn"), txt("cat_value", 255), txt("cat_log", 255), txt("cat_rec", 255),
           txt("sp_type", 50)},
-         {{QStringLiteral("catlog_id"), {QStringLiteral("cat_id")}, true},
+         {rowKeyIndex(QStringLiteral("catlog_id"), QStringLiteral("catlog"), QStringLiteral("cat_id")),
           {QStringLiteral("catlog_comp_type"), {QStringLiteral("comp"), QStringLiteral("cat_type")}, false}}},
         // The product master. item_pic holds names the program makes from the
         // company and product number, longer than the old 30 characters.
@@ -54,9 +55,13 @@ const std::vector<Table> &mastersTables()
           txt("car_brand", 50),    txt("car_kind", 50),     txt("car_year", 50),     txt("car_memo", 50)},
          {{QStringLiteral("item_comp_no"), {QStringLiteral("comp"), QStringLiteral("item_no")}, true},
           {QStringLiteral("item_comp_cat"), {QStringLiteral("comp"), QStringLiteral("item_cat")}, false}}},
+        // A product's specification lines; sn is renumbered on every save, so
+        // rows are told apart by spec_id, set when the row is made.
         {QStringLiteral("item_spec"),
-         {txt("comp", 50), txt("item_no", 50), txt("sn", 50), txt("spec_type", 50), txt("spec_memo", 50)},
-         {{QStringLiteral("item_spec_comp_no"), {QStringLiteral("comp"), QStringLiteral("item_no")}, false}}},
+         {txt("comp", 50), txt("item_no", 50), txt("sn", 50), txt("spec_type", 50), txt("spec_memo", 50),
+          txt("spec_id", 40)},
+         {{QStringLiteral("item_spec_comp_no"), {QStringLiteral("comp"), QStringLiteral("item_no")}, false},
+          rowKeyIndex(QStringLiteral("item_spec_id"), QStringLiteral("item_spec"), QStringLiteral("spec_id"))}},
         // Colours, sizes and storage places are filled outside the program; windows only read them.
         {QStringLiteral("item_type1"),
          {txt("comp", 50), txt("item_no", 50), txt("sn", 50), txt("item_type", 50)},

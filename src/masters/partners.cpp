@@ -1,6 +1,7 @@
 #include "partners.h"
 
 #include "masters/masters_schema.h"
+#include "platform/characters.h"
 #include "platform/dates.h"
 #include "platform/schema.h"
 
@@ -30,11 +31,7 @@ QVariantMap newPartnerRow(const QString &comp, const QString &kind, const QStrin
 QString shortNameFor(const QString &fullName, const QString &shortName)
 {
     if (!shortName.isEmpty() || fullName.isEmpty()) return shortName;
-    // Four characters, a character outside the basic plane (two code units) counting as one.
-    qsizetype units = 0;
-    for (int chars = 0; chars < 4 && units < fullName.size(); ++chars)
-        units += (fullName[units].isHighSurrogate() && units + 1 < fullName.size()) ? 2 : 1;
-    return fullName.left(units);
+    return leftCharacters(fullName, 4);
 }
 
 MaybeRefusal checkPartnerSave(const Db &db, const QString &comp, const QString &cusNo, bool isNew)

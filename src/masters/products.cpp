@@ -211,12 +211,16 @@ void completeProduct(RecordSet &items, const Db &db, int row)
 
 RecordSet *newComponentSet(QObject *parent)
 {
-    return new RecordSet(QStringLiteral("item_bom"), {QStringLiteral("comp"), kNo, QStringLiteral("item_ano")}, parent);
+    auto *set = new RecordSet(QStringLiteral("item_bom"), {QStringLiteral("bom_id")}, parent);
+    set->setGeneratedKey(QStringLiteral("bom_id"));
+    return set;
 }
 
 RecordSet *newSpecSet(QObject *parent)
 {
-    return new RecordSet(QStringLiteral("item_spec"), {QStringLiteral("comp"), kNo, QStringLiteral("sn")}, parent);
+    auto *set = new RecordSet(QStringLiteral("item_spec"), {QStringLiteral("spec_id")}, parent);
+    set->setGeneratedKey(QStringLiteral("spec_id"));
+    return set;
 }
 
 void loadComponents(RecordSet &bom, const Db &db, const QString &comp, const QString &itemNo)

@@ -79,7 +79,8 @@ void completeProduct(RecordSet &items, const Db &db, int row);
 // A record set over item keyed by comp + item_no.
 RecordSet *newProductSet(QObject *parent = nullptr);
 
-// Components and specification lines of a product.
+// Components and specification lines of a product, keyed by bom_id and
+// spec_id, which append() fills.
 RecordSet *newComponentSet(QObject *parent = nullptr);
 RecordSet *newSpecSet(QObject *parent = nullptr);
 void loadComponents(RecordSet &bom, const Db &db, const QString &comp, const QString &itemNo);

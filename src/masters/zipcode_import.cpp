@@ -127,12 +127,7 @@ void ensureZipcodeTable(const Db &db)
 {
     ensureSchema(db, {zipcodeTable()});
     // A table converted from elsewhere comes without our keys.
-    const QString unkeyed = QStringLiteral(" where zip_id is null or zip_id = ''");
-    if (db.exists(QStringLiteral("select 1 from ZIPCODE") + unkeyed))
-        db.exec(QStringLiteral("update ZIPCODE set zip_id = %1").arg(db.kind() == DbKind::Postgres
-                                                                          ? QStringLiteral("md5(random()::text || clock_timestamp()::text)")
-                                                                          : QStringLiteral("lower(hex(randomblob(16)))")) +
-                unkeyed);
+    fillRowKeys(db, QStringLiteral("ZIPCODE"), QStringLiteral("zip_id"));
 }
 }  // namespace
 

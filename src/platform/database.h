@@ -74,6 +74,17 @@ public:
     // "LIKE" on SQLite (case-insensitive for ASCII), "ILIKE" on PostgreSQL.
     QString likeOperator() const { return kind_ == DbKind::Postgres ? QStringLiteral("ILIKE") : QStringLiteral("LIKE"); }
 
+    // The engine's own address of a row (SQLite rowid, PostgreSQL ctid), for
+    // rows that have no key of their own: rowAddress() reads it as a column,
+    // rowAddressIs() is the condition that finds it again ("... where " +
+    // rowAddressIs(), the address bound). An update gives a PostgreSQL row a
+    // new address.
+    QString rowAddress() const { return kind_ == DbKind::Postgres ? QStringLiteral("ctid::text") : QStringLiteral("rowid"); }
+    QString rowAddressIs() const
+    {
+        return kind_ == DbKind::Postgres ? QStringLiteral("ctid = cast(? as tid)") : QStringLiteral("rowid = ?");
+    }
+
     // True while a Transaction of this program is open on the connection.
     bool inTransaction() const;
 

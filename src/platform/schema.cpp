@@ -52,6 +52,21 @@ QString columnTypeSql(DbKind kind, ColType type)
     return QStringLiteral("TEXT");
 }
 
+int fillRowKeys(const Db &db, const QString &table, const QString &column)
+{
+    const QString col = db.ident(column);
+    // One statement: the engine makes a random value for each row.
+    const QString fresh = db.kind() == DbKind::Postgres ? QStringLiteral("md5(random()::text || clock_timestamp()::text)")
+                                                        : QStringLiteral("lower(hex(randomblob(16)))");
+    return db.exec(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL OR %2 = ''").arg(db.ident(table), col, fresh))
+        .numRowsAffected();
+}
+
+Index rowKeyIndex(const QString &name, const QString &table, const QString &column)
+{
+    return {name, {column}, true, [table, column](const Db &db) { fillRowKeys(db, table, column); }};
+}
+
 namespace {
 
 // table -> its columns, read in one query per engine so a current database
@@ -116,8 +131,10 @@ SchemaReport ensureSchema(const Db &db, const std::vector<Table> &tables)
                 report.addedColumns << t.name + QLatin1Char('.') + c.name;
             }
         }
+        const bool existed = it != columns.end();
         for (const Index &ix : t.indexes) {
             if (indexes.contains(ix.name.toLower())) continue;
+            if (ix.prepare && existed) ix.prepare(db);
             QStringList cols;
             for (const QString &c : ix.columns) cols << db.ident(c);
             db.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")

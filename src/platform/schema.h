@@ -5,6 +5,7 @@
 #include "database.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace orbel {
@@ -21,6 +22,9 @@ struct Index {
     QString name;
     QStringList columns;
     bool unique = false;
+    // Run on the rows already there just before the index is made (a key
+    // added to an older database): makes them fit it.
+    std::function<void(const Db &)> prepare = {};
 };
 
 struct Table {
@@ -45,6 +49,14 @@ const Table *findTable(const std::vector<Table> &tables, const QString &name);
 bool tableExists(const Db &db, const QString &table);
 
 QString columnTypeSql(DbKind kind, ColType type);
+
+// Gives every row of the table whose column is empty a new unique identifier
+// of its own (rows made before the column existed, or by other programs).
+// Returns how many rows were given one.
+int fillRowKeys(const Db &db, const QString &table, const QString &column);
+// The unique index of a generated row key, for tables whose rows have no
+// natural key; when it is added to an older table its rows get their keys.
+Index rowKeyIndex(const QString &name, const QString &table, const QString &column);
 
 struct SchemaReport {
     QStringList createdTables;

@@ -1,5 +1,8 @@
 #include "record_set.h"
 
+#include "platform/characters.h"
+#include "platform/schema.h"
+
 #include <QUuid>
 
 #include <algorithm>
@@ -29,13 +32,29 @@ void RecordSet::load(const Db &db, const QString &sql, const QVariantList &value
         types_.push_back(rec.field(i).metaType());
     }
     addColumns(moreColumns);
-    rows_.clear();
-    while (q.next()) {
-        Row r;
-        r.values.reserve(size_t(rec.count()));
-        for (int i = 0; i < rec.count(); ++i) r.values.push_back(q.value(i));
-        r.seq = static_cast<int>(rows_.size());
-        rows_.push_back(std::move(r));
+    const auto read = [this, &rec](QSqlQuery &from) {
+        rows_.clear();
+        while (from.next()) {
+            Row r;
+            r.values.reserve(size_t(rec.count()));
+            for (int i = 0; i < rec.count(); ++i) r.values.push_back(from.value(i));
+            r.seq = static_cast<int>(rows_.size());
+            rows_.push_back(std::move(r));
+        }
+    };
+    read(q);
+    // Rows made without their generated key (before it existed, or by other
+    // programs) are given one first: each row is then written on its own,
+    // however alike two rows are.
+    if (const int k = generatedKey_.isEmpty() || table_.isEmpty() ? -1 : columnIndex(generatedKey_); k >= 0 && k < rec.count()) {
+        const bool unkeyed = std::any_of(rows_.cbegin(), rows_.cend(),
+                                         [k](const Row &r) { return r.values[size_t(k)].toString().isEmpty(); });
+        if (unkeyed) {
+            q.finish();
+            fillRowKeys(db, table_, generatedKey_);
+            QSqlQuery again = db.exec(sql, values);
+            read(again);
+        }
     }
     deleted_.clear();
     current_ = rows_.empty() ? -1 : 0;
@@ -265,6 +284,9 @@ QString RecordSet::keyWhere(const Db &db, const Row &row, const std::vector<int>
     for (int c : cols) {
         if (size_t(c) >= saved.size()) throw DbError(QStringLiteral("%1 沒有鍵欄位 %2").arg(table_, columns_[c]));
         const QVariant &v = saved[static_cast<size_t>(c)];
+        // Without its generated key a row cannot be told from its twins.
+        if (v.toString().isEmpty() && !generatedKey_.isEmpty() && columns_[c].compare(generatedKey_, Qt::CaseInsensitive) == 0)
+            throw DbError(QStringLiteral("%1 的資料列沒有識別碼, 請重新載入後再存檔!").arg(table_));
         // NULL and '' are the same empty text to the program.
         if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) {
             const bool isText = types_[static_cast<size_t>(c)].id() == QMetaType::QString;
@@ -283,6 +305,18 @@ void RecordSet::writeChanges(const Db &db) const
     if (!hasChanges()) return;
     if (table_.isEmpty()) throw DbError(QStringLiteral("這些資料不能存檔"));
     const std::vector<int> writable = writableIndexes();
+    // Half a character would be stored as bytes that are no text, and read
+    // back as something else: nothing is written then.
+    for (const Row &r : rows_) {
+        if (r.state == RowState::Saved) continue;
+        for (int c : writable) {
+            if (size_t(c) >= r.values.size()) continue;
+            const QVariant &v = r.values[size_t(c)];
+            if (v.typeId() != QMetaType::QString) continue;
+            if (r.state == RowState::Modified && size_t(c) < r.original.size() && v == r.original[size_t(c)]) continue;
+            if (hasBrokenCharacter(v.toString())) throw DbError(brokenTextRefusal(columns_[c]).text);
+        }
+    }
     auto affected = [](QSqlQuery &q) { return q.numRowsAffected(); };
     for (const Row &r : deleted_) {
         QVariantList binds;
@@ -360,6 +394,11 @@ QVariant RecordSet::savedValue(int row, const QString &column) const
 }
 
 QString newRowId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+Refusal brokenTextRefusal(const QString &column)
+{
+    return {QStringLiteral("資料錯誤"), QStringLiteral("%1 的文字有不完整的字元, 請重新輸入後再存檔!").arg(column)};
+}
 
 Refusal conflictRefusal()
 {

@@ -59,7 +59,10 @@ public:
 
     // Only these columns are written (default: every column the query gave).
     void setWritableColumns(const QStringList &columns) { writable_ = columns; }
-    // A key column that append() fills with a new newRowId() when not given.
+    // A key column that append() fills with a new newRowId() when not given,
+    // for tables whose rows have no natural key. Set it before load(): loaded
+    // rows that lack it are given one in the database first, and a row that
+    // still has none is never updated or deleted.
     void setGeneratedKey(const QString &column) { generatedKey_ = column; }
 
     const QString &table() const { return table_; }
@@ -110,8 +113,9 @@ public:
     bool hasChangesBesides(int row) const;
 
     // Writes the pending changes on the caller's open transaction: deletes,
-    // then updates, then inserts. Throws DbError, and ConflictError when a row
-    // to update or delete was changed by someone else.
+    // then updates, then inserts. Throws DbError (among others when a text to
+    // write holds half of a character: brokenTextRefusal), and ConflictError
+    // when a row to update or delete was changed by someone else.
     void writeChanges(const Db &db) const;
     // After the transaction committed: what was written becomes the saved state.
     void acceptChanges();
@@ -163,6 +167,9 @@ QString newRowId();
 
 // The message shown when another workstation changed the records first.
 Refusal conflictRefusal();
+// The message of a save refused because a text of the column holds half of a
+// character (a lone surrogate).
+Refusal brokenTextRefusal(const QString &column);
 
 // Deleting a row writes that deletion alone: refused while other rows of the
 // set wait to be saved, since saving them takes their own checks.

@@ -9,11 +9,14 @@ const std::vector<Table> &tradeTables()
         {QStringLiteral("nosetup"),
          {txt("comp", 50), txt("no_type", 50), txt("no_mark", 50), txt("no_date", 50), integer("no_num")},
          {{QStringLiteral("nosetup_comp_type"), {QStringLiteral("comp"), QStringLiteral("no_type")}, true}}},
-        // A product's components, written by the products window.
+        // A product's components, written by the products window. Nothing
+        // keeps a component from being listed twice in older data, so rows
+        // are told apart by bom_id, set when the row is made.
         {QStringLiteral("item_bom"),
          {txt("comp", 10), txt("item_no", 20), txt("item_ano", 20), txt("item_name", 255), dbl("item_q"),
-          txt("item_ps", 10), dbl("item_cost"), txt("item_memo", 255), txt("item_type", 50)},
-         {{QStringLiteral("item_bom_comp_no"), {QStringLiteral("comp"), QStringLiteral("item_no")}, false}}},
+          txt("item_ps", 10), dbl("item_cost"), txt("item_memo", 255), txt("item_type", 50), txt("bom_id", 40)},
+         {{QStringLiteral("item_bom_comp_no"), {QStringLiteral("comp"), QStringLiteral("item_no")}, false},
+          rowKeyIndex(QStringLiteral("item_bom_id"), QStringLiteral("item_bom"), QStringLiteral("bom_id"))}},
         // A trade document's header: one row per document, identified by
         // company, type word and number (the unique key numbering relies on).
         {QStringLiteral("stock_m"),

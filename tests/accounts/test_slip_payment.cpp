@@ -326,6 +326,29 @@ private slots:
         }
     }
 
+    void reviewedTakesNoPayment()
+    {
+        ORBEL_TEST_DB(t);
+        const Db db = t.db();
+        const QString no = saveDocument(db, kSale, 950);
+        PaymentVisit paying = openVisit(db, kSale, no);
+        QCOMPARE(paying.pickKind(QStringLiteral("現金"), QStringLiteral("950")), std::nullopt);
+        QCOMPARE(paying.finish(db), std::nullopt);
+        QVERIFY(paying.reviewedOnFinish());
+
+        PaymentVisit v = openVisit(db, kSale, no);
+        QVERIFY(v.reviewed());
+        for (const QString &typed : {QStringLiteral("100"), QString()})
+            QCOMPARE(v.pickKind(QStringLiteral("刷卡"), typed), MaybeRefusal(settledPaymentRefusal()));
+        QCOMPARE(settledPaymentRefusal(), (Refusal{QStringLiteral("注意"), QStringLiteral("此單據已經審核結清!")}));
+        v.setMemo(0, QStringLiteral("改"));
+        QCOMPARE(amounts(v.rows()), QList<double>{950});
+        QCOMPARE(v.rows()[0].memo, QString());
+        QVERIFY(!v.hasUnsavedRows());
+        // The visit that reviewed it takes no more either.
+        QCOMPARE(paying.pickKind(QStringLiteral("現金"), QStringLiteral("1")), MaybeRefusal(settledPaymentRefusal()));
+    }
+
     void orderDueIsItsTotal()
     {
         ORBEL_TEST_DB(t);

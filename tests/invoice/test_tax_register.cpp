@@ -2,7 +2,9 @@
 // amounts, signed totals, the list and its clear, typed rows and loading
 // from the documents, on both engines.
 
+#include "invoice/invoice_schema.h"
 #include "invoice/tax_register.h"
+#include "platform/schema.h"
 #include "support/test_db.h"
 #include "support/test_main.h"
 
@@ -276,16 +278,21 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("category");
         QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QStringList>("cleared");
         // Rows (company A): see listAndClearScope.
-        QTest::newRow("銷 of the period lists 銷退 and 銷收銀 too")
-            << "114/01/01" << "114/02/28" << "" << "銷" << QStringList{"S2", "S1", "SC", "R1", "S3"};
-        QTest::newRow("銷 二聯式") << "114/01/01" << "114/02/28" << "二聯式" << "銷" << QStringList{"S2", "S1", "SC", "R1"};
-        QTest::newRow("銷退 only") << "114/01/01" << "114/02/28" << "" << "銷退" << QStringList{"R1"};
-        QTest::newRow("進 of the period") << "114/01/01" << "114/02/28" << "" << "進" << QStringList{"P1", "P2"};
-        QTest::newRow("December only") << "113/12/01" << "113/12/31" << "" << "" << QStringList{"D1"};
-        QTest::newRow("from a day on") << "114/02/28" << "" << "" << "" << QStringList{"P2", "S3", "M1"};
-        QTest::newRow("up to a day") << "" << "114/01/05" << "" << "銷" << QStringList{"D1", "S2", "S1"};
-        QTest::newRow("a wildcard is plain text") << "" << "" << "" << "%" << QStringList{};
+        QTest::newRow("銷 of the period lists 銷退 and 銷收銀 too, clears 銷 alone")
+            << "114/01/01" << "114/02/28" << "" << "銷" << QStringList{"S2", "S1", "SC", "R1", "S3"} << QStringList{"S1", "S2", "S3"};
+        QTest::newRow("銷 二聯式") << "114/01/01" << "114/02/28" << "二聯式" << "銷" << QStringList{"S2", "S1", "SC", "R1"}
+                                   << QStringList{"S1", "S2"};
+        QTest::newRow("銷退 only") << "114/01/01" << "114/02/28" << "" << "銷退" << QStringList{"R1"} << QStringList{"R1"};
+        QTest::newRow("進 of the period") << "114/01/01" << "114/02/28" << "" << "進" << QStringList{"P1", "P2"}
+                                          << QStringList{"P1", "P2"};
+        QTest::newRow("December only") << "113/12/01" << "113/12/31" << "" << "" << QStringList{"D1"} << QStringList{"D1"};
+        QTest::newRow("from a day on") << "114/02/28" << "" << "" << "" << QStringList{"P2", "S3", "M1"}
+                                       << QStringList{"P2", "S3", "M1"};
+        QTest::newRow("up to a day") << "" << "114/01/05" << "" << "銷" << QStringList{"D1", "S2", "S1"}
+                                     << QStringList{"D1", "S2", "S1"};
+        QTest::newRow("a wildcard is plain text") << "" << "" << "" << "%" << QStringList{} << QStringList{};
     }
     void listAndClearScope()
     {
@@ -294,6 +301,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, category);
         QFETCH(QStringList, listed);
+        QFETCH(QStringList, cleared);
         ORBEL_TEST_DB(t);
         const Db db = t.db();
         const QString two = QStringLiteral("二聯式"), three = QStringLiteral("三聯式");
@@ -315,12 +323,12 @@ private slots:
         for (int i = 0; i < rows.count(); ++i) shown << rows.text(i, QStringLiteral("inv_no"));
         QCOMPARE(shown, listed);
 
-        // The clear takes exactly what was listed.
+        // The clear takes the listed rows of the chosen category itself.
         const QStringList before = numbers(db, QStringLiteral("select inv_no from inv order by inv_no"));
-        QCOMPARE(clearTaxRegister(db, f), int(listed.size()));
+        QCOMPARE(clearTaxRegister(db, f), int(cleared.size()));
         QStringList expected;
         for (const QString &n : before)
-            if (!listed.contains(n)) expected << n;
+            if (!cleared.contains(n)) expected << n;
         QCOMPARE(numbers(db, QStringLiteral("select inv_no from inv order by inv_no")), expected);
     }
 
@@ -396,6 +404,94 @@ private slots:
         QCOMPARE(dropRowsWithoutNumber(rows), 2);
         QCOMPARE(saveRecordSets(db, {&rows}), std::nullopt);
         QCOMPARE(numbers(db, QStringLiteral("select inv_no from inv order by inv_sn")), (QStringList{"AB2", "AB4"}));
+    }
+
+    // ---- running numbers: the rows' key within a company
+
+    void runningNumbersAreUniquePerCompany()
+    {
+        ORBEL_TEST_DB(t);
+        const Db db = t.db();
+        const QString two = QStringLiteral("二聯式");
+        addRow(db, A, 1, QStringLiteral("銷"), two, QStringLiteral("114/01/03"), QStringLiteral("AB1"));
+        QVERIFY_THROWS_EXCEPTION(DbError, addRow(db, A, 1, QStringLiteral("進"), two, QStringLiteral("114/01/04"), QStringLiteral("AB2")));
+        addRow(db, QStringLiteral("B"), 1, QStringLiteral("銷"), two, QStringLiteral("114/01/03"), QStringLiteral("AB1"));
+        QCOMPARE(count(db), 2);
+    }
+
+    // A register kept before the key: rows without a number or sharing one
+    // are numbered on from their company's highest; the earliest keeps its own.
+    void olderRowsAreNumberedWhenTheKeyIsAdded()
+    {
+        ORBEL_TEST_DB(t);
+        const Db db = t.db();
+        db.exec(QStringLiteral("drop index %1").arg(db.ident(QStringLiteral("inv_comp_sn"))));
+        const QString two = QStringLiteral("二聯式");
+        const auto add = [&](const QString &comp, const QVariant &sn, const char *date, const char *no) {
+            db.insert(QStringLiteral("inv"), {{QStringLiteral("comp"), comp},
+                                              {QStringLiteral("inv_sn"), sn},
+                                              {QStringLiteral("inv_st"), QStringLiteral("銷")},
+                                              {QStringLiteral("inv_type"), two},
+                                              {QStringLiteral("inv_dat"), QString::fromLatin1(date)},
+                                              {QStringLiteral("inv_no"), QString::fromLatin1(no)}});
+        };
+        const QVariant none(QMetaType(QMetaType::Int));
+        add(A, 1, "114/01/02", "X1");
+        add(A, 1, "114/01/01", "X0");
+        add(A, none, "114/01/03", "X2");
+        add(A, 5, "114/01/05", "X5");
+        add(A, 5, "114/01/05", "X6");
+        add(QStringLiteral("B"), none, "114/01/01", "Y0");
+        add(QStringLiteral("B"), 1, "114/01/02", "Y1");
+        const SchemaReport r = ensureSchema(db, invoiceTables());
+        QCOMPARE(r.createdIndexes, QStringList{QStringLiteral("inv_comp_sn")});
+        QStringList numbered;
+        for (const QSqlRecord &row : db.rows(QStringLiteral("select comp, inv_no, inv_sn from inv order by comp, inv_sn")))
+            numbered << text(row, QStringLiteral("comp")) + text(row, QStringLiteral("inv_no")) + QLatin1Char(':') +
+                            text(row, QStringLiteral("inv_sn"));
+        QCOMPARE(numbered, (QStringList{"AX0:1", "AX5:5", "AX1:6", "AX2:7", "AX6:8", "BY1:1", "BY0:2"}));
+        // Already numbered: nothing more to do.
+        QVERIFY(ensureSchema(db, invoiceTables()).createdIndexes.isEmpty());
+    }
+
+    // Another workstation saved rows under the numbers this window gave its new
+    // rows: the save takes the next free ones and keeps everything typed.
+    void saveTakesTheNextNumbersWhenTaken_data()
+    {
+        QTest::addColumn<int>("taken");  // of the two new rows' numbers, how many the other took
+        QTest::newRow("none taken") << 0;
+        QTest::newRow("the first taken") << 1;
+        QTest::newRow("both taken") << 2;
+    }
+    void saveTakesTheNextNumbersWhenTaken()
+    {
+        QFETCH(int, taken);
+        ORBEL_TEST_DB(t);
+        const Db db = t.db();
+        const QString two = QStringLiteral("二聯式");
+        addRow(db, A, 7, QStringLiteral("銷"), two, QStringLiteral("114/01/03"), QStringLiteral("AB00000001"));
+        RecordSet rows(QStringLiteral("inv"), taxRegisterKeys());
+        const TaxRegisterFilter f{A, QStringLiteral("114/01/01"), QStringLiteral("114/02/28"), two, QStringLiteral("銷")};
+        loadTaxRegister(rows, db, f);
+        for (int i = 0; i < 2; ++i) rows.append(newTaxRow(db, rows, A, two, QStringLiteral("銷"), QDate(2025, 1, 10)));
+        QCOMPARE(rows.value(1, QStringLiteral("inv_sn")).toInt(), 8);
+        QCOMPARE(rows.value(2, QStringLiteral("inv_sn")).toInt(), 9);
+        rows.setValue(1, QStringLiteral("inv_amou"), 1000);
+        for (int i = 0; i < taken; ++i)
+            addRow(db, A, 8 + i, QStringLiteral("進"), two, QStringLiteral("114/01/05"), QStringLiteral("OTHER%1").arg(i));
+
+        QCOMPARE(saveTaxRegister(db, rows, A), std::nullopt);
+        QVERIFY(!rows.hasChanges());
+        QCOMPARE(count(db), 3 + taken);
+        QCOMPARE(db.scalar(QStringLiteral("select count(distinct inv_sn) from inv where comp = 'A'")).toInt(), 3 + taken);
+        const auto mine = db.rows(QStringLiteral("select inv_sn, inv_no, inv_amou from inv where inv_no like 'AB%' order by inv_no"));
+        QCOMPARE(mine.size(), size_t(3));
+        QCOMPARE(text(mine[1], QStringLiteral("inv_no")), QStringLiteral("AB00000002"));
+        QCOMPARE(mine[1].value(QStringLiteral("inv_amou")).toInt(), 1000);
+        QCOMPARE(text(mine[2], QStringLiteral("inv_no")), QStringLiteral("AB00000003"));
+        const int first = taken == 0 ? 8 : 8 + taken;
+        QCOMPARE(mine[1].value(QStringLiteral("inv_sn")).toInt(), first);
+        QCOMPARE(mine[2].value(QStringLiteral("inv_sn")).toInt(), first + 1);
     }
 
     // ---- loading
@@ -479,6 +575,25 @@ private slots:
         QCOMPARE(numbers(db, QStringLiteral("select inv_no from inv where comp = 'A' and inv_st = '銷' order by inv_no")),
                  (QStringList{"AA00000001", "AA00000002", "AA00000003", "AA00000009", "AA00000010"}));
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from inv where comp = 'B'")).toInt(), 1);
+    }
+
+    // Typed cash-register and return rows are not the documents' to replace.
+    void reloadKeepsTheOtherCategories()
+    {
+        ORBEL_TEST_DB(t);
+        const Db db = t.db();
+        const QString two = QStringLiteral("二聯式");
+        addDoc(db, {QStringLiteral("銷貨"), "S1", "AA00000001", "2025/01/05", two, 1000, 50, 1050});
+        addRow(db, A, 1, QStringLiteral("銷"), two, QStringLiteral("114/01/03"), QStringLiteral("AA00000009"));
+        addRow(db, A, 2, QStringLiteral("銷退"), two, QStringLiteral("114/01/04"), QStringLiteral("RR00000001"));
+        addRow(db, A, 3, QStringLiteral("銷收銀"), two, QStringLiteral("114/01/06"), QStringLiteral("CC00000001"));
+        addRow(db, A, 4, QStringLiteral("銷"), two, QStringLiteral("114/03/01"), QStringLiteral("AA00000010"));  // next period
+        const TaxRegisterFilter f{A, QStringLiteral("114/01/01"), QStringLiteral("114/02/28"), {}, QStringLiteral("銷")};
+        QCOMPARE(loaded(loadTaxRegisterFromDocuments(db, f, true)), 1);
+        QCOMPARE(numbers(db, QStringLiteral("select inv_no from inv order by inv_no")),
+                 (QStringList{"AA00000001", "AA00000010", "CC00000001", "RR00000001"}));
+        QCOMPARE(numbers(db, QStringLiteral("select inv_no from inv where inv_st <> '銷' order by inv_no")),
+                 (QStringList{"CC00000001", "RR00000001"}));
     }
 
     void loadTakesThePeriodsDays_data()

@@ -89,6 +89,40 @@ private slots:
         QCOMPARE(db.scalar("select count(*) from catlog where cat_type = 'P' and comp = 'A' and cat_id <> ''").toInt(), 4);
     }
 
+    // Rows of an older database carry no cat_id and may repeat every column;
+    // the list still changes exactly the row worked on.
+    void twinRowsOfOlderDataAreEditedOneByOne_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("renumber");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("rename one, renumbering") << "rename" << true << QStringList{"個:001", "盒:002", "箱:003"};
+        QTest::newRow("rename one, keeping sn") << "rename" << false << QStringList{"個:1", "盒:1", "箱:2"};
+        QTest::newRow("delete one") << "delete" << true << QStringList{"個:001", "箱:002"};
+        QTest::newRow("empty one") << "empty" << false << QStringList{"個:1", "箱:2"};
+    }
+    void twinRowsOfOlderDataAreEditedOneByOne()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, renumber);
+        QFETCH(QStringList, expected);
+        ORBEL_TEST_DB(t);
+        const Db db = t.db();
+        const QString insert = QStringLiteral("insert into catlog (comp, cat_type, cat_name, sn) values ('A', 'P', ?, ?)");
+        for (const auto &[name, sn] : {std::pair{"個", "1"}, std::pair{"個", "1"}, std::pair{"箱", "2"}})
+            db.exec(insert, {QString::fromUtf8(name), QString::fromUtf8(sn)});
+        auto s = loaded(db, "P");
+        QCOMPARE(s->count(), 3);
+        QCOMPARE(db.scalar("select count(distinct cat_id) from catlog where cat_id <> ''").toInt(), 3);
+        if (action == "rename") s->setValue(1, "cat_name", QStringLiteral("盒"));
+        if (action == "delete") s->remove(1);
+        if (action == "empty") s->setValue(1, "cat_name", QString());
+        QCOMPARE(saveCategories(db, *s, A, "P", renumber), std::nullopt);
+        QStringList got = stored(db, "P");
+        got.sort();  // twins kept their equal sn: either may come first
+        QCOMPARE(got, expected);
+    }
+
     void addCategoryContinuesTheNumbering()
     {
         ORBEL_TEST_DB(t);

@@ -321,6 +321,50 @@ private slots:
         QCOMPARE(s.items->text(QStringLiteral("item_no")), QStringLiteral("P2"));
     }
 
+    // Older data may list a component or a specification line twice, alike in
+    // every column and without keys; the product's lines still change one by one.
+    void twinLinesOfOlderDataAreEditedOneByOne_data()
+    {
+        QTest::addColumn<bool>("remove");
+        QTest::addColumn<QStringList>("components");  // item_q of each, ascending
+        QTest::addColumn<QStringList>("specLines");   // sn spec_memo, by sn
+        QTest::newRow("change one of each") << false << QStringList{"1", "3"} << QStringList{"001 紅", "002 藍"};
+        QTest::newRow("remove one of each") << true << QStringList{"1"} << QStringList{"001 紅"};
+    }
+    void twinLinesOfOlderDataAreEditedOneByOne()
+    {
+        QFETCH(bool, remove);
+        QFETCH(QStringList, components);
+        QFETCH(QStringList, specLines);
+        ORBEL_TEST_DB(t);
+        const Db db = t.db();
+        addProduct(db, A, QStringLiteral("P1"));
+        for (int i = 0; i < 2; ++i) {
+            db.exec(QStringLiteral("insert into item_bom (comp, item_no, item_ano, item_q) values ('A', 'P1', 'C1', 1)"));
+            db.exec(QStringLiteral("insert into item_spec (comp, item_no, sn, spec_type, spec_memo) "
+                                   "values ('A', 'P1', '001', '顏色', '紅')"));
+        }
+        Sets s(db, QStringLiteral("P1"));
+        QCOMPARE(s.bom->count(), 2);
+        QCOMPARE(s.specLines->count(), 2);
+        if (remove) {
+            s.bom->remove(1);
+            s.specLines->remove(1);
+        } else {
+            s.bom->setValue(1, QStringLiteral("item_q"), 3.0);
+            s.specLines->setValue(1, QStringLiteral("spec_memo"), QStringLiteral("藍"));
+        }
+        s.items->setValue(QStringLiteral("item_name"), QStringLiteral("組合"));
+        QCOMPARE(saveProduct(db, A, *s.items, *s.bom, *s.specLines), std::nullopt);
+        QStringList quantities, lines;
+        for (const QSqlRecord &r : db.rows(QStringLiteral("select item_q from item_bom where item_no = 'P1' order by item_q")))
+            quantities << QString::number(r.value(0).toDouble());
+        for (const QSqlRecord &r : db.rows(QStringLiteral("select sn, spec_memo from item_spec where item_no = 'P1' order by sn")))
+            lines << text(r, QStringLiteral("sn")) + QLatin1Char(' ') + text(r, QStringLiteral("spec_memo"));
+        QCOMPARE(quantities, components);
+        QCOMPARE(lines, specLines);
+    }
+
     void componentsFromPickedProducts()
     {
         ORBEL_TEST_DB(t);

@@ -40,6 +40,7 @@ private slots:
     void ensureSchemaAddsColumn();
     void uniqueIndexRefusesDuplicates();
     void uniqueIndexOnDuplicateRows();
+    void rowKeyIndexKeysTheRowsThere();
     void codePointOrder();
     void missingSqliteFileIsNotCreated();
 };
@@ -217,6 +218,28 @@ void TestDatabase::uniqueIndexOnDuplicateRows()
     QCOMPARE(count(db, QStringLiteral("select count(*) from notes")), 2);
     db.exec(QStringLiteral("delete from notes"));
     QCOMPARE(ensureSchema(db, {notes()}).createdIndexes, QStringList{QStringLiteral("notes_code")});
+}
+
+void TestDatabase::rowKeyIndexKeysTheRowsThere()
+{
+    ORBEL_TEST_DB(t);
+    const Db db = t.db();
+    Table plain = notes();
+    plain.indexes.clear();
+    ensureSchema(db, {plain});
+    for (int i = 0; i < 3; ++i) db.exec(QStringLiteral("insert into notes (code, body) values ('same', 'twin')"));
+    // A key the rows never had: each row gets its own, and the index goes on.
+    Table keyed = plain;
+    keyed.columns.push_back(txt("row_id", 40));
+    keyed.indexes.push_back(rowKeyIndex(QStringLiteral("notes_row"), QStringLiteral("notes"), QStringLiteral("row_id")));
+    QCOMPARE(ensureSchema(db, {keyed}).createdIndexes, QStringList{QStringLiteral("notes_row")});
+    QCOMPARE(count(db, QStringLiteral("select count(distinct row_id) from notes where row_id <> ''")), 3);
+    // Rows made later without one are keyed on demand; keyed rows keep theirs.
+    const QString kept = db.scalar(QStringLiteral("select min(row_id) from notes")).toString();
+    db.exec(QStringLiteral("insert into notes (code, body, row_id) values ('same', 'twin', '')"));
+    QCOMPARE(fillRowKeys(db, QStringLiteral("notes"), QStringLiteral("row_id")), 1);
+    QCOMPARE(count(db, QStringLiteral("select count(distinct row_id) from notes where row_id <> ''")), 4);
+    QCOMPARE(count(db, QStringLiteral("select count(*) from notes where row_id = ?"), {kept}), 1);
 }
 
 void TestDatabase::codePointOrder()

@@ -218,6 +218,101 @@ private slots:
         }
     }
 
+    // Half of a character is refused before anything is written; whole ones go in.
+    void textWithHalfACharacterIsRefused_data()
+    {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<bool>("newRow");
+        QTest::addColumn<bool>("refused");
+        const QString high(QChar(0xD83C)), low(QChar(0xDF38));
+        QTest::newRow("first half at the end, changed row") << QStringLiteral("花") + high << false << true;
+        QTest::newRow("second half first, new row") << low + QStringLiteral("花") << true << true;
+        QTest::newRow("whole pair, changed row") << QStringLiteral("花🌸") << false << false;
+        QTest::newRow("extension B, new row") << QStringLiteral("𠀋𠀋") << true << false;
+    }
+    void textWithHalfACharacterIsRefused()
+    {
+        QFETCH(QString, memo);
+        QFETCH(bool, newRow);
+        QFETCH(bool, refused);
+        ORBEL_TEST_DB(t);
+        fixture(t.db());
+        auto s = loadA(t.db());
+        s->setValue(1, QStringLiteral("amount"), 7.0);  // another change in the same save
+        if (newRow)
+            s->append({{QStringLiteral("comp"), QStringLiteral("A")}, {QStringLiteral("no"), QStringLiteral("003")},
+                       {QStringLiteral("memo"), memo}});
+        else
+            s->setValue(0, QStringLiteral("memo"), memo);
+        const MaybeRefusal r = saveRecordSets(t.db(), {s.get()});
+        const QString no = newRow ? QStringLiteral("003") : QStringLiteral("001");
+        if (refused) {
+            QCOMPARE(r, MaybeRefusal(brokenTextRefusal(QStringLiteral("memo"))));
+            QCOMPARE(r->text, QStringLiteral("memo 的文字有不完整的字元, 請重新輸入後再存檔!"));
+            QVERIFY(s->hasChanges());
+            QCOMPARE(rows(t.db()), 3);
+            QCOMPARE(memoOf(t.db(), QStringLiteral("001")), QStringLiteral("first"));
+            QVERIFY(t.db().scalar(QStringLiteral("select amount from doc where comp = 'A' and no = '002'")).isNull());
+        } else {
+            QCOMPARE(r, std::nullopt);
+            QCOMPARE(memoOf(t.db(), no), memo);
+        }
+    }
+
+    // Rows alike in every column, made without their generated key, are keyed
+    // when loaded; a change or a delete then touches one row only.
+    void rowsWithoutTheirKeyAreToldApart_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("stored");  // name:sn, in name and sn order
+        QTest::newRow("rename one twin") << "rename" << QStringList{"個:1", "盒:1", "箱:2"};
+        QTest::newRow("renumber both twins") << "renumber" << QStringList{"個:001", "個:002", "箱:2"};
+        QTest::newRow("delete one twin") << "delete" << QStringList{"個:1", "箱:2"};
+    }
+    void rowsWithoutTheirKeyAreToldApart()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, stored);
+        ORBEL_TEST_DB(t);
+        const Db db = t.db();
+        db.exec(QStringLiteral("create table twin (id TEXT, name TEXT, sn TEXT)"));
+        db.exec(QStringLiteral("insert into twin values (NULL, '個', '1'), (NULL, '個', '1'), ('', '箱', '2')"));
+        RecordSet s(QStringLiteral("twin"), {QStringLiteral("id")});
+        s.setGeneratedKey(QStringLiteral("id"));
+        s.load(db, QStringLiteral("select * from twin order by name, sn"));
+        QCOMPARE(s.count(), 3);
+        QCOMPARE(db.scalar(QStringLiteral("select count(distinct id) from twin where id <> ''")).toInt(), 3);
+        for (int i = 0; i < 3; ++i) QVERIFY(!s.text(i, QStringLiteral("id")).isEmpty());
+        if (action == "rename") s.setValue(1, QStringLiteral("name"), QStringLiteral("盒"));
+        if (action == "renumber") {
+            s.setValue(0, QStringLiteral("sn"), QStringLiteral("001"));
+            s.setValue(1, QStringLiteral("sn"), QStringLiteral("002"));
+        }
+        if (action == "delete") s.remove(1);
+        QCOMPARE(saveRecordSets(db, {&s}), std::nullopt);
+        QStringList now;
+        for (const QSqlRecord &r : db.rows(QStringLiteral("select name, sn from twin order by name, sn")))
+            now << text(r, QStringLiteral("name")) + QLatin1Char(':') + text(r, QStringLiteral("sn"));
+        QCOMPARE(now, stored);
+    }
+
+    // A row that still has no key is not written with its twins.
+    void rowWithoutItsKeyIsNotWritten()
+    {
+        ORBEL_TEST_DB(t);
+        const Db db = t.db();
+        db.exec(QStringLiteral("create table twin (id TEXT, name TEXT)"));
+        db.exec(QStringLiteral("insert into twin values (NULL, '個'), (NULL, '個')"));
+        RecordSet s(QStringLiteral("twin"), {QStringLiteral("id")});
+        s.load(db, QStringLiteral("select * from twin"));
+        s.setGeneratedKey(QStringLiteral("id"));  // too late to key the rows loaded
+        s.setValue(0, QStringLiteral("name"), QStringLiteral("盒"));
+        const MaybeRefusal r = saveRecordSets(db, {&s});
+        QVERIFY(r);
+        QCOMPARE(r->text, QStringLiteral("twin 的資料列沒有識別碼, 請重新載入後再存檔!"));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from twin where name = '個'")).toInt(), 2);
+    }
+
     void emptyTextAndNullAreTheSameKey()
     {
         ORBEL_TEST_DB(t);

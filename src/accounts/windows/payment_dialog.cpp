@@ -121,7 +121,8 @@ Tstock_re::Tstock_re(const Db &db, const Session &session, PaymentVisit visit, Q
     grid_ = new TfrmColorDBGrid(this);
     grid_->setObjectName(QStringLiteral("paymentGrid"));
     grid_->setModel(rows_);
-    grid_->setEditable(true);  // only the remark column takes edits
+    // Only the remark column takes edits, and not on a reviewed document.
+    grid_->setEditable(!visit_.reviewed());
     grid_->setTempFolder(session.folders.tempFolder);
     grid_->setColumnWidth(PaymentRowsModel::Date, 90);
     grid_->setColumnWidth(PaymentRowsModel::User, 80);
@@ -206,6 +207,11 @@ void Tstock_re::commitGridEdit()
 void Tstock_re::pickKind(int row)
 {
     if (row < 0 || row >= kindModel_->rowCount()) return;
+    if (visit_.reviewed()) {
+        // Settled already: a word, not an error.
+        showRefusal(this, settledPaymentRefusal(), MessageKind::Information);
+        return;
+    }
     commitGridEdit();
     if (auto r = visit_.pickKind(kindModel_->item(row)->text(), amount_->text())) {
         showRefusal(this, *r);

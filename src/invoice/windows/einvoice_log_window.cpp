@@ -74,7 +74,7 @@ Tstocklist39::Tstocklist39(const WindowContext &ctx, QWidget *parent)
     toNo_ = new QLineEdit(panel());
     toNo_->setObjectName(QStringLiteral("toNo"));
     for (QLineEdit *e : {fromNo_, toNo_}) {
-        e->setMaxLength(10);
+        limitLength(e, 10);
         e->setFixedWidth(110);
     }
     store_ = new QComboBox(panel());

@@ -55,7 +55,7 @@ Tinv_set::Tinv_set(const WindowContext &ctx, QWidget *parent)
     } catch (const DbError &e) {
         dbError(e);
     }
-    first_->setMaxLength(10);
+    limitLength(first_, 10);
     first_->setPlaceholderText(QStringLiteral("AB12345650"));
 
     auto *layout = new QVBoxLayout(this);

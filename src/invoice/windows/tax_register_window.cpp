@@ -1,5 +1,6 @@
 #include "tax_register_window.h"
 
+#include "invoice/invoice_schema.h"
 #include "masters/partners.h"
 #include "masters/windows/partner_lookup.h"
 #include "platform/dates.h"
@@ -56,6 +57,7 @@ public:
     {
         auto *edit = new QLineEdit(parent);
         edit->setFrame(false);
+        limitLength(edit, index.data(TextLimitRole).toInt());
         QAction *pick = edit->addAction(grid_->style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
         pick->setToolTip(QStringLiteral("對象查詢"));
         const int row = index.row();
@@ -133,8 +135,11 @@ Tinv::Tinv(const WindowContext &ctx, QWidget *parent)
     moneyMask_ = session().amountFormat.contains(QLatin1Char('#')) ? QStringLiteral("#,##0") : QStringLiteral("0");
     const QString money = moneyMask_;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    auto text = [](const char *column, const char *caption) {
-        return GridColumn{QString::fromLatin1(column), QString::fromUtf8(caption), true, QString()};
+    const Table *inv = findTable(invoiceTables(), QStringLiteral("inv"));
+    auto text = [inv](const char *column, const char *caption) {
+        GridColumn c{QString::fromLatin1(column), QString::fromUtf8(caption), true, QString()};
+        if (const Column *declared = inv ? inv->column(c.column) : nullptr) c.maxLength = declared->width;
+        return c;
     };
     auto number = [&](const char *column, const char *caption) {
         return GridColumn{QString::fromLatin1(column), QString::fromUtf8(caption), true, money, right, QStringLiteral("%.0f")};
@@ -441,8 +446,7 @@ void Tinv::onPost()
     if (!rights().canSave && rows_->state() != DataState::Insert) return;
     // A cell still being typed is committed by its editor losing the focus.
     if (QWidget *f = QApplication::focusWidget(); f && f != grid_ && grid_->isAncestorOf(f)) grid_->setFocus();
-    dropRowsWithoutNumber(*rows_);
-    if (auto r = saveRecordSets(db_, {rows_})) showRefusal(this, *r);
+    if (auto r = saveTaxRegister(db_, *rows_, session().comp)) showRefusal(this, *r);
     refreshTotals();
     refresh();
 }

@@ -1,6 +1,7 @@
 #include "category_list.h"
 
 #include "masters/categories.h"
+#include "masters/masters_schema.h"
 #include "shell/record_set.h"
 #include "shell/windows/color_grid.h"
 #include "shell/windows/messages.h"
@@ -14,9 +15,19 @@
 
 namespace orbel {
 
+namespace {
+// 內容: typed up to the value's declared width.
+GridColumn valueColumn()
+{
+    GridColumn c{QStringLiteral("cat_name"), QStringLiteral("內容"), true, QString()};
+    if (const Table *t = findTable(mastersTables(), QStringLiteral("catlog")))
+        if (const Column *v = t->column(c.column)) c.maxLength = v->width;
+    return c;
+}
+}  // namespace
+
 CategoryList::CategoryList(QWidget *parent)
-    : QWidget(parent), set_(newCategorySet(this)),
-      model_(new RecordSetModel(set_, {GridColumn{QStringLiteral("cat_name"), QStringLiteral("內容"), true, QString()}}, this)),
+    : QWidget(parent), set_(newCategorySet(this)), model_(new RecordSetModel(set_, {valueColumn()}, this)),
       grid_(new TfrmColorDBGrid(this)), add_(new QPushButton(QStringLiteral("新增"))),
       delete_(new QPushButton(QStringLiteral("刪除"))), save_(new QPushButton(QStringLiteral("存檔"))),
       buttons_(new QWidget(this))

@@ -153,7 +153,7 @@ QLineEdit *Tcusinput::bindEdit(const QString &column, int maxLength)
 {
     auto *e = new QLineEdit;
     e->setObjectName(column);
-    if (maxLength > 0) e->setMaxLength(maxLength);
+    limitLength(e, maxLength);
     edits_.insert(column, e);
     // textChanged, so that a phrase put in by double click counts as typed.
     connect(e, &QLineEdit::textChanged, this, [this, column](const QString &v) { setField(column, v); });

@@ -35,9 +35,12 @@ const QString kNo = QStringLiteral("item_no");
 const QString kPic = QStringLiteral("item_pic");
 const int kPictureSize = 200;
 
-GridColumn col(const QString &column, const QString &caption, bool editable = false)
+// maxLength: the longest text typed into the cell, in characters; 0: no limit.
+GridColumn col(const QString &column, const QString &caption, bool editable = false, int maxLength = 0)
 {
-    return GridColumn{column, caption, editable, QString()};
+    GridColumn c{column, caption, editable, QString()};
+    c.maxLength = maxLength;
+    return c;
 }
 
 GridColumn number(const QString &column, const QString &caption, const QString &mask, bool editable = false)
@@ -125,7 +128,7 @@ QLineEdit *Titeminput::bindEdit(const QString &column, int maxLength)
 {
     auto *e = new QLineEdit;
     e->setObjectName(column);
-    if (maxLength > 0) e->setMaxLength(maxLength);
+    limitLength(e, maxLength);
     edits_.insert(column, e);
     connect(e, &QLineEdit::textChanged, this, [this, e, column](const QString &v) {
         QLineEdit *was = typing_;
@@ -440,8 +443,8 @@ QWidget *Titeminput::buildSpecTab()
     };
 
     specModel_ = new RecordSetModel(spec_,
-                                    {col(QStringLiteral("spec_type"), QStringLiteral("類別"), true),
-                                     col(QStringLiteral("spec_memo"), QStringLiteral("內容"), true)}, this);
+                                    {col(QStringLiteral("spec_type"), QStringLiteral("類別"), true, 50),
+                                     col(QStringLiteral("spec_memo"), QStringLiteral("內容"), true, 50)}, this);
     specGrid_ = new TfrmColorDBGrid(page);
     specGrid_->setObjectName(QStringLiteral("specGrid"));
     specGrid_->setModel(specModel_);
@@ -466,7 +469,7 @@ QWidget *Titeminput::buildSpecTab()
                                     quantity,
                                     col(QStringLiteral("item_ps"), QStringLiteral("單位")),
                                     number(QStringLiteral("item_cost"), QStringLiteral("成本"), session().priceFormat),
-                                    col(QStringLiteral("item_memo"), QStringLiteral("備註"), true)},
+                                    col(QStringLiteral("item_memo"), QStringLiteral("備註"), true, 255)},
                                this);
     bomGrid_ = new TfrmColorDBGrid(page);
     bomGrid_->setObjectName(QStringLiteral("componentGrid"));
@@ -513,10 +516,10 @@ QFrame *Titeminput::buildCopyPanel()
     copyFrom_->setMinimumWidth(110);
     copySource_ = new QLineEdit(frame);
     copySource_->setObjectName(QStringLiteral("copySource"));
-    copySource_->setMaxLength(20);
+    limitLength(copySource_, 20);
     copyTarget_ = new QLineEdit(frame);
     copyTarget_->setObjectName(QStringLiteral("copyTarget"));
-    copyTarget_->setMaxLength(20);
+    limitLength(copyTarget_, 20);
     copyRun_ = fieldButton(QStringLiteral("拷貝"), frame);
     copyRun_->setObjectName(QStringLiteral("copyRun"));
     auto *close = fieldButton(QStringLiteral("關閉"), frame);

@@ -3,6 +3,7 @@
 #include "messages.h"
 #include "platform/grid_export.h"
 #include "shell/grid_colours.h"
+#include "shell/windows/form_widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -68,6 +70,14 @@ public:
         p->drawLine(opt.rect.bottomLeft(), opt.rect.bottomRight());
         p->drawLine(opt.rect.topRight(), opt.rect.bottomRight());
         p->restore();
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        // The cell's text limit, counted in characters.
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) limitLength(line, index.data(TextLimitRole).toInt());
+        return editor;
     }
 
 protected:

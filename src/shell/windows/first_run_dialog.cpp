@@ -1,6 +1,7 @@
 #include "first_run_dialog.h"
 
 #include "shell/company_setup.h"
+#include "shell/windows/form_widgets.h"
 #include "shell/windows/messages.h"
 
 #include <QDialogButtonBox>
@@ -15,7 +16,7 @@ FirstRunDialog::FirstRunDialog(const Db &db, QWidget *parent) : QDialog(parent),
 {
     setWindowTitle(QStringLiteral("建立公司"));
     comp_ = new QLineEdit(this);
-    comp_->setMaxLength(10);
+    limitLength(comp_, 10);
     title_ = new QLineEdit(this);
     password_ = new QLineEdit(this);
     repeat_ = new QLineEdit(this);

@@ -1,12 +1,44 @@
 #include "form_widgets.h"
 
+#include "platform/characters.h"
 #include "platform/dates.h"
 
 #include <QCalendarWidget>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace orbel {
+
+namespace {
+// Cuts what goes past the limit at a character's edge; the line edit takes
+// the cut text as if that had been typed.
+class CharacterLimit : public QValidator {
+public:
+    CharacterLimit(int characters, QObject *parent) : QValidator(parent), max_(characters) {}
+
+    State validate(QString &input, int &pos) const override
+    {
+        if (input.size() > max_ && characterCount(input) > max_) {
+            input = leftCharacters(input, max_);
+            pos = std::min(pos, int(input.size()));
+        }
+        return Acceptable;
+    }
+
+private:
+    int max_;
+};
+}  // namespace
+
+void limitLength(QLineEdit *edit, int characters)
+{
+    if (!edit || characters <= 0) return;
+    edit->setValidator(new CharacterLimit(characters, edit));
+}
 
 QPushButton *fieldButton(const QString &text, QWidget *parent)
 {

@@ -2,12 +2,23 @@
 // Small pieces every data-entry screen uses.
 
 #include <QString>
+#include <QtCore/qnamespace.h>
 #include <functional>
 
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
 namespace orbel {
+
+// The longest text a field takes, counted in characters: a character outside
+// the basic plane is one, and a cut never falls inside it (setMaxLength
+// counts UTF-16 units and would). Typed, pasted and shown text alike.
+void limitLength(QLineEdit *edit, int characters);
+
+// The longest text a grid cell's editor takes, in characters, as a model
+// answers it for the cell (no answer or 0: no limit).
+inline constexpr int TextLimitRole = Qt::UserRole + 100;
 
 // A button that Enter never presses: in these screens Enter walks the fields.
 QPushButton *fieldButton(const QString &text, QWidget *parent);

@@ -1,6 +1,7 @@
 #include "record_fields.h"
 
 #include "platform/numbers.h"
+#include "shell/windows/form_widgets.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -27,7 +28,7 @@ QLineEdit *RecordFields::edit(const QString &column, int maxLength, bool readOnl
 {
     auto *e = new QLineEdit;
     e->setObjectName(column);
-    if (maxLength > 0) e->setMaxLength(maxLength);
+    limitLength(e, maxLength);
     e->setReadOnly(readOnly);
     if (readOnly) readOnly_.insert(column);
     fields_.insert(column, e);

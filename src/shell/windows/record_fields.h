@@ -28,7 +28,7 @@ class RecordFields : public QObject {
 public:
     explicit RecordFields(RecordSet *set, QObject *parent = nullptr);
 
-    // A text field; maxLength 0: no limit.
+    // A text field of at most maxLength characters; 0: no limit.
     QLineEdit *edit(const QString &column, int maxLength = 0, bool readOnly = false);
     // A read-only number shown by the mask (empty: the shortest form); NULL shows empty.
     QLineEdit *number(const QString &column, const QString &mask);

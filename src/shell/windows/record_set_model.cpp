@@ -1,6 +1,7 @@
 #include "record_set_model.h"
 
 #include "platform/numbers.h"
+#include "shell/windows/form_widgets.h"
 
 #include <QScopedValueRollback>
 
@@ -58,6 +59,8 @@ QVariant RecordSetModel::data(const QModelIndex &index, int role) const
         return v;
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(c.alignment);
+    case TextLimitRole:
+        return c.maxLength > 0 ? QVariant(c.maxLength) : QVariant();
     default:
         return {};
     }

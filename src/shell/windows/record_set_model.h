@@ -20,6 +20,9 @@ struct GridColumn {
     // For a number column: what is typed is read as a number and rounded by
     // this pattern ("%.2f"); an emptied cell is no number (NULL), not 0.
     QString pattern = {};
+    // For a text column: the longest text its editor takes, in characters
+    // (the column's declared width); 0: no limit.
+    int maxLength = 0;
 };
 
 class RecordSetModel : public QAbstractTableModel {

@@ -4,6 +4,7 @@
 #include "shell/company_setup.h"
 #include "shell/user_rights.h"
 #include "shell/windows/color_grid.h"
+#include "shell/windows/form_widgets.h"
 #include "shell/windows/messages.h"
 #include "shell/windows/record_set_model.h"
 #include "shell/windows/report_actions.h"
@@ -77,7 +78,7 @@ void Taccount::buildScreen()
     auto *fields = new QWidget(panel());
     auto *form = new QFormLayout(fields);
     userNo_ = new QLineEdit(fields);
-    userNo_->setMaxLength(10);
+    limitLength(userNo_, 10);
     userName_ = new QLineEdit(fields);
     password_ = new QLineEdit(fields);
     password_->setEchoMode(QLineEdit::Password);

@@ -178,7 +178,7 @@ QWidget *Tsysset::buildCompanyFields()
         const QString column = QString::fromLatin1(f.column);
         auto *e = new QLineEdit(box);
         e->setObjectName(column);
-        if (f.width > 0) e->setMaxLength(f.width);
+        limitLength(e, f.width);
         grid->addWidget(new QLabel(QString::fromUtf8(f.label), box), f.row, f.col * 2);
         grid->addWidget(e, f.row, f.col * 2 + 1);
         fields_.insert(column, e);
@@ -353,7 +353,7 @@ QWidget *Tsysset::buildInvoiceTab()
     auto *form = new QFormLayout;
     auto *inv = new QLineEdit(w);
     inv->setObjectName(QStringLiteral("comp_inv"));
-    inv->setMaxLength(255);
+    limitLength(inv, 255);
     fields_.insert(QStringLiteral("comp_inv"), inv);
     connect(inv, &QLineEdit::textEdited, this, [this](const QString &t) { fieldEdited(QStringLiteral("comp_inv"), t); });
     form->addRow(QStringLiteral("稅籍編號"), inv);
@@ -361,7 +361,7 @@ QWidget *Tsysset::buildInvoiceTab()
     auto *key = new QLineEdit(w);
     key->setObjectName(QStringLiteral("comp_key"));
     key->setEchoMode(QLineEdit::Password);
-    key->setMaxLength(255);
+    limitLength(key, 255);
     key->setPlaceholderText(QStringLiteral("輸入新金鑰"));
     fields_.insert(QStringLiteral("comp_key"), key);
     connect(key, &QLineEdit::textEdited, this, [this](const QString &t) { fieldEdited(QStringLiteral("comp_key"), t); });
@@ -409,7 +409,7 @@ QWidget *Tsysset::buildTradeTab()
     auto edit = [&](const char *name, const char *label) {
         auto *e = new QLineEdit(w);
         e->setObjectName(QStringLiteral("trade_") + QString::fromLatin1(name));
-        e->setMaxLength(50);
+        limitLength(e, 50);
         form->addRow(QString::fromUtf8(label), e);
         tradeEdits_.insert(QString::fromLatin1(name), e);
     };

@@ -252,6 +252,41 @@ private slots:
         QVERIFY(d.exitButton()->isVisible());
     }
 
+    // A settled slip takes no more money: a kind adds nothing, says so, and
+    // leaving asks nothing.
+    void reviewedDocumentTakesNoPayment()
+    {
+        const QString no = saveSale(1000);
+        Tstock_re paid(Db(conn::Main), session(), openVisit(no));
+        paid.show();
+        clickKind(paid, 0);
+        paid.finishButton()->click();
+        QCOMPARE(docValue(no, "stock_lock").toString(), kUser);
+        QCOMPARE(paymentRows(no), 1);
+        messages.clear();
+
+        Tstock_re d(Db(conn::Main), session(), openVisit(no));
+        d.show();
+        QCOMPARE(d.paymentGrid()->model()->rowCount(), 1);
+        for (int kind : {0, 1}) clickKind(d, kind);
+        QCOMPARE(messages.size(), 2);
+        for (const MessageRecord &m : std::as_const(messages)) {
+            QCOMPARE(m.kind, MessageKind::Information);
+            QCOMPARE(m.caption, QStringLiteral("注意"));
+            QCOMPARE(m.text, QStringLiteral("此單據已經審核結清!"));
+            QVERIFY(!m.question);
+        }
+        QCOMPARE(d.paymentGrid()->model()->rowCount(), 1);
+        QCOMPARE(int(d.visit().rows().size()), 1);
+        QVERIFY(!d.visit().hasUnsavedRows());
+        // Its remark is not open to edits either.
+        QVERIFY(!d.paymentGrid()->isEditable());
+        d.exitButton()->click();
+        QCOMPARE(messages.size(), 2);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(paymentRows(no), 1);
+    }
+
     void runWritesAndTellsTheCaller()
     {
         const QString no = saveSale(950);

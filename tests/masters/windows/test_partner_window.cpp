@@ -3,6 +3,7 @@
 
 #include "masters/windows/partner_lookup.h"
 #include "masters/windows/partner_window.h"
+#include "platform/characters.h"
 #include "platform/grid_export.h"
 #include "platform/schema.h"
 #include "shell/company_setup.h"
@@ -163,6 +164,38 @@ private slots:
         s.toolbar()->postButton()->click();
         QCOMPARE(messages.size(), 2);
         QCOMPARE(partners("S"), 1);
+    }
+
+    // A long name of characters outside the basic plane is cut at a whole
+    // character and saved as it shows; saving again changes nothing.
+    void longNamesKeepWholeCharacters()
+    {
+        QString typed;
+        for (int i = 0; i < 15; ++i) typed += QStringLiteral("台🌸𠀋台");  // 60 characters, 90 units
+        Tcusinput w(context(QStringLiteral("cusinput")), kCustomerKind);
+        w.show();
+        w.toolbar()->insertButton()->click();
+        w.field(QStringLiteral("cus_no"))->setText(QStringLiteral("C9"));
+        // All at once, as an input method or a paste hands it over.
+        for (const char *column : {"cus_name", "cus_fname"})
+            QTest::sendKeyEvent(QTest::Click, w.field(QString::fromLatin1(column)), Qt::Key_unknown, typed, Qt::NoModifier);
+        QCOMPARE(w.field(QStringLiteral("cus_name"))->text(), leftCharacters(typed, 40));
+        QCOMPARE(w.field(QStringLiteral("cus_fname"))->text(), leftCharacters(typed, 50));
+        w.toolbar()->postButton()->click();
+        QCOMPARE(messages.size(), 0);
+        const QString read = QStringLiteral("select cus_name, cus_fname from custom where comp = 'ACME' and cus_no = 'C9'");
+        QSqlRecord r = db().rows(read).front();
+        QCOMPARE(text(r, QStringLiteral("cus_name")), leftCharacters(typed, 40));
+        QCOMPARE(text(r, QStringLiteral("cus_fname")), leftCharacters(typed, 50));
+        QVERIFY(text(r, QStringLiteral("cus_name")).endsWith(QStringLiteral("台")));
+        QVERIFY(text(r, QStringLiteral("cus_fname")).endsWith(QStringLiteral("🌸")));
+
+        w.field(QStringLiteral("cus_tel1"))->setText(QStringLiteral("02-1234"));
+        w.toolbar()->postButton()->click();
+        QCOMPARE(messages.size(), 0);
+        r = db().rows(read).front();
+        QCOMPARE(text(r, QStringLiteral("cus_name")), leftCharacters(typed, 40));
+        QCOMPARE(text(r, QStringLiteral("cus_fname")), leftCharacters(typed, 50));
     }
 
     void editCancelDeleteAndLeave()
