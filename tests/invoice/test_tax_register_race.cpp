@@ -4,6 +4,7 @@
 
 #include "invoice/tax_register.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -92,8 +93,8 @@ private slots:
         for (int w = 0; w < 2; ++w) {
             loaders[w].setProcessChannelMode(QProcess::SeparateChannels);
             loaders[w].start(QCoreApplication::applicationFilePath(),
-                             QStringList{QString::fromLatin1(kLoaderFlag)} + connectionArgs(t.params()) +
-                                 QStringList{QString::number(kLoadsEach), categories[w]});
+                             test::childArguments(QStringList{QString::fromLatin1(kLoaderFlag)} + connectionArgs(t.params()) +
+                                                  QStringList{QString::number(kLoadsEach), categories[w]}));
         }
         for (QProcess &p : loaders) {
             QVERIFY(p.waitForFinished(240000));
@@ -106,7 +107,7 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
+int runTaxRegisterRace(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -115,4 +116,5 @@ int main(int argc, char **argv)
     return QTest::qExec(&t, argc, argv);
 }
 
+ORBEL_TEST_CUSTOM_MAIN(runTaxRegisterRace)
 #include "test_tax_register_race.moc"

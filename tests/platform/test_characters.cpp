@@ -2,6 +2,7 @@
 // plane is one character, and a cut never leaves half of it.
 
 #include "platform/characters.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -62,5 +63,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestCharacters)
+ORBEL_TEST_APPLESS_MAIN(TestCharacters)
 #include "test_characters.moc"

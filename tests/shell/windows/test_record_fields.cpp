@@ -9,6 +9,7 @@
 #include "shell/windows/record_fields.h"
 #include "shell/windows/record_set_model.h"
 #include "support/test_db.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -106,5 +107,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRecordFields)
+ORBEL_TEST_MAIN(TestRecordFields)
 #include "test_record_fields.moc"
