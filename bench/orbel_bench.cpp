@@ -9,7 +9,7 @@
 #include "platform/database.h"
 #include "platform/report/engine.h"
 #include "platform/report/report_output.h"
-#include "shell/full_schema.h"
+#include "app/all_tables.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,11 +3,11 @@
 #include "platform/link_file.h"
 #include "shell/app_folder.h"
 #include "shell/company_setup.h"
-#include "shell/full_schema.h"
-#include "shell/session.h"
+#include "app/all_tables.h"
+#include "frame/session.h"
 #include "shell/startup.h"
 
-#include "shell/demo_generator.h"
+#include "app/demo_generator.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -40,7 +40,7 @@ QString fail(const QString &what, const QString &detail) { return what + QString
 QString schemaFingerprint()
 {
     QCryptographicHash h(QCryptographicHash::Sha1);
-    for (const Table &t : fullSchema()) {
+    for (const Table &t : allTables()) {
         h.addData(t.name.toUtf8());
         for (const Column &c : t.columns) h.addData(QStringLiteral("|%1:%2:%3").arg(c.name).arg(int(c.type)).arg(c.width).toUtf8());
         for (const Index &ix : t.indexes)
@@ -238,7 +238,7 @@ QString restoreToPostgres(const ShopFixture &source, const PgServer &s, const QS
             const Db pg(target);
             prepareDatabase(pg);
             const Db lite = source.db();
-            const std::vector<Table> tables = fullSchema();
+            const std::vector<Table> tables = allTables();
             for (const Table &t : tables)
                 for (const Index &ix : t.indexes) pg.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(ix.name.toLower()));
             for (const Table &t : tables) {

@@ -5,7 +5,7 @@
 // "host:port:user") the SQLite shop is restored into a database of its own.
 
 #include "platform/database.h"
-#include "trade/document_service.h"
+#include "documents/document_service.h"
 
 #include <QString>
 #include <QStringList>

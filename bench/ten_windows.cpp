@@ -5,16 +5,18 @@
 // memory, how many windows opened and the slowest to open; each window's
 // time and the memory in use after it go to standard error.
 
+#include "app/all_tables.h"
+#include "app/windows/all_windows.h"
 #include "platform/database.h"
 #include "shell/company_setup.h"
 #include "shell/menu_table.h"
 #include "shell/open_protocol.h"
-#include "shell/session.h"
+#include "frame/session.h"
 #include "shell/startup.h"
 #include "shell/windows/main_window.h"
-#include "shell/windows/messages.h"
-#include "shell/windows/toolbar.h"
-#include "shell/windows/window_registry.h"
+#include "frame/windows/messages.h"
+#include "frame/windows/toolbar.h"
+#include "frame/windows/window_registry.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -65,7 +67,7 @@ int main(int argc, char **argv)
         return false;
     });
 
-    const ConnectResult c = connectFromLinkFile(appDir);
+    const ConnectResult c = connectFromLinkFile(appDir, allTables());
     if (!c.error.isEmpty()) {
         std::fprintf(stderr, "bench_ten_windows: %s\n", qPrintable(c.error));
         return 1;
@@ -83,10 +85,10 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const WindowRegistry registry = builtWindows();
+    const WindowRegistry registry = allWindows();
     QStringList names = registry.names();
     names.sort();
-    MainWindow w(session, registry, nullptr);
+    MainWindow w(session, registry, allTables(), nullptr);
     w.resize(1920, 1080);
     w.show();
     settle(100);

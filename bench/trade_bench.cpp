@@ -3,16 +3,16 @@
 // receivables; each query against the same statements run bare by the
 // database's own command-line program.
 
-#include "accounts/money_rows.h"
+#include "documents/money_rows.h"
 #include "accounts/receivables.h"
 #include "bare_sql.h"
 #include "figures.h"
 #include "masters/products.h"
 #include "platform/dates.h"
 #include "shop_benchmarks.h"
-#include "trade/document_types.h"
-#include "trade/numbering.h"
-#include "trade/stock.h"
+#include "documents/document_types.h"
+#include "documents/numbering.h"
+#include "documents/stock.h"
 
 #include <QElapsedTimer>
 

@@ -2,15 +2,6 @@
 
 namespace orbel {
 
-namespace {
-Index index(const char *name, std::initializer_list<const char *> cols, bool unique = false)
-{
-    Index ix{QString::fromLatin1(name), {}, unique};
-    for (const char *c : cols) ix.columns << QString::fromLatin1(c);
-    return ix;
-}
-}  // namespace
-
 const std::vector<Table> &accountsTables()
 {
     static const std::vector<Table> tables{
@@ -25,18 +16,6 @@ const std::vector<Table> &accountsTables()
           txt("finc_no", 50)},
          {index("acct_m_number", {"comp", "acct_type", "acct_no"}, true),
           index("acct_m_date", {"comp", "acct_type", "acct_date"})}},
-        // Money applied to one document. Not unique: counter receipts and
-        // settlement lines may leave sn (and acct_no) empty on several rows.
-        {QStringLiteral("acct_stock"),
-         {txt("comp", 50), txt("stock_type", 50), txt("stock_no", 50), txt("stock_date", 50), txt("stock_ip", 50),
-          txt("stock_name", 50), txt("stock_cash", 50), dbl("stock_cash1"), dbl("stock_acct"), dbl("stock_ar"),
-          dbl("stock_re"), dbl("stock_ar1"), txt("stock_invname", 50), txt("stock_invtype", 50),
-          txt("stock_mail", 50), txt("stock_ivno", 50), txt("acct_type", 50), txt("acct_no", 50),
-          txt("acct_date", 50), txt("acct_sale", 50), txt("acct_retype", 50), txt("acct_memo", 50),
-          txt("acct_style", 255), txt("sn", 50), txt("srec_type", 50), txt("srec_no", 50)},
-         {index("acct_stock_document", {"comp", "stock_type", "stock_no"}),
-          index("acct_stock_settlement", {"comp", "acct_type", "acct_no"}),
-          index("acct_stock_date", {"comp", "acct_date"})}},
         // Checks of a settlement.
         {QStringLiteral("acct_check"),
          {txt("comp", 50), txt("acct_type", 50), txt("acct_no", 50), txt("sn", 50), txt("acct_checkno", 50),

@@ -1,12 +1,12 @@
 #include "slip_payment.h"
 
-#include "accounts/document_money.h"
+#include "documents/document_money.h"
 #include "platform/dates.h"
 #include "platform/numbers.h"
-#include "shell/record_set.h"
-#include "shell/session.h"
-#include "shell/work_log.h"
-#include "trade/document_types.h"
+#include "frame/record_set.h"
+#include "frame/session.h"
+#include "frame/work_log.h"
+#include "documents/document_types.h"
 
 #include <cmath>
 

@@ -11,7 +11,7 @@
 //   v.pickKind(QStringLiteral("現金"), QStringLiteral("1000"));
 //   if (auto r = v.finish(db)) ...;
 
-#include "accounts/money_rows.h"
+#include "documents/money_rows.h"
 #include "platform/database.h"
 #include "platform/refusal.h"
 

@@ -1,7 +1,7 @@
 #include "document_invoice.h"
 
 #include "invoice/invoice_books.h"
-#include "invoice/invoice_register.h"
+#include "documents/invoice_register.h"
 #include "platform/dates.h"
 
 namespace orbel {

@@ -8,7 +8,7 @@
 #include "invoice/einvoice.h"
 #include "platform/database.h"
 #include "platform/refusal.h"
-#include "shell/record_set.h"
+#include "frame/record_set.h"
 
 #include <QDateTime>
 #include <functional>

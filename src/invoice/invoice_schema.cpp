@@ -25,16 +25,6 @@ const std::vector<Table> &invoiceTables()
            {QStringLiteral("comp"), QStringLiteral("inv_year"), QStringLiteral("inv_mon"), QStringLiteral("inv_type"),
             QStringLiteral("inv_store"), QStringLiteral("inv_comp"), QStringLiteral("inv_memo"), QStringLiteral("inv_no")},
            false}}},
-        // The invoice register: one row per invoiced document.
-        {QStringLiteral("inv_m"),
-         {txt("comp", 50), txt("inv_comp", 255), txt("inv_store", 50), txt("stock_no", 50), txt("inv_stocktype", 50),
-          txt("stock_ip", 50), txt("stock_sname", 50), txt("inv_no", 50), txt("inv_type", 50), txt("inv_date", 50),
-          txt("inv_mon", 50), txt("inv_invno", 50), txt("inv_title", 255), dbl("inv_sum"), dbl("inv_text"),
-          dbl("inv_total"), txt("inv_cus", 50), txt("inv_add", 255), txt("inv_tel", 50), txt("stock_item", 255),
-          txt("ivn_cat", 50), dbl("stock_num"), dbl("stock_p"), txt("inv_memo", 255), txt("inv_pak", 50)},
-         {{QStringLiteral("inv_m_document"),
-           {QStringLiteral("comp"), QStringLiteral("inv_stocktype"), QStringLiteral("stock_no")},
-           false}}},
         // The tax register the bimonthly business tax return is made from. The
         // running number is the rows' key within the company.
         {QStringLiteral("inv"),

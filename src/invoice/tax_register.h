@@ -7,7 +7,7 @@
 #include "masters/partners.h"  // SqlText
 #include "platform/database.h"
 #include "platform/refusal.h"
-#include "shell/record_set.h"
+#include "frame/record_set.h"
 
 #include <QDate>
 #include <QString>

@@ -10,7 +10,7 @@
 
 #include "platform/database.h"
 #include "platform/refusal.h"
-#include "shell/record_set.h"
+#include "frame/record_set.h"
 
 #include <vector>
 

@@ -139,17 +139,4 @@ QString documentWindowFor(const QString &stockType)
     return windows.value(stockType);
 }
 
-bool TitleSort::click(int column)
-{
-    descending_ = column == column_ ? !descending_ : true;
-    column_ = column;
-    return descending_;
-}
-
-QString TitleSort::caption(int column, const QString &title) const
-{
-    if (column != column_ || column_ < 0) return title;
-    return title + (descending_ ? QStringLiteral(" ▼") : QStringLiteral(" ▲"));
-}
-
 }  // namespace orbel

@@ -4,7 +4,8 @@
 
 #include "platform/database.h"
 #include "platform/refusal.h"
-#include "shell/record_set.h"
+#include "platform/sql_text.h"
+#include "frame/record_set.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -43,12 +44,6 @@ enum class PartnerSearch {
 };
 QStringList partnerSearchColumns(PartnerSearch scope);
 
-// A statement and its bound values.
-struct SqlText {
-    QString sql;
-    QVariantList values;
-};
-
 // The partners of a kind whose searched columns contain text, by number;
 // empty text: all partners of the kind. Case-insensitive; % _ \ ' are plain
 // characters.
@@ -73,22 +68,5 @@ std::vector<QSqlRecord> partnerDocuments(const Db &db, const QString &comp, cons
 
 // The window that shows a document of this type; empty when none does.
 QString documentWindowFor(const QString &stockType);
-
-// Sorting a lookup by clicking column titles: a column clicked for the first
-// time sorts descending, clicking it again flips the order. The sorted
-// column's title carries " ▼" (descending) or " ▲" (ascending).
-class TitleSort {
-public:
-    // The column just clicked; returns true when the order is now descending.
-    bool click(int column);
-    int column() const { return column_; }
-    bool descending() const { return descending_; }
-    QString caption(int column, const QString &title) const;
-    void reset() { column_ = -1; }
-
-private:
-    int column_ = -1;
-    bool descending_ = false;
-};
 
 }  // namespace orbel

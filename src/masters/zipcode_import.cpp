@@ -1,6 +1,6 @@
 #include "zipcode_import.h"
 
-#include "shell/record_set.h"
+#include "frame/record_set.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -193,6 +193,14 @@ QString maskForDecimals(int decimals, bool thousands)
     return mask;
 }
 
+DecimalFormats decimalFormats(const QString &decimals, bool thousands)
+{
+    bool ok = false;
+    int n = decimals.trimmed().toInt(&ok);
+    if (!ok || n < 1 || n > 4) n = 0;
+    return {maskForDecimals(n, thousands), patternForDecimals(n)};
+}
+
 double roundHalfAway(double value, int decimals)
 {
     return roundWith(value, decimals, Tie::AwayFromZero);

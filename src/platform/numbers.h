@@ -17,6 +17,14 @@ QString patternForDecimals(int decimals);
 // Decimals outside 0..4 count as 0.
 QString maskForDecimals(int decimals, bool thousands);
 
+// The mask and pattern of a number of decimals as typed in the settings
+// (anything but 1..4 counts as 0).
+struct DecimalFormats {
+    QString mask;     // sysset1 / cuery_for2: "0.00", "#,##0.00"
+    QString pattern;  // sysset2 / cuery_for: "%.2f"
+};
+DecimalFormats decimalFormats(const QString &decimals, bool thousands);
+
 // Rounding works on the value's shortest round-trip decimal form, so 1.005
 // rounds like the 1.005 the user typed, not like its binary neighbour.
 // Results are never -0; NaN and infinities pass unchanged; negative decimals

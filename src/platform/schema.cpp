@@ -97,6 +97,16 @@ QSet<QString> existingIndexes(const Db &db)
 
 }  // namespace
 
+QStringList tablesWithColumn(const Db &db, const QString &column)
+{
+    QStringList out;
+    const auto all = existingColumns(db);
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        if (it.value().contains(column.toLower())) out << it.key();
+    out.sort();
+    return out;
+}
+
 SchemaReport ensureSchema(const Db &db, const std::vector<Table> &tables)
 {
     SchemaReport report;

@@ -38,6 +38,12 @@ struct Table {
 // Shorthands for declaring tables.
 inline Column txt(const char *name, int width) { return {QString::fromLatin1(name), ColType::Text, width}; }
 inline Column memo(const char *name) { return {QString::fromLatin1(name), ColType::Memo, 0}; }
+inline Index index(const char *name, std::initializer_list<const char *> cols, bool unique = false)
+{
+    Index ix{QString::fromLatin1(name), {}, unique};
+    for (const char *c : cols) ix.columns << QString::fromLatin1(c);
+    return ix;
+}
 inline Column dbl(const char *name) { return {QString::fromLatin1(name), ColType::Double, 0}; }
 inline Column integer(const char *name) { return {QString::fromLatin1(name), ColType::Integer, 0}; }
 
@@ -47,6 +53,8 @@ const Table *findTable(const std::vector<Table> &tables, const QString &name);
 
 // Whether the database has the table (a later part of the program may not have made it yet).
 bool tableExists(const Db &db, const QString &table);
+// The database's tables that have the column, lower-cased, in name order.
+QStringList tablesWithColumn(const Db &db, const QString &column);
 
 QString columnTypeSql(DbKind kind, ColType type);
 

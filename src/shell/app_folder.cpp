@@ -3,7 +3,6 @@
 #include "masters/zipcode_import.h"
 #include "platform/database.h"
 #include "shell/company_setup.h"
-#include "shell/full_schema.h"
 #include "shell/startup.h"
 
 #include <QDir>
@@ -66,7 +65,7 @@ QString initAppFolder(const InitOptions &o)
     if (err.isEmpty()) {
         try {
             Db db(name);
-            prepareDatabase(db);
+            prepareMainDatabase(db, o.tables);
             if (db.exists(QStringLiteral("select 1 from company")))
                 err = QStringLiteral("資料庫已有公司資料, 不再建立");
             else if (auto r = createCompany(db, {o.comp, o.title, o.adminPassword}))

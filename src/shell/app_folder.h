@@ -4,6 +4,7 @@
 
 #include "platform/link_file.h"
 #include "platform/refusal.h"
+#include "platform/schema.h"
 
 #include <QString>
 
@@ -14,6 +15,7 @@ struct InitOptions {
     QString comp;
     QString title;
     QString adminPassword;
+    std::vector<Table> tables;  // every table of the program
 };
 
 // Creates the folder's databases (keeping an existing link.txt, so a server

@@ -4,7 +4,6 @@
 #include "platform/numbers.h"
 #include "platform/schema.h"
 #include "shell/company_setup.h"
-#include "shell/full_schema.h"
 
 #include <QDir>
 #include <QSet>
@@ -16,12 +15,6 @@ const QString kDataError = QStringLiteral("資料錯誤");
 const QString kSysval = QStringLiteral("sysval");
 const QString kSysno = QStringLiteral("sysno");
 
-int typedDecimals(const QString &text)
-{
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok && n >= 1 && n <= 4 ? n : 0;
-}
 }  // namespace
 
 bool isDecimalSetting(const QString &sysno)
@@ -36,12 +29,6 @@ bool isCopiedSetting(const QString &sysno)
     static const QSet<QString> rows{QStringLiteral("C004"), QStringLiteral("C005"), QStringLiteral("C006"),
                                     QStringLiteral("C007"), QStringLiteral("C011")};
     return rows.contains(sysno);
-}
-
-DecimalFormats decimalFormats(const QString &decimals, bool thousands)
-{
-    const int n = typedDecimals(decimals);
-    return {maskForDecimals(n, thousands), patternForDecimals(n)};
 }
 
 void deriveSetting(RecordSet &settings, int row, bool thousands)
@@ -148,9 +135,10 @@ MaybeRefusal checkDeleteCompany(const Db &db, const QString &comp, const QString
             return Refusal{kDataError, hasData};
     QSet<QString> own;
     for (const OwnRows &o : ownRows()) own.insert(o.table);
-    for (const Table &t : fullSchema()) {
-        if (own.contains(t.name) || !t.column(QStringLiteral("comp")) || !tableExists(db, t.name)) continue;
-        if (db.exists(QStringLiteral("select 1 from %1 where comp = ?").arg(db.ident(t.name)), {comp}))
+    // Every table of the database that keeps rows per company.
+    for (const QString &table : tablesWithColumn(db, QStringLiteral("comp"))) {
+        if (own.contains(table)) continue;
+        if (db.exists(QStringLiteral("select 1 from %1 where comp = ?").arg(db.ident(table)), {comp}))
             return Refusal{kDataError, hasData};
     }
     return std::nullopt;

@@ -4,8 +4,9 @@
 // login, so what is saved here applies from the next start.
 
 #include "platform/database.h"
+#include "platform/numbers.h"
 #include "platform/refusal.h"
-#include "shell/record_set.h"
+#include "frame/record_set.h"
 
 #include <QVariantMap>
 #include <optional>
@@ -21,12 +22,6 @@ bool isDecimalSetting(const QString &sysno);
 // Rows whose value is copied into sysset1 (the session reads that copy).
 bool isCopiedSetting(const QString &sysno);
 
-struct DecimalFormats {
-    QString mask;     // sysset1 / cuery_for2: "0.00", "#,##0.00"
-    QString pattern;  // sysset2 / cuery_for: "%.2f"
-};
-// The decimals as typed; anything but 1..4 counts as 0.
-DecimalFormats decimalFormats(const QString &decimals, bool thousands);
 
 // What editing sysval of a row sets besides: the derived columns of decimal
 // and copied rows. Other rows are left alone.

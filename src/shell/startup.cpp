@@ -2,13 +2,20 @@
 
 #include "masters/zipcode_import.h"
 #include "platform/database.h"
-#include "shell/full_schema.h"
+#include "shell/catalogue.h"
 
 #include <QDir>
 
 namespace orbel {
 
-ConnectResult connectFromLinkFile(const QString &appDir)
+SchemaReport prepareMainDatabase(const Db &db, const std::vector<Table> &tables)
+{
+    SchemaReport r = ensureSchema(db, tables);
+    syncCatalogue(db);
+    return r;
+}
+
+ConnectResult connectFromLinkFile(const QString &appDir, const std::vector<Table> &tables)
 {
     ConnectResult r;
     LinkReadResult read = readLinkFile(QDir(appDir).filePath(kLinkFileName));
@@ -19,11 +26,11 @@ ConnectResult connectFromLinkFile(const QString &appDir)
     }
     r.link = *read.settings;
     r.linkRead = true;
-    r.error = connectAll(r.link, appDir);
+    r.error = connectAll(r.link, appDir, tables);
     return r;
 }
 
-QString connectAll(const LinkSettings &s, const QString &appDir)
+QString connectAll(const LinkSettings &s, const QString &appDir, const std::vector<Table> &tables)
 {
     auto main = mainConnectionParams(s, appDir);
     if (!main) return QStringLiteral("資料庫類別或埠號錯誤");
@@ -32,7 +39,7 @@ QString connectAll(const LinkSettings &s, const QString &appDir)
     if (err.isEmpty()) err = openConnection(conn::Zipcode, zipcodeConnectionParams(s, appDir));
     if (err.isEmpty()) {
         try {
-            prepareDatabase(Db(conn::Main));
+            prepareMainDatabase(Db(conn::Main), tables);
             prepareZipcodeDatabase(Db(conn::Zipcode));
         } catch (const DbError &e) {
             err = e.text();
@@ -47,7 +54,7 @@ void closeAllConnections()
     for (const QString &name : {conn::Main, conn::Scratch, conn::Zipcode}) closeConnection(name);
 }
 
-QString probeSettings(const LinkSettings &s, const QString &appDir)
+QString probeSettings(const LinkSettings &s, const QString &appDir, const std::vector<Table> &tables)
 {
     static const QString probeMain = QStringLiteral("probe-main");
     static const QString probeZip = QStringLiteral("probe-zipcode");
@@ -59,7 +66,7 @@ QString probeSettings(const LinkSettings &s, const QString &appDir)
     // follows cannot fail on it.
     if (err.isEmpty()) {
         try {
-            prepareDatabase(Db(probeMain));
+            prepareMainDatabase(Db(probeMain), tables);
         } catch (const DbError &e) {
             err = e.text();
         }

@@ -1,12 +1,12 @@
 // Taking the money for a saved document: booking by kind, change, refunds,
 // and finishing in one transaction, on both engines.
 
-#include "accounts/document_money.h"
+#include "documents/document_money.h"
 #include "accounts/slip_payment.h"
-#include "money_fixture.h"
+#include "support/money_fixture.h"
 #include "support/test_db.h"
 #include "support/test_main.h"
-#include "trade/document_service.h"
+#include "documents/document_service.h"
 
 #include <QTest>
 

@@ -207,24 +207,6 @@ private slots:
         QFETCH(QString, window);
         QCOMPARE(documentWindowFor(type), window);
     }
-
-    void titleSortToggles()
-    {
-        TitleSort s;
-        QCOMPARE(s.caption(0, QStringLiteral("客戶編號")), QStringLiteral("客戶編號"));
-        QVERIFY(s.click(0));  // descending first
-        QCOMPARE(s.caption(0, QStringLiteral("客戶編號")), QStringLiteral("客戶編號 ▼"));
-        QCOMPARE(s.caption(1, QStringLiteral("電話")), QStringLiteral("電話"));
-        QVERIFY(!s.click(0));
-        QCOMPARE(s.caption(0, QStringLiteral("客戶編號")), QStringLiteral("客戶編號 ▲"));
-        QVERIFY(s.click(0));
-        // Another column starts descending again; the first loses its mark.
-        QVERIFY(!s.click(0));
-        QVERIFY(s.click(1));
-        QCOMPARE(s.column(), 1);
-        QCOMPARE(s.caption(0, QStringLiteral("客戶編號")), QStringLiteral("客戶編號"));
-        QCOMPARE(s.caption(1, QStringLiteral("電話")), QStringLiteral("電話 ▼"));
-    }
 };
 
 ORBEL_TEST_GUILESS_MAIN(TestPartners)

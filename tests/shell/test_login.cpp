@@ -1,6 +1,6 @@
 #include "platform/password.h"
 #include "shell/login.h"
-#include "shell/session.h"
+#include "frame/session.h"
 #include "support/test_db.h"
 #include "support/test_main.h"
 

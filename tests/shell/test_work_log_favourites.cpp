@@ -1,6 +1,6 @@
 #include "platform/dates.h"
 #include "shell/favourites.h"
-#include "shell/work_log.h"
+#include "frame/work_log.h"
 #include "support/test_db.h"
 #include "support/test_main.h"
 

@@ -3,8 +3,8 @@
 // (whole quantities and amounts, 5 % tax, 2025/03/14 10:30) and a document
 // as a window holds it, header and lines.
 
-#include "shell/record_set.h"
-#include "trade/document_service.h"
+#include "frame/record_set.h"
+#include "documents/document_service.h"
 
 namespace orbel::test {
 

@@ -2,7 +2,7 @@
 // Rights written as letters in test tables: a add, s save, d delete, p print,
 // l lock, c cost.
 
-#include "shell/session.h"
+#include "frame/session.h"
 
 namespace orbel::test {
 

@@ -1,6 +1,6 @@
 #include "test_db.h"
 
-#include "shell/full_schema.h"
+#include "app/all_tables.h"
 
 #include <QCoreApplication>
 #include <QStringList>

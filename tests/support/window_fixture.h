@@ -3,7 +3,7 @@
 // ACME and its starting rows, and message boxes answered by the test.
 
 #include "shell/company_setup.h"
-#include "shell/windows/messages.h"
+#include "frame/windows/messages.h"
 #include "support/test_db.h"
 
 #include <QList>

@@ -1,10 +1,10 @@
 #include "payment_dialog.h"
 
 #include "platform/numbers.h"
-#include "shell/session.h"
-#include "shell/windows/color_grid.h"
-#include "shell/windows/form_widgets.h"
-#include "shell/windows/messages.h"
+#include "frame/session.h"
+#include "frame/windows/color_grid.h"
+#include "frame/windows/form_widgets.h"
+#include "frame/windows/messages.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "einv_dialog.h"
 
-#include "shell/windows/messages.h"
+#include "frame/windows/messages.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -2,12 +2,11 @@
 
 #include "platform/dates.h"
 #include "platform/report/dataset.h"
-#include "shell/windows/color_grid.h"
-#include "shell/windows/form_widgets.h"
-#include "shell/windows/messages.h"
-#include "shell/windows/record_set_model.h"
-#include "shell/windows/toolbar.h"
-#include "shell/windows/window_registry.h"
+#include "frame/windows/color_grid.h"
+#include "frame/windows/form_widgets.h"
+#include "frame/windows/messages.h"
+#include "frame/windows/record_set_model.h"
+#include "frame/windows/toolbar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,9 +119,8 @@ Tstocklist39::Tstocklist39(const WindowContext &ctx, QWidget *parent)
     for (int i = 0; i < int(std::size(widths)); ++i) grid_->setColumnWidth(i, widths[i]);
     layout->addWidget(grid_, 1);
 
-    const WindowRegistry registry = builtWindows();
     for (const char *w : {"astock", "cservice", "astock_3"})
-        if (registry.has(QString::fromLatin1(w))) openable_.insert(QString::fromLatin1(w));
+        if (shell() && shell()->canOpen(QString::fromLatin1(w))) openable_.insert(QString::fromLatin1(w));
 
     connect(query_, &QPushButton::clicked, this, &Tstocklist39::list);
     connect(excel_, &QPushButton::clicked, grid_, &TfrmColorDBGrid::exportXlsx);

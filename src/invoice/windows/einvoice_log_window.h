@@ -3,9 +3,9 @@
 // uploader has sent them; "僅列印異常" keeps those not sent yet.
 
 #include "invoice/einvoice_log.h"
-#include "shell/record_set.h"
-#include "shell/windows/report_actions.h"
-#include "shell/windows/tbase.h"
+#include "frame/record_set.h"
+#include "frame/windows/report_actions.h"
+#include "frame/windows/tbase.h"
 
 #include <QSet>
 

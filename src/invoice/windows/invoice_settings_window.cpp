@@ -1,9 +1,9 @@
 #include "invoice_settings_window.h"
 
 #include "platform/user_settings.h"
-#include "shell/windows/color_grid.h"
-#include "shell/windows/form_widgets.h"
-#include "shell/windows/messages.h"
+#include "frame/windows/color_grid.h"
+#include "frame/windows/form_widgets.h"
+#include "frame/windows/messages.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // list, clear the unused ones and void an unused number.
 
 #include "invoice/invoice_books.h"
-#include "shell/windows/task_window.h"
+#include "frame/windows/task_window.h"
 
 class QComboBox;
 class QLineEdit;

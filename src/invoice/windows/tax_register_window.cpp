@@ -6,11 +6,11 @@
 #include "platform/dates.h"
 #include "platform/numbers.h"
 #include "platform/report/dataset.h"
-#include "shell/windows/color_grid.h"
-#include "shell/windows/form_widgets.h"
-#include "shell/windows/messages.h"
-#include "shell/windows/record_set_model.h"
-#include "shell/windows/toolbar.h"
+#include "frame/windows/color_grid.h"
+#include "frame/windows/form_widgets.h"
+#include "frame/windows/messages.h"
+#include "frame/windows/record_set_model.h"
+#include "frame/windows/toolbar.h"
 
 #include <QAction>
 #include <QApplication>

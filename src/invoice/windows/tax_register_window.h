@@ -3,9 +3,9 @@
 // typed in, totalled with signs for the bimonthly business tax return.
 
 #include "invoice/tax_register.h"
-#include "shell/record_set.h"
-#include "shell/windows/report_actions.h"
-#include "shell/windows/tbase.h"
+#include "frame/record_set.h"
+#include "frame/windows/report_actions.h"
+#include "frame/windows/tbase.h"
 
 #include <QSqlRecord>
 

@@ -1,9 +1,9 @@
 #include "address_wizard.h"
 
-#include "shell/record_set.h"
-#include "shell/rights.h"
-#include "shell/windows/messages.h"
-#include "shell/windows/record_set_model.h"
+#include "frame/record_set.h"
+#include "frame/rights.h"
+#include "frame/windows/messages.h"
+#include "frame/windows/record_set_model.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

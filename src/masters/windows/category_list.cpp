@@ -2,10 +2,10 @@
 
 #include "masters/categories.h"
 #include "masters/masters_schema.h"
-#include "shell/record_set.h"
-#include "shell/windows/color_grid.h"
-#include "shell/windows/messages.h"
-#include "shell/windows/record_set_model.h"
+#include "frame/record_set.h"
+#include "frame/windows/color_grid.h"
+#include "frame/windows/messages.h"
+#include "frame/windows/record_set_model.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

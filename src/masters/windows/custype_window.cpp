@@ -2,9 +2,9 @@
 
 #include "masters/categories.h"
 #include "masters/windows/category_list.h"
-#include "shell/record_set.h"
-#include "shell/windows/messages.h"
-#include "shell/windows/toolbar.h"
+#include "frame/record_set.h"
+#include "frame/windows/messages.h"
+#include "frame/windows/toolbar.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

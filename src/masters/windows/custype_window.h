@@ -2,7 +2,7 @@
 // "常用類別設定": the company's pick lists, one tab per list. The 汽車車型 tab
 // shows the makes beside the models of the chosen make.
 
-#include "shell/windows/tbase.h"
+#include "frame/windows/tbase.h"
 
 #include <vector>
 

@@ -1,7 +1,9 @@
 #include "partner_lookup.h"
 
-#include "shell/windows/color_grid.h"
-#include "shell/windows/messages.h"
+#include "frame/windows/form_widgets.h"
+#include "frame/title_sort.h"
+#include "frame/windows/color_grid.h"
+#include "frame/windows/messages.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -20,14 +22,6 @@ namespace orbel {
 namespace {
 
 const int kMarkedRole = Qt::UserRole + 1;
-
-bool isPlainEnter(const QEvent *e)
-{
-    if (e->type() != QEvent::KeyPress) return false;
-    const auto *k = static_cast<const QKeyEvent *>(e);
-    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
-           (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
 
 // Marked rows in inverse colours; every other cell as the grid draws it.
 class MarkDelegate : public QStyledItemDelegate {
@@ -143,7 +137,7 @@ private:
 
     std::vector<PartnerListDialog::Column> columns_;
     std::vector<Row> rows_;
-    TitleSort sort_;
+    TitleSort sort_{true};  // a partner column sorts descending first
 };
 
 PartnerListDialog::PartnerListDialog(const Db &db, const QString &comp, const QString &kind, PartnerSearch scope,

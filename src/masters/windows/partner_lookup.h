@@ -4,7 +4,7 @@
 // Each returns the partner's whole `custom` row.
 
 #include "masters/partners.h"
-#include "shell/windows/lookup_dialog.h"
+#include "frame/windows/lookup_dialog.h"
 
 #include <QSqlRecord>
 

@@ -5,13 +5,12 @@
 #include "platform/dates.h"
 #include "platform/workbook.h"
 #include "masters/windows/address_wizard.h"
-#include "shell/rights.h"
-#include "shell/windows/color_grid.h"
-#include "shell/windows/form_widgets.h"
-#include "shell/windows/messages.h"
-#include "shell/windows/record_set_model.h"
-#include "shell/windows/toolbar.h"
-#include "shell/windows/window_registry.h"
+#include "frame/rights.h"
+#include "frame/windows/color_grid.h"
+#include "frame/windows/form_widgets.h"
+#include "frame/windows/messages.h"
+#include "frame/windows/record_set_model.h"
+#include "frame/windows/toolbar.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -134,9 +133,8 @@ Tcusinput::Tcusinput(const WindowContext &ctx, const QString &kind, QWidget *par
         if (i.isValid() && !editing()) partners_->setCurrent(i.row());
     });
 
-    const WindowRegistry registry = builtWindows();
     for (const char *w : {"aorder_2", "fstock", "astock_2", "astock_3", "astock_4"})
-        if (registry.has(QString::fromLatin1(w))) openable_.insert(QString::fromLatin1(w));
+        if (shell() && shell()->canOpen(QString::fromLatin1(w))) openable_.insert(QString::fromLatin1(w));
 
     loadCategories();
     reload();

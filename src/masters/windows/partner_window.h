@@ -3,8 +3,8 @@
 // at a time in a form below the list, with their documents.
 
 #include "masters/address.h"
-#include "shell/record_set.h"
-#include "shell/windows/tbase.h"
+#include "frame/record_set.h"
+#include "frame/windows/tbase.h"
 
 #include <QHash>
 #include <QSet>

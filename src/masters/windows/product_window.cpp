@@ -5,12 +5,11 @@
 #include "masters/products.h"
 #include "platform/numbers.h"
 #include "platform/workbook.h"
-#include "shell/windows/color_grid.h"
-#include "shell/windows/messages.h"
-#include "shell/windows/record_set_model.h"
-#include "shell/windows/toolbar.h"
-#include "shell/windows/window_registry.h"
-#include "trade/windows/product_lookups.h"
+#include "frame/windows/color_grid.h"
+#include "frame/windows/messages.h"
+#include "frame/windows/record_set_model.h"
+#include "frame/windows/toolbar.h"
+#include "masters/windows/product_pickers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,9 +89,8 @@ Titeminput::Titeminput(const WindowContext &ctx, QWidget *parent)
     });
     for (RecordSet *lines : {bom_, spec_}) connect(lines, &RecordSet::stateChanged, this, [this](DataState) { refresh(); });
 
-    const WindowRegistry registry = builtWindows();
     for (const char *w : {"astock", "astock_2", "astock_3", "astock_4", "astock_5", "bstoremg1"})
-        if (registry.has(QString::fromLatin1(w))) openable_.insert(QString::fromLatin1(w));
+        if (shell() && shell()->canOpen(QString::fromLatin1(w))) openable_.insert(QString::fromLatin1(w));
 
     fillFilter();
     reload();

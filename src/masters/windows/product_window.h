@@ -3,8 +3,8 @@
 // list, with their picture, transactions, stock, specification lines and
 // components; copying from another company and importing from a workbook.
 
-#include "shell/record_set.h"
-#include "shell/windows/tbase.h"
+#include "frame/record_set.h"
+#include "frame/windows/tbase.h"
 
 #include <QHash>
 #include <QSet>

@@ -7,9 +7,9 @@
 #include "masters/products.h"
 #include "platform/dates.h"
 #include "platform/numbers.h"
-#include "shell/windows/color_grid.h"
-#include "shell/windows/form_widgets.h"
-#include "shell/windows/record_set_model.h"
+#include "frame/windows/color_grid.h"
+#include "frame/windows/form_widgets.h"
+#include "frame/windows/record_set_model.h"
 
 #include <QAction>
 #include <QCalendarWidget>

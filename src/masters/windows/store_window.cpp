@@ -1,10 +1,10 @@
 #include "store_window.h"
 
 #include "masters/stores.h"
-#include "shell/windows/color_grid.h"
-#include "shell/windows/messages.h"
-#include "shell/windows/record_set_model.h"
-#include "shell/windows/toolbar.h"
+#include "frame/windows/color_grid.h"
+#include "frame/windows/messages.h"
+#include "frame/windows/record_set_model.h"
+#include "frame/windows/toolbar.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #pragma once
 // "門市倉庫設定": the company's stores, edited in one grid and saved together.
 
-#include "shell/record_set.h"
-#include "shell/windows/tbase.h"
+#include "frame/record_set.h"
+#include "frame/windows/tbase.h"
 
 namespace orbel {
 

@@ -1,8 +1,8 @@
 #include "first_run_dialog.h"
 
 #include "shell/company_setup.h"
-#include "shell/windows/form_widgets.h"
-#include "shell/windows/messages.h"
+#include "frame/windows/form_widgets.h"
+#include "frame/windows/messages.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,8 +1,8 @@
 #include "login_dialog.h"
 
 #include "shell/login.h"
-#include "shell/windows/enter_moves_focus.h"
-#include "shell/windows/messages.h"
+#include "frame/windows/enter_moves_focus.h"
+#include "frame/windows/messages.h"
 
 #include <QComboBox>
 #include <QDir>

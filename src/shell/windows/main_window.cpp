@@ -4,15 +4,15 @@
 #include "shell/catalogue.h"
 #include "shell/favourites.h"
 #include "shell/open_protocol.h"
-#include "shell/rights.h"
+#include "frame/rights.h"
 #include "shell/startup.h"
-#include "shell/work_log.h"
+#include "frame/work_log.h"
 #include "shell/windows/mdi_area.h"
-#include "shell/windows/messages.h"
+#include "frame/windows/messages.h"
 #include "platform/report/report_output.h"
 #include "shell/windows/setup_dialog.h"
 #include "shell/windows/tool_settings_dialog.h"
-#include "shell/windows/toolbar.h"
+#include "frame/windows/toolbar.h"
 #include "shell/windows/window_bar.h"
 
 #include <QApplication>
@@ -37,8 +37,9 @@ const QString kOverlayFile = QStringLiteral("main-bak.png");
 const QString kNotSet = QStringLiteral("尚未設定!");
 }  // namespace
 
-MainWindow::MainWindow(const Session &session, WindowRegistry registry, UserSettings *settings, QWidget *parent)
-    : QMainWindow(parent), session_(session), registry_(std::move(registry)), settings_(settings)
+MainWindow::MainWindow(const Session &session, WindowRegistry registry, std::vector<Table> tables, UserSettings *settings,
+                       QWidget *parent)
+    : QMainWindow(parent), session_(session), registry_(std::move(registry)), tables_(std::move(tables)), settings_(settings)
 {
     setObjectName(QStringLiteral("mainForm"));
     auto *central = new QWidget(this);
@@ -521,7 +522,7 @@ void MainWindow::changeBackground()
 void MainWindow::openLinkSetup()
 {
     if (!setup_) {
-        setup_ = new SetupDialog(session_.appDir, SetupDialog::Mode::FromMenu, this);
+        setup_ = new SetupDialog(session_.appDir, SetupDialog::Mode::FromMenu, tables_, this);
         setup_->setAttribute(Qt::WA_DeleteOnClose);
         setup_->setSwitchAllowed([this] { return childWindows().isEmpty(); });
         setup_->setConnectedSettings(session_.link);

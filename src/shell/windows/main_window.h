@@ -3,11 +3,12 @@
 // services task windows use (open-window protocol, drill-down, work log,
 // favourites, wait, leave).
 
+#include "platform/schema.h"
 #include "platform/user_settings.h"
 #include "shell/menu_table.h"
-#include "shell/session.h"
-#include "shell/windows/task_window.h"
-#include "shell/windows/window_registry.h"
+#include "frame/session.h"
+#include "frame/windows/task_window.h"
+#include "frame/windows/window_registry.h"
 
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -27,7 +28,9 @@ enum class OpenResult { Opened, BroughtForward, RefusedLimit, RefusedRights, Not
 class MainWindow : public QMainWindow, public ShellServices {
     Q_OBJECT
 public:
-    MainWindow(const Session &session, WindowRegistry registry, UserSettings *settings, QWidget *parent = nullptr);
+    // registry and tables: every window and table of the program.
+    MainWindow(const Session &session, WindowRegistry registry, std::vector<Table> tables, UserSettings *settings,
+               QWidget *parent = nullptr);
     ~MainWindow() override;
 
     const Session &session() const { return session_; }
@@ -43,6 +46,7 @@ public:
                       const QString &docKind) override;
     void addToFavourites(const QString &windowName) override;
     void drillDown(const QString &windowName, const QString &docKind, const QString &docNo) override;
+    bool canOpen(const QString &windowName) const override { return registry_.has(windowName); }
     void wait(int seconds) override;
     void showHome() override;
 
@@ -84,6 +88,7 @@ private:
 
     Session session_;
     WindowRegistry registry_;
+    std::vector<Table> tables_;
     UserSettings *settings_;
     MdiArea *mdi_ = nullptr;
     WindowBar *bar_ = nullptr;

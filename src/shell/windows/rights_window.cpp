@@ -3,12 +3,12 @@
 #include "platform/password.h"
 #include "shell/company_setup.h"
 #include "shell/user_rights.h"
-#include "shell/windows/color_grid.h"
-#include "shell/windows/form_widgets.h"
-#include "shell/windows/messages.h"
-#include "shell/windows/record_set_model.h"
-#include "shell/windows/report_actions.h"
-#include "shell/windows/toolbar.h"
+#include "frame/windows/color_grid.h"
+#include "frame/windows/form_widgets.h"
+#include "frame/windows/messages.h"
+#include "frame/windows/record_set_model.h"
+#include "frame/windows/report_actions.h"
+#include "frame/windows/toolbar.h"
 
 #include <QComboBox>
 #include <QFormLayout>

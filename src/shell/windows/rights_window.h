@@ -1,8 +1,8 @@
 #pragma once
 // "使用者權限設定": the company's users and, per user, the rights to each program.
 
-#include "shell/record_set.h"
-#include "shell/windows/tbase.h"
+#include "frame/record_set.h"
+#include "frame/windows/tbase.h"
 
 class QComboBox;
 class QLineEdit;

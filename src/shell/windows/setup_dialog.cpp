@@ -1,8 +1,8 @@
 #include "setup_dialog.h"
 
 #include "shell/startup.h"
-#include "shell/windows/enter_moves_focus.h"
-#include "shell/windows/messages.h"
+#include "frame/windows/enter_moves_focus.h"
+#include "frame/windows/messages.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -16,8 +16,8 @@
 
 namespace orbel {
 
-SetupDialog::SetupDialog(const QString &appDir, Mode mode, QWidget *parent)
-    : QDialog(parent), appDir_(appDir), mode_(mode)
+SetupDialog::SetupDialog(const QString &appDir, Mode mode, std::vector<Table> tables, QWidget *parent)
+    : QDialog(parent), appDir_(appDir), tables_(std::move(tables)), mode_(mode)
 {
     setObjectName(QStringLiteral("frmSetup"));
     setWindowTitle(QStringLiteral("資料庫設定"));
@@ -106,7 +106,7 @@ void SetupDialog::confirm()
         return;
     }
     const QString failed = QStringLiteral("資料庫連結錯誤請重新輸入");
-    if (QString err = probeSettings(s, appDir_); !err.isEmpty()) {
+    if (QString err = probeSettings(s, appDir_, tables_); !err.isEmpty()) {
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), failed, err);
         return;
     }
@@ -117,12 +117,12 @@ void SetupDialog::confirm()
     }
     // The file is written last, and whole (a failed write leaves the old
     // one), so it names new settings only once the program runs on them.
-    QString err = connectAll(s, appDir_);
+    QString err = connectAll(s, appDir_, tables_);
     if (err.isEmpty()) err = writeLinkFile(QDir(appDir_).filePath(kLinkFileName), s);
     if (!err.isEmpty()) {
         if (!connected_) {
             closeAllConnections();
-        } else if (QString back = connectAll(*connected_, appDir_); !back.isEmpty()) {
+        } else if (QString back = connectAll(*connected_, appDir_, tables_); !back.isEmpty()) {
             err += QLatin1Char('\n') + back;
         }
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), failed, err);

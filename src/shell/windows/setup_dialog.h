@@ -5,6 +5,7 @@
 // goes back to the connections and the file as they were.
 
 #include "platform/link_file.h"
+#include "platform/schema.h"
 
 #include <QDialog>
 #include <functional>
@@ -21,7 +22,8 @@ class SetupDialog : public QDialog {
     Q_OBJECT
 public:
     enum class Mode { AtStart, FromMenu };
-    SetupDialog(const QString &appDir, Mode mode, QWidget *parent = nullptr);
+    // tables: every table of the program, made on the database switched to.
+    SetupDialog(const QString &appDir, Mode mode, std::vector<Table> tables, QWidget *parent = nullptr);
 
     // The main window allows switching only while no task window is open.
     void setSwitchAllowed(std::function<bool()> f) { switchAllowed_ = std::move(f); }
@@ -53,6 +55,7 @@ private:
     void leaveClicked();
 
     QString appDir_;
+    std::vector<Table> tables_;
     Mode mode_;
     LinkSettings held_;  // port, mark and temporary folder travel along unchanged
     std::optional<LinkSettings> connected_;

@@ -8,13 +8,13 @@
 #include "platform/schema.h"
 #include "shell/company_settings.h"
 #include "shell/company_setup.h"
-#include "shell/full_schema.h"
-#include "shell/windows/color_grid.h"
-#include "shell/windows/form_widgets.h"
-#include "shell/windows/messages.h"
-#include "shell/windows/record_set_model.h"
-#include "shell/windows/report_actions.h"
-#include "shell/windows/toolbar.h"
+#include "shell/shell_schema.h"
+#include "frame/windows/color_grid.h"
+#include "frame/windows/form_widgets.h"
+#include "frame/windows/messages.h"
+#include "frame/windows/record_set_model.h"
+#include "frame/windows/report_actions.h"
+#include "frame/windows/toolbar.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -638,7 +638,7 @@ void Tsysset::onPost()
     }
     // Text columns the window does not show are '' rather than NULL.
     if (isNew) {
-        const QVariantMap empty = emptyRow(*findTable(fullSchema(), QStringLiteral("company")));
+        const QVariantMap empty = emptyRow(*findTable(shellTables(), QStringLiteral("company")));
         for (auto it = empty.cbegin(); it != empty.cend(); ++it)
             if (companies_->value(it.key()).isNull() && !it.value().isNull()) companies_->setValue(it.key(), it.value());
     }

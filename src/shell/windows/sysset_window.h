@@ -3,8 +3,8 @@
 // currencies, pick lists, settings, letterhead, invoicing companies and trade
 // settings.
 
-#include "shell/record_set.h"
-#include "shell/windows/tbase.h"
+#include "frame/record_set.h"
+#include "frame/windows/tbase.h"
 
 #include <QHash>
 #include <functional>

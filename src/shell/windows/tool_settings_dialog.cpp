@@ -1,7 +1,7 @@
 #include "tool_settings_dialog.h"
 
-#include "shell/windows/enter_moves_focus.h"
-#include "shell/windows/messages.h"
+#include "frame/windows/enter_moves_focus.h"
+#include "frame/windows/messages.h"
 
 #include <QComboBox>
 #include <QFileDialog>

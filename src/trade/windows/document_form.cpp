@@ -4,7 +4,7 @@
 #include "invoice/document_invoice.h"
 #include "invoice/einvoice.h"
 #include "invoice/invoice_books.h"
-#include "invoice/invoice_register.h"
+#include "documents/invoice_register.h"
 #include "invoice/windows/einv_dialog.h"
 #include "invoice/windows/einvoice_void_wait.h"
 #include "masters/address.h"
@@ -13,18 +13,18 @@
 #include "platform/dates.h"
 #include "platform/numbers.h"
 #include "platform/report/report_output.h"
-#include "shell/rights.h"
-#include "shell/windows/color_grid.h"
-#include "shell/windows/form_widgets.h"
-#include "shell/windows/messages.h"
-#include "shell/windows/record_fields.h"
-#include "shell/windows/record_set_model.h"
-#include "shell/windows/toolbar.h"
-#include "shell/work_log.h"
-#include "trade/document_types.h"
-#include "trade/numbering.h"
-#include "trade/windows/document_lookups.h"
-#include "trade/windows/product_lookups.h"
+#include "frame/rights.h"
+#include "frame/windows/color_grid.h"
+#include "frame/windows/form_widgets.h"
+#include "frame/windows/messages.h"
+#include "frame/windows/record_fields.h"
+#include "frame/windows/record_set_model.h"
+#include "frame/windows/toolbar.h"
+#include "frame/work_log.h"
+#include "documents/document_types.h"
+#include "documents/numbering.h"
+#include "documents/windows/document_pickers.h"
+#include "masters/windows/product_pickers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -71,14 +71,6 @@ DocumentConfig formDocumentConfig(const QString &stockType)
 }
 
 }  // namespace
-
-DocumentFormConfig saleFormConfig()
-{
-    DocumentFormConfig c;
-    c.stockType = doctype::Sale;
-    c.title = QStringLiteral("銷貨單");
-    return c;
-}
 
 std::function<std::optional<QSqlRecord>(QWidget *, const QString &)> TdocumentForm::partnerPicker;
 std::function<std::optional<AddressResult>(QWidget *, bool)> TdocumentForm::addressPicker;
@@ -1280,6 +1272,5 @@ void TdocumentForm::openPayment()
     if (written) showDocument(no);
 }
 
-Tastock::Tastock(const WindowContext &ctx, QWidget *parent) : TdocumentForm(ctx, saleFormConfig(), parent) {}
 
 }  // namespace orbel

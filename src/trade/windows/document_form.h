@@ -3,11 +3,11 @@
 // sales slip, and the documents that repeat its design (returns, purchases,
 // orders), each told what differs through DocumentFormConfig.
 
-#include "shell/record_set.h"
-#include "shell/windows/tbase.h"
-#include "trade/document_service.h"
-#include "trade/slip_rules.h"
-#include "trade/windows/slip_printing.h"
+#include "frame/record_set.h"
+#include "frame/windows/tbase.h"
+#include "documents/document_service.h"
+#include "documents/document_rules.h"
+#include "documents/windows/slip_printing.h"
 
 #include "invoice/einvoice.h"
 #include "invoice/windows/einvoice_void_wait.h"
@@ -39,7 +39,6 @@ struct DocumentFormConfig {
     PriceSource priceSource = PriceSource::CustomerLevel;
     bool invoices = true;  // issues and voids uniform invoices
 };
-DocumentFormConfig saleFormConfig();
 
 class TdocumentForm : public Tbase {
     Q_OBJECT
@@ -177,11 +176,5 @@ private:
     QPointer<EinvoiceVoidWait> voidWait_;
 };
 
-// "銷貨單"
-class Tastock : public TdocumentForm {
-    Q_OBJECT
-public:
-    explicit Tastock(const WindowContext &ctx, QWidget *parent = nullptr);
-};
 
 }  // namespace orbel

@@ -2,11 +2,11 @@
 
 #include "accounts/windows/payment_dialog.h"
 #include "shell/company_setup.h"
-#include "shell/session.h"
-#include "shell/windows/color_grid.h"
+#include "frame/session.h"
+#include "frame/windows/color_grid.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
-#include "trade/document_service.h"
+#include "documents/document_service.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 // The buyer's choice dialog "電子發票", driven as a clerk would.
 
 #include "invoice/windows/einv_dialog.h"
-#include "shell/windows/messages.h"
+#include "frame/windows/messages.h"
 #include "support/test_main.h"
 
 #include <QApplication>

@@ -6,15 +6,16 @@
 #include "masters/demo_masters.h"
 #include "platform/dates.h"
 #include "shell/company_setup.h"
-#include "shell/maintenance_password.h"
-#include "shell/windows/color_grid.h"
-#include "shell/windows/designer_access.h"
-#include "shell/windows/messages.h"
-#include "shell/windows/toolbar.h"
+#include "frame/maintenance_password.h"
+#include "frame/windows/color_grid.h"
+#include "frame/windows/designer_access.h"
+#include "frame/windows/messages.h"
+#include "frame/windows/toolbar.h"
 #include "support/pdf_text.h"
+#include "support/fake_shell.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
-#include "trade/demo_documents.h"
+#include "app/demo_documents.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,18 +37,7 @@ const QString kSale = QStringLiteral("銷貨");
 const QString kElectronic = QStringLiteral("電子發票");
 const QDate kDay(2025, 3, 14);
 
-class FakeShell : public ShellServices {
-public:
-    QStringList drills;
-    void writeWorkLog(const QString &, const QString &, const QString &, const QString &) override {}
-    void addToFavourites(const QString &) override {}
-    void drillDown(const QString &windowName, const QString &docKind, const QString &docNo) override
-    {
-        drills << windowName + QLatin1Char('|') + docKind + QLatin1Char('|') + docNo;
-    }
-    void wait(int) override {}
-    void showHome() override {}
-};
+using test::FakeShell;
 
 // Three sales of the day with electronic invoices; returns their numbers.
 QStringList sellOn(const Db &db, const QDate &day)

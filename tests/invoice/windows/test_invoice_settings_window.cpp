@@ -2,8 +2,8 @@
 
 #include "invoice/windows/invoice_settings_window.h"
 #include "shell/company_setup.h"
-#include "shell/rights.h"
-#include "shell/windows/color_grid.h"
+#include "frame/rights.h"
+#include "frame/windows/color_grid.h"
 #include "support/rights_letters.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"

@@ -6,14 +6,14 @@
 #include "masters/demo_masters.h"
 #include "platform/numbers.h"
 #include "shell/company_setup.h"
-#include "shell/windows/color_grid.h"
-#include "shell/windows/messages.h"
-#include "shell/windows/record_set_model.h"
-#include "shell/windows/toolbar.h"
+#include "frame/windows/color_grid.h"
+#include "frame/windows/messages.h"
+#include "frame/windows/record_set_model.h"
+#include "frame/windows/toolbar.h"
 #include "support/pdf_text.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
-#include "trade/demo_documents.h"
+#include "app/demo_documents.h"
 
 #include <QAction>
 #include <QComboBox>

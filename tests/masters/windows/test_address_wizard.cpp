@@ -2,8 +2,8 @@
 // a user would.
 
 #include "masters/windows/address_wizard.h"
-#include "shell/record_set.h"
-#include "shell/windows/messages.h"
+#include "frame/record_set.h"
+#include "frame/windows/messages.h"
 #include "support/test_db.h"
 #include "support/test_main.h"
 

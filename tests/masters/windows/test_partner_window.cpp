@@ -7,11 +7,12 @@
 #include "platform/grid_export.h"
 #include "platform/schema.h"
 #include "shell/company_setup.h"
-#include "shell/rights.h"
-#include "shell/windows/color_grid.h"
-#include "shell/windows/messages.h"
-#include "shell/windows/toolbar.h"
+#include "frame/rights.h"
+#include "frame/windows/color_grid.h"
+#include "frame/windows/messages.h"
+#include "frame/windows/toolbar.h"
 #include "support/rights_letters.h"
+#include "support/fake_shell.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
 
@@ -34,18 +35,7 @@ using namespace orbel;
 namespace {
 
 // Records the drill-downs a window asks for.
-class FakeShell : public ShellServices {
-public:
-    QStringList drills;
-    void writeWorkLog(const QString &, const QString &, const QString &, const QString &) override {}
-    void addToFavourites(const QString &) override {}
-    void drillDown(const QString &windowName, const QString &docKind, const QString &docNo) override
-    {
-        drills << windowName + QLatin1Char('|') + docKind + QLatin1Char('|') + docNo;
-    }
-    void wait(int) override {}
-    void showHome() override {}
-};
+using test::FakeShell;
 
 }  // namespace
 

@@ -1,14 +1,15 @@
 // Drives the real login dialog and main window on the offscreen platform.
 
+#include "app/all_tables.h"
 #include "platform/password.h"
 #include "platform/user_settings.h"
 #include "shell/company_setup.h"
 #include "shell/menu_table.h"
-#include "shell/session.h"
+#include "frame/session.h"
 #include "shell/windows/login_dialog.h"
 #include "shell/windows/main_window.h"
 #include "shell/windows/mdi_area.h"
-#include "shell/windows/messages.h"
+#include "frame/windows/messages.h"
 #include "shell/windows/window_bar.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
@@ -76,7 +77,7 @@ class TestMainWindow : public QObject {
     std::unique_ptr<MainWindow> makeMain(const QString &user = kAdminUser, UserSettings *settings = nullptr)
     {
         Session s = startSession(f.db->db(), QStringLiteral("ACME"), user, kHeadStore, appDir.path(), embeddedLinkSettingsFor());
-        auto w = std::make_unique<MainWindow>(s, fakeRegistry(&made), settings);
+        auto w = std::make_unique<MainWindow>(s, fakeRegistry(&made), allTables(), settings);
         w->resize(1400, 900);
         w->show();
         return w;

@@ -2,10 +2,10 @@
 
 #include "platform/password.h"
 #include "shell/company_setup.h"
-#include "shell/windows/color_grid.h"
-#include "shell/windows/messages.h"
+#include "frame/windows/color_grid.h"
+#include "frame/windows/messages.h"
 #include "shell/windows/rights_window.h"
-#include "shell/windows/toolbar.h"
+#include "frame/windows/toolbar.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
 

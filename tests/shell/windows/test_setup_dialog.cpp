@@ -2,10 +2,11 @@
 // runs on an embedded database in the application folder; the dialog
 // switches it to another one, embedded or on the server by the engine row.
 
+#include "app/all_tables.h"
 #include "platform/database.h"
 #include "platform/link_file.h"
 #include "shell/startup.h"
-#include "shell/windows/messages.h"
+#include "frame/windows/messages.h"
 #include "shell/windows/setup_dialog.h"
 #include "support/test_db.h"
 #include "support/test_main.h"
@@ -119,7 +120,7 @@ private slots:
         // The server's port travels in the file; the dialog has no field for it.
         if (onServer()) running.port = QString::number(server->params().port);
         QCOMPARE(writeLinkFile(linkFile(), running), QString());
-        QCOMPARE(connectAll(running, appDir->path()), QString());
+        QCOMPARE(connectAll(running, appDir->path(), allTables()), QString());
         messages.clear();
         setMessageHook([this](const MessageRecord &m) {
             messages << m;
@@ -159,7 +160,7 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, message);
         const QByteArray before = bytesOf(linkFile());
-        SetupDialog d(appDir->path(), SetupDialog::Mode::FromMenu);
+        SetupDialog d(appDir->path(), SetupDialog::Mode::FromMenu, allTables());
         d.setConnectedSettings(running);
         QSignalSpy switched(&d, &SetupDialog::switched);
         LinkSettings s = target();
@@ -183,7 +184,7 @@ private slots:
     void settingsAreTriedBeforeAnythingChanges()
     {
         const QByteArray before = bytesOf(linkFile());
-        SetupDialog d(appDir->path(), SetupDialog::Mode::FromMenu);
+        SetupDialog d(appDir->path(), SetupDialog::Mode::FromMenu, allTables());
         d.setConnectedSettings(running);
         QSignalSpy switched(&d, &SetupDialog::switched);
         LinkSettings s = target();
@@ -205,7 +206,7 @@ private slots:
     void refusedWhileTaskWindowsAreOpen()
     {
         const QByteArray before = bytesOf(linkFile());
-        SetupDialog d(appDir->path(), SetupDialog::Mode::FromMenu);
+        SetupDialog d(appDir->path(), SetupDialog::Mode::FromMenu, allTables());
         d.setConnectedSettings(running);
         d.setSwitchAllowed([] { return false; });
         QSignalSpy switched(&d, &SetupDialog::switched);
@@ -221,7 +222,7 @@ private slots:
 
     void switchingWritesTheFileOnceConnected()
     {
-        SetupDialog d(appDir->path(), SetupDialog::Mode::FromMenu);
+        SetupDialog d(appDir->path(), SetupDialog::Mode::FromMenu, allTables());
         d.setConnectedSettings(running);
         d.setSwitchAllowed([] { return true; });
         QSignalSpy switched(&d, &SetupDialog::switched);
@@ -267,7 +268,7 @@ private slots:
         if (!connected) closeAllConnections();
         const QByteArray before = bytesOf(linkFile());
 
-        SetupDialog d(appDir->path(), connected ? SetupDialog::Mode::FromMenu : SetupDialog::Mode::AtStart);
+        SetupDialog d(appDir->path(), connected ? SetupDialog::Mode::FromMenu : SetupDialog::Mode::AtStart, allTables());
         if (connected) d.setConnectedSettings(running);
         // The folder's settings as the program holds them: the file may be unreadable.
         d.fill(running);

@@ -1,5 +1,5 @@
 #include "platform/user_settings.h"
-#include "shell/windows/messages.h"
+#include "frame/windows/messages.h"
 #include "shell/windows/tool_settings_dialog.h"
 #include "support/test_main.h"
 

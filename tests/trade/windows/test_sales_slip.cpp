@@ -2,7 +2,7 @@
 // customer, codes scanned into the grid, saving, payment, the invoice and
 // its void, and the refusals on the way.
 
-#include "accounts/document_money.h"
+#include "documents/document_money.h"
 #include "accounts/slip_payment.h"
 #include "invoice/einvoice.h"
 #include "invoice/invoice_books.h"
@@ -12,16 +12,17 @@
 #include "platform/dates.h"
 #include "platform/user_settings.h"
 #include "shell/company_setup.h"
-#include "shell/windows/color_grid.h"
-#include "shell/windows/messages.h"
-#include "shell/windows/record_fields.h"
-#include "shell/windows/record_set_model.h"
-#include "shell/windows/toolbar.h"
+#include "frame/windows/color_grid.h"
+#include "frame/windows/messages.h"
+#include "frame/windows/record_fields.h"
+#include "frame/windows/record_set_model.h"
+#include "frame/windows/toolbar.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
 #include "trade/windows/document_form.h"
-#include "trade/windows/document_lookups.h"
-#include "trade/windows/product_lookups.h"
+#include "trade/windows/sales_slip_window.h"
+#include "documents/windows/document_pickers.h"
+#include "masters/windows/product_pickers.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,0 +1,126 @@
+#pragma once
+// The document pickers the document windows open: "單據瀏覽" (a document of
+// a type), the source document of a return, "訂單轉入" (an open store
+// order), the repair jobs, and the view-only "交易查詢". Each hands back its
+// choice as a value; nothing when left by "離開".
+
+#include "documents/document_queries.h"
+#include "frame/windows/record_lookup.h"
+
+#include <QSqlRecord>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace orbel {
+
+struct Session;
+
+// "單據瀏覽": opens on today's documents of the type not yet paid; "搜尋"
+// looks within the dates for the text; Enter in the text searches too and
+// says "單據不存在!" when nothing is found.
+class Tshrec : public RecordLookup {
+    Q_OBJECT
+public:
+    Tshrec(const Db &db, const Session &session, const QString &type, QWidget *parent = nullptr);
+
+    // The number of the document picked; nullopt when left.
+    static std::optional<QString> pick(QWidget *parent, const Db &db, const Session &session, const QString &type);
+    // Tests answer here instead of a person.
+    static std::function<std::optional<QString>(QWidget *parent, const QString &type)> pickHook;
+
+    std::optional<QString> chosenNumber() const;
+    QLineEdit *fromDateEdit() const { return dates_.from; }
+    QLineEdit *toDateEdit() const { return dates_.to; }
+    QPushButton *fromCalendarButton() const { return dates_.fromCalendar; }
+    // What Enter in the search box does.
+    void searchTyped();
+
+protected:
+    void search(const QString &text) override;
+
+private:
+    QString type_;
+    DateRangeFields dates_;
+};
+
+// The source document of a return ("銷貨" or "進貨"): "搜尋" lists the open
+// documents whose partner, number, name or invoice number contain the text;
+// Enter takes the text as a document number first. Nothing found:
+// "訂購單不存在!". Hands back the document's header row.
+class Tshrec4 : public RecordLookup {
+    Q_OBJECT
+public:
+    Tshrec4(const Db &db, const Session &session, const QString &type, QWidget *parent = nullptr);
+
+    static std::optional<QSqlRecord> pick(QWidget *parent, const Db &db, const Session &session, const QString &type);
+    static std::function<std::optional<QSqlRecord>(QWidget *parent, const QString &type)> pickHook;
+
+    QString type() const { return type_; }
+    // What Enter in the search box does: the exact number, else the search.
+    void lookUpNumber();
+
+protected:
+    void search(const QString &text) override;
+
+private:
+    QString type_;
+};
+
+// "訂單轉入": the open store orders, as the source-document picker.
+class Tshrec2 : public Tshrec4 {
+    Q_OBJECT
+public:
+    Tshrec2(const Db &db, const Session &session, QWidget *parent = nullptr);
+
+    static std::optional<QSqlRecord> pick(QWidget *parent, const Db &db, const Session &session);
+    static std::function<std::optional<QSqlRecord>(QWidget *parent)> pickHook;
+};
+
+// The repair jobs: dates and text over the jobs, oldest first; a double
+// click or Enter hands back the job. Lists nothing while the repair tables
+// do not exist.
+class Tshrec3 : public RecordLookup {
+    Q_OBJECT
+public:
+    Tshrec3(const Db &db, const Session &session, QWidget *parent = nullptr);
+
+    static std::optional<QSqlRecord> pick(QWidget *parent, const Db &db, const Session &session);
+    static std::function<std::optional<QSqlRecord>(QWidget *parent)> pickHook;
+
+    QLineEdit *fromDateEdit() const { return dates_.from; }
+    QLineEdit *toDateEdit() const { return dates_.to; }
+
+protected:
+    void search(const QString &text) override;
+
+private:
+    DateRangeFields dates_;
+};
+
+// "交易查詢": the lines of a product with a partner, for a look only.
+class Tshowitem3 : public RecordLookup {
+    Q_OBJECT
+public:
+    Tshowitem3(const Db &db, const Session &session, const QString &type, const QString &itemNo,
+               const QString &partner, QWidget *parent = nullptr);
+
+    static void showHistory(QWidget *parent, const Db &db, const Session &session, const QString &type,
+                            const QString &itemNo, const QString &partner);
+    static std::function<void(QWidget *parent, const QString &type, const QString &itemNo, const QString &partner)>
+        showHook;
+
+    QLabel *partnerLabel() const { return partner_; }
+    QLabel *productLabel() const { return product_; }
+
+private:
+    QLabel *partner_, *product_;
+};
+
+}  // namespace orbel

@@ -1,0 +1,121 @@
+#include "record_fields.h"
+
+#include "platform/numbers.h"
+#include "frame/windows/form_widgets.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace orbel {
+
+RecordFields::RecordFields(RecordSet *set, QObject *parent) : QObject(parent), set_(set)
+{
+    connect(set, &RecordSet::reset, this, [this] { refresh(); });
+    connect(set, &RecordSet::currentChanged, this, [this](int) { refresh(); });
+    connect(set, &RecordSet::rowRemoved, this, [this](int) { refresh(); });
+    connect(set, &RecordSet::rowInserted, this, [this](int) { refresh(); });
+    connect(set, &RecordSet::rowChanged, this, [this](int row, int column) {
+        if (row != set_->current() || showing_) return;
+        if (column < 0 || column >= set_->columns().size()) {
+            refresh();
+            return;
+        }
+        refresh(set_->columns().at(column));
+    });
+}
+
+QLineEdit *RecordFields::edit(const QString &column, int maxLength, bool readOnly)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(column);
+    limitLength(e, maxLength);
+    e->setReadOnly(readOnly);
+    if (readOnly) readOnly_.insert(column);
+    fields_.insert(column, e);
+    // textChanged, so that a phrase put in by double click counts as typed.
+    if (!readOnly) connect(e, &QLineEdit::textChanged, this, [this, column](const QString &v) { take(column, v); });
+    refresh(column);
+    return e;
+}
+
+QLineEdit *RecordFields::number(const QString &column, const QString &mask)
+{
+    QLineEdit *e = edit(column, 0, true);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    masks_.insert(column, mask);
+    refresh(column);
+    return e;
+}
+
+QComboBox *RecordFields::combo(const QString &column, const QStringList &choices, bool editable)
+{
+    auto *b = new QComboBox;
+    b->setObjectName(column);
+    b->setEditable(editable);
+    b->addItems(choices);
+    fields_.insert(column, b);
+    connect(b, &QComboBox::currentTextChanged, this, [this, column](const QString &v) { take(column, v); });
+    refresh(column);
+    return b;
+}
+
+void RecordFields::setMask(const QString &column, const QString &mask)
+{
+    masks_.insert(column, mask);
+    refresh(column);
+}
+
+void RecordFields::setLocked(bool locked)
+{
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
+        if (auto *e = qobject_cast<QLineEdit *>(it.value())) e->setReadOnly(locked || readOnly_.contains(it.key()));
+        else it.value()->setEnabled(!locked);
+    }
+}
+
+void RecordFields::take(const QString &column, const QString &text)
+{
+    if (showing_ || !set_ || set_->current() < 0) return;
+    if (set_->text(column) == text) return;
+    showing_ = true;  // the row's change signal must not rewrite the field being typed in
+    set_->setValue(column, text);
+    showing_ = false;
+    emit edited(column);
+}
+
+void RecordFields::refresh()
+{
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) refresh(it.key());
+}
+
+void RecordFields::refresh(const QString &column)
+{
+    QWidget *w = fields_.value(column);
+    if (!w || !set_) return;
+    const bool hasRow = set_->current() >= 0 && set_->columnIndex(column) >= 0;
+    const QVariant v = hasRow ? set_->value(column) : QVariant();
+    QString text = v.toString();
+    if (const auto mask = masks_.constFind(column); mask != masks_.cend() && !v.isNull() && !text.isEmpty())
+        text = mask->isEmpty() ? shortestText(v.toDouble()) : formatByMask(v.toDouble(), *mask);
+    const bool was = showing_;
+    showing_ = true;
+    if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        if (e->text() != text) e->setText(text);
+    } else if (auto *b = qobject_cast<QComboBox *>(w)) {
+        const int i = b->findText(text);
+        if (i >= 0) {
+            b->setCurrentIndex(i);
+        } else if (b->isEditable()) {
+            b->setEditText(text);
+        } else if (text.isEmpty()) {
+            b->setCurrentIndex(-1);
+        } else {
+            // A stored value the list does not offer is still shown.
+            b->addItem(text);
+            b->setCurrentIndex(b->count() - 1);
+        }
+    }
+    showing_ = was;
+}
+
+}  // namespace orbel

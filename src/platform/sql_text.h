@@ -1,0 +1,32 @@
+#pragma once
+// A statement with its bound values, and the pieces searches are built from:
+// a text found anywhere in some columns, a list of values. The typed text is
+// always a bound value, so quotes, % and _ are plain characters.
+
+#include "platform/database.h"
+
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariantList>
+
+#include <vector>
+
+namespace orbel {
+
+struct SqlText {
+    QString sql;
+    QVariantList values;
+};
+
+std::vector<QSqlRecord> runQuery(const Db &db, const SqlText &q);
+
+// Appends " and (a like ? escape '\' or b like ? ...)" for a text found
+// anywhere in any of the columns, case-insensitive; nothing for an empty text.
+void addContains(SqlText &q, const Db &db, const QStringList &columns, const QString &text);
+
+// "column in (?, ?, ...)" with the values bound, for lists of picked codes;
+// an empty list gives a condition that holds for no row.
+SqlText inListCondition(const QString &column, const QStringList &values);
+QStringList columnValues(const std::vector<QSqlRecord> &rows, const QString &column);
+
+}  // namespace orbel

@@ -1,0 +1,13 @@
+#include "trade/windows/trade_windows.h"
+
+#include "frame/windows/window_registry.h"
+#include "trade/windows/sales_slip_window.h"
+
+namespace orbel {
+
+void addTradeWindows(WindowRegistry &r)
+{
+    r.add(QStringLiteral("astock"), [](const WindowContext &c) { return new Tastock(c); });
+}
+
+}  // namespace orbel
