@@ -87,7 +87,7 @@ private:
     QString mask_;
 };
 
-Tstock_re::Tstock_re(const Db &db, const Session &session, PaymentVisit visit, QWidget *parent)
+PaymentDialog::PaymentDialog(const Db &db, const Session &session, PaymentVisit visit, QWidget *parent)
     : QDialog(parent), db_(db), visit_(std::move(visit))
 {
     setWindowTitle(QStringLiteral("結帳付款"));
@@ -109,7 +109,7 @@ Tstock_re::Tstock_re(const Db &db, const Session &session, PaymentVisit visit, Q
         item->setEditable(false);
         kindModel_->appendRow(item);
     }
-    kinds_ = new TfrmColorDBGrid(this);
+    kinds_ = new ColorGrid(this);
     kinds_->setObjectName(QStringLiteral("kindList"));
     kinds_->setModel(kindModel_);
     kinds_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -118,7 +118,7 @@ Tstock_re::Tstock_re(const Db &db, const Session &session, PaymentVisit visit, Q
     kinds_->setFixedWidth(150);
 
     rows_ = new PaymentRowsModel(visit_, session.amountFormat, this);
-    grid_ = new TfrmColorDBGrid(this);
+    grid_ = new ColorGrid(this);
     grid_->setObjectName(QStringLiteral("paymentGrid"));
     grid_->setModel(rows_);
     // Only the remark column takes edits, and not on a reviewed document.
@@ -156,19 +156,19 @@ Tstock_re::Tstock_re(const Db &db, const Session &session, PaymentVisit visit, Q
     layout->addLayout(buttons);
     resize(640, 360);
 
-    connect(amount_, &QLineEdit::editingFinished, this, &Tstock_re::rewriteAmount);
+    connect(amount_, &QLineEdit::editingFinished, this, &PaymentDialog::rewriteAmount);
     connect(kinds_, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) { pickKind(i.row()); });
-    connect(delete_, &QPushButton::clicked, this, &Tstock_re::deleteCurrentRow);
-    connect(finish_, &QPushButton::clicked, this, &Tstock_re::finish);
-    connect(exit_, &QPushButton::clicked, this, &Tstock_re::reject);
+    connect(delete_, &QPushButton::clicked, this, &PaymentDialog::deleteCurrentRow);
+    connect(finish_, &QPushButton::clicked, this, &PaymentDialog::finish);
+    connect(exit_, &QPushButton::clicked, this, &PaymentDialog::reject);
 
     showDue();
     amount_->setFocus();
 }
 
-Tstock_re::~Tstock_re() = default;
+PaymentDialog::~PaymentDialog() = default;
 
-bool Tstock_re::run(QWidget *parent, const Session &session, const QString &stockType, const QString &stockNo)
+bool PaymentDialog::run(QWidget *parent, const Session &session, const QString &stockType, const QString &stockNo)
 {
     const Db db(conn::Main);
     auto opened = PaymentVisit::open(db, paymentContext(session), stockType, stockNo);
@@ -176,18 +176,18 @@ bool Tstock_re::run(QWidget *parent, const Session &session, const QString &stoc
         showRefusal(parent, *r);
         return false;
     }
-    Tstock_re dialog(db, session, std::get<PaymentVisit>(std::move(opened)), parent);
+    PaymentDialog dialog(db, session, std::get<PaymentVisit>(std::move(opened)), parent);
     dialog.exec();
     return dialog.paymentsWritten();
 }
 
-void Tstock_re::showDue()
+void PaymentDialog::showDue()
 {
     amount_->setText(visit_.amountText(visit_.due()));
     amount_->selectAll();
 }
 
-void Tstock_re::rewriteAmount()
+void PaymentDialog::rewriteAmount()
 {
     if (const auto shown = visit_.rewriteAmount(amount_->text())) {
         amount_->setText(*shown);
@@ -198,13 +198,13 @@ void Tstock_re::rewriteAmount()
     showRefusal(this, paymentAmountRefusal());
 }
 
-void Tstock_re::commitGridEdit()
+void PaymentDialog::commitGridEdit()
 {
     // A remark still being typed is committed by its editor losing the focus.
     if (QWidget *f = QApplication::focusWidget(); f && f != grid_ && grid_->isAncestorOf(f)) grid_->setFocus();
 }
 
-void Tstock_re::pickKind(int row)
+void PaymentDialog::pickKind(int row)
 {
     if (row < 0 || row >= kindModel_->rowCount()) return;
     if (visit_.reviewed()) {
@@ -223,7 +223,7 @@ void Tstock_re::pickKind(int row)
     amount_->setFocus();
 }
 
-void Tstock_re::deleteCurrentRow()
+void PaymentDialog::deleteCurrentRow()
 {
     if (visit_.reviewed()) return;
     const int row = grid_->currentIndex().row();
@@ -236,7 +236,7 @@ void Tstock_re::deleteCurrentRow()
     showDue();
 }
 
-void Tstock_re::finish()
+void PaymentDialog::finish()
 {
     if (visit_.reviewed()) return;
     commitGridEdit();
@@ -248,7 +248,7 @@ void Tstock_re::finish()
     accept();
 }
 
-void Tstock_re::reject()
+void PaymentDialog::reject()
 {
     commitGridEdit();
     if (visit_.hasUnsavedRows() &&

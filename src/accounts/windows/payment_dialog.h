@@ -1,9 +1,9 @@
 #pragma once
-// "結帳付款": the money taken for a saved sale (paid for a purchase, refunded
+// `Tstock_re` "結帳付款": the money taken for a saved sale (paid for a purchase, refunded
 // for a return) on the document itself, opened modally by the document
 // windows' "結帳付款" button while the document is not being edited.
 //
-//   if (Tstock_re::run(this, session(), type, no)) ... re-read the document;
+//   if (PaymentDialog::run(this, session(), type, no)) ... re-read the document;
 
 #include "accounts/slip_payment.h"
 #include "platform/database.h"
@@ -17,14 +17,14 @@ class QStandardItemModel;
 namespace orbel {
 
 struct Session;
-class TfrmColorDBGrid;
+class ColorGrid;
 class PaymentRowsModel;
 
-class Tstock_re : public QDialog {
+class PaymentDialog : public QDialog {
     Q_OBJECT
 public:
-    Tstock_re(const Db &db, const Session &session, PaymentVisit visit, QWidget *parent = nullptr);
-    ~Tstock_re() override;
+    PaymentDialog(const Db &db, const Session &session, PaymentVisit visit, QWidget *parent = nullptr);
+    ~PaymentDialog() override;
 
     // Opens the dialog on the document (stock_type, stock_no) of the
     // session's company, on the main connection, and waits until it closes.
@@ -37,8 +37,8 @@ public:
 
     QLineEdit *amountEdit() const { return amount_; }    // 現結金額
     QLineEdit *settledEdit() const { return settled_; }  // 月結收款
-    TfrmColorDBGrid *kindList() const { return kinds_; }
-    TfrmColorDBGrid *paymentGrid() const { return grid_; }
+    ColorGrid *kindList() const { return kinds_; }
+    ColorGrid *paymentGrid() const { return grid_; }
     QPushButton *deleteButton() const { return delete_; }
     QPushButton *finishButton() const { return finish_; }
     QPushButton *exitButton() const { return exit_; }
@@ -63,9 +63,9 @@ private:
     bool written_ = false;
     QLineEdit *amount_;
     QLineEdit *settled_;
-    TfrmColorDBGrid *kinds_;
+    ColorGrid *kinds_;
     QStandardItemModel *kindModel_;
-    TfrmColorDBGrid *grid_;
+    ColorGrid *grid_;
     PaymentRowsModel *rows_;
     QPushButton *delete_;
     QPushButton *finish_;

@@ -41,9 +41,9 @@ std::vector<LookupColumn> documentColumns(const Session &s)
 
 // ---- 單據瀏覽
 
-std::function<std::optional<QString>(QWidget *, const QString &)> Tshrec::pickHook;
+std::function<std::optional<QString>(QWidget *, const QString &)> DocumentBrowser::pickHook;
 
-Tshrec::Tshrec(const Db &db, const Session &session, const QString &type, QWidget *parent)
+DocumentBrowser::DocumentBrowser(const Db &db, const Session &session, const QString &type, QWidget *parent)
     : RecordLookup(db, session, documentColumns(session), parent), type_(type)
 {
     setWindowTitle(QStringLiteral("單據瀏覽"));
@@ -55,28 +55,28 @@ Tshrec::Tshrec(const Db &db, const Session &session, const QString &type, QWidge
     showRows(unpaidTodayQuery(comp_, type_, todayText()));
 }
 
-std::optional<QString> Tshrec::pick(QWidget *parent, const Db &db, const Session &session, const QString &type)
+std::optional<QString> DocumentBrowser::pick(QWidget *parent, const Db &db, const Session &session, const QString &type)
 {
     if (pickHook) return pickHook(parent, type);
-    Tshrec d(db, session, type, parent);
+    DocumentBrowser d(db, session, type, parent);
     d.searchEdit()->setFocus();
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return d.chosenNumber();
 }
 
-std::optional<QString> Tshrec::chosenNumber() const
+std::optional<QString> DocumentBrowser::chosenNumber() const
 {
     if (const auto r = chosenRecord()) return text(*r, QStringLiteral("stock_no"));
     return std::nullopt;
 }
 
-void Tshrec::search(const QString &text)
+void DocumentBrowser::search(const QString &text)
 {
     showRows(documentBrowseQuery(db_, comp_, type_, DateRangeFields::bound(dates_.from),
                                  DateRangeFields::bound(dates_.to), text));
 }
 
-void Tshrec::searchTyped()
+void DocumentBrowser::searchTyped()
 {
     runSearch();
     if (rowCount() > 0) return;
@@ -87,9 +87,9 @@ void Tshrec::searchTyped()
 
 // ---- source documents
 
-std::function<std::optional<QSqlRecord>(QWidget *, const QString &)> Tshrec4::pickHook;
+std::function<std::optional<QSqlRecord>(QWidget *, const QString &)> ReturnSourcePicker::pickHook;
 
-Tshrec4::Tshrec4(const Db &db, const Session &session, const QString &type, QWidget *parent)
+ReturnSourcePicker::ReturnSourcePicker(const Db &db, const Session &session, const QString &type, QWidget *parent)
     : RecordLookup(db, session, documentColumns(session), parent), type_(type)
 {
     setWindowTitle(QStringLiteral("來源單據") + QStringLiteral(" - ") + type);
@@ -99,18 +99,18 @@ Tshrec4::Tshrec4(const Db &db, const Session &session, const QString &type, QWid
     onSearchEnter([this] { lookUpNumber(); });
 }
 
-std::optional<QSqlRecord> Tshrec4::pick(QWidget *parent, const Db &db, const Session &session, const QString &type)
+std::optional<QSqlRecord> ReturnSourcePicker::pick(QWidget *parent, const Db &db, const Session &session, const QString &type)
 {
     if (pickHook) return pickHook(parent, type);
-    Tshrec4 d(db, session, type, parent);
+    ReturnSourcePicker d(db, session, type, parent);
     d.searchEdit()->setFocus();
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return d.chosenRecord();
 }
 
-void Tshrec4::search(const QString &text) { showRows(openDocumentsQuery(db_, comp_, type_, text)); }
+void ReturnSourcePicker::search(const QString &text) { showRows(openDocumentsQuery(db_, comp_, type_, text)); }
 
-void Tshrec4::lookUpNumber()
+void ReturnSourcePicker::lookUpNumber()
 {
     const QString typed = searchEdit()->text().trimmed();
     std::vector<QSqlRecord> exact;
@@ -138,18 +138,18 @@ void Tshrec4::lookUpNumber()
 
 // ---- 訂單轉入
 
-std::function<std::optional<QSqlRecord>(QWidget *)> Tshrec2::pickHook;
+std::function<std::optional<QSqlRecord>(QWidget *)> StoreOrderPicker::pickHook;
 
-Tshrec2::Tshrec2(const Db &db, const Session &session, QWidget *parent)
-    : Tshrec4(db, session, QStringLiteral("訂購"), parent)
+StoreOrderPicker::StoreOrderPicker(const Db &db, const Session &session, QWidget *parent)
+    : ReturnSourcePicker(db, session, QStringLiteral("訂購"), parent)
 {
     setWindowTitle(QStringLiteral("訂單轉入"));
 }
 
-std::optional<QSqlRecord> Tshrec2::pick(QWidget *parent, const Db &db, const Session &session)
+std::optional<QSqlRecord> StoreOrderPicker::pick(QWidget *parent, const Db &db, const Session &session)
 {
     if (pickHook) return pickHook(parent);
-    Tshrec2 d(db, session, parent);
+    StoreOrderPicker d(db, session, parent);
     d.searchEdit()->setFocus();
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return d.chosenRecord();
@@ -157,9 +157,9 @@ std::optional<QSqlRecord> Tshrec2::pick(QWidget *parent, const Db &db, const Ses
 
 // ---- repair jobs
 
-std::function<std::optional<QSqlRecord>(QWidget *)> Tshrec3::pickHook;
+std::function<std::optional<QSqlRecord>(QWidget *)> RepairJobPicker::pickHook;
 
-Tshrec3::Tshrec3(const Db &db, const Session &session, QWidget *parent)
+RepairJobPicker::RepairJobPicker(const Db &db, const Session &session, QWidget *parent)
     : RecordLookup(db, session,
                    {{QStringLiteral("ser_no"), QStringLiteral("工單號碼"), 110},
                     {QStringLiteral("ser_date"), QStringLiteral("日期"), 85},
@@ -178,16 +178,16 @@ Tshrec3::Tshrec3(const Db &db, const Session &session, QWidget *parent)
     onSearchEnter([this] { runSearch(); });
 }
 
-std::optional<QSqlRecord> Tshrec3::pick(QWidget *parent, const Db &db, const Session &session)
+std::optional<QSqlRecord> RepairJobPicker::pick(QWidget *parent, const Db &db, const Session &session)
 {
     if (pickHook) return pickHook(parent);
-    Tshrec3 d(db, session, parent);
+    RepairJobPicker d(db, session, parent);
     d.searchEdit()->setFocus();
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return d.chosenRecord();
 }
 
-void Tshrec3::search(const QString &text)
+void RepairJobPicker::search(const QString &text)
 {
     std::optional<SqlText> q;
     try {
@@ -202,9 +202,9 @@ void Tshrec3::search(const QString &text)
 
 // ---- 交易查詢
 
-std::function<void(QWidget *, const QString &, const QString &, const QString &)> Tshowitem3::showHook;
+std::function<void(QWidget *, const QString &, const QString &, const QString &)> TradeHistoryDialog::showHook;
 
-Tshowitem3::Tshowitem3(const Db &db, const Session &session, const QString &type, const QString &itemNo,
+TradeHistoryDialog::TradeHistoryDialog(const Db &db, const Session &session, const QString &type, const QString &itemNo,
                        const QString &partner, QWidget *parent)
     : RecordLookup(db, session,
                    {{QStringLiteral("stock_date"), QStringLiteral("日期"), 85},
@@ -229,18 +229,18 @@ Tshowitem3::Tshowitem3(const Db &db, const Session &session, const QString &type
     topRow()->insertWidget(2, product_);
     topRow()->insertStretch(3, 1);
     // For a look only: a double click picks nothing.
-    disconnect(grid(), &QAbstractItemView::doubleClicked, this, &Tsbase::chooseIndex);
+    disconnect(grid(), &QAbstractItemView::doubleClicked, this, &LookupDialog::chooseIndex);
     showRows(transactionHistoryQuery(comp_, type, itemNo, partner));
 }
 
-void Tshowitem3::showHistory(QWidget *parent, const Db &db, const Session &session, const QString &type,
+void TradeHistoryDialog::showHistory(QWidget *parent, const Db &db, const Session &session, const QString &type,
                              const QString &itemNo, const QString &partner)
 {
     if (showHook) {
         showHook(parent, type, itemNo, partner);
         return;
     }
-    Tshowitem3 d(db, session, type, itemNo, partner, parent);
+    TradeHistoryDialog d(db, session, type, itemNo, partner, parent);
     d.leaveButton()->setFocus();
     d.exec();
 }

@@ -25,10 +25,10 @@ struct Session;
 // "單據瀏覽": opens on today's documents of the type not yet paid; "搜尋"
 // looks within the dates for the text; Enter in the text searches too and
 // says "單據不存在!" when nothing is found.
-class Tshrec : public RecordLookup {
+class DocumentBrowser : public RecordLookup {
     Q_OBJECT
 public:
-    Tshrec(const Db &db, const Session &session, const QString &type, QWidget *parent = nullptr);
+    DocumentBrowser(const Db &db, const Session &session, const QString &type, QWidget *parent = nullptr);
 
     // The number of the document picked; nullopt when left.
     static std::optional<QString> pick(QWidget *parent, const Db &db, const Session &session, const QString &type);
@@ -54,10 +54,10 @@ private:
 // documents whose partner, number, name or invoice number contain the text;
 // Enter takes the text as a document number first. Nothing found:
 // "訂購單不存在!". Hands back the document's header row.
-class Tshrec4 : public RecordLookup {
+class ReturnSourcePicker : public RecordLookup {
     Q_OBJECT
 public:
-    Tshrec4(const Db &db, const Session &session, const QString &type, QWidget *parent = nullptr);
+    ReturnSourcePicker(const Db &db, const Session &session, const QString &type, QWidget *parent = nullptr);
 
     static std::optional<QSqlRecord> pick(QWidget *parent, const Db &db, const Session &session, const QString &type);
     static std::function<std::optional<QSqlRecord>(QWidget *parent, const QString &type)> pickHook;
@@ -74,10 +74,10 @@ private:
 };
 
 // "訂單轉入": the open store orders, as the source-document picker.
-class Tshrec2 : public Tshrec4 {
+class StoreOrderPicker : public ReturnSourcePicker {
     Q_OBJECT
 public:
-    Tshrec2(const Db &db, const Session &session, QWidget *parent = nullptr);
+    StoreOrderPicker(const Db &db, const Session &session, QWidget *parent = nullptr);
 
     static std::optional<QSqlRecord> pick(QWidget *parent, const Db &db, const Session &session);
     static std::function<std::optional<QSqlRecord>(QWidget *parent)> pickHook;
@@ -86,10 +86,10 @@ public:
 // The repair jobs: dates and text over the jobs, oldest first; a double
 // click or Enter hands back the job. Lists nothing while the repair tables
 // do not exist.
-class Tshrec3 : public RecordLookup {
+class RepairJobPicker : public RecordLookup {
     Q_OBJECT
 public:
-    Tshrec3(const Db &db, const Session &session, QWidget *parent = nullptr);
+    RepairJobPicker(const Db &db, const Session &session, QWidget *parent = nullptr);
 
     static std::optional<QSqlRecord> pick(QWidget *parent, const Db &db, const Session &session);
     static std::function<std::optional<QSqlRecord>(QWidget *parent)> pickHook;
@@ -105,10 +105,10 @@ private:
 };
 
 // "交易查詢": the lines of a product with a partner, for a look only.
-class Tshowitem3 : public RecordLookup {
+class TradeHistoryDialog : public RecordLookup {
     Q_OBJECT
 public:
-    Tshowitem3(const Db &db, const Session &session, const QString &type, const QString &itemNo,
+    TradeHistoryDialog(const Db &db, const Session &session, const QString &type, const QString &itemNo,
                const QString &partner, QWidget *parent = nullptr);
 
     static void showHistory(QWidget *parent, const Db &db, const Session &session, const QString &type,

@@ -46,13 +46,13 @@ private:
     QString mask_;
 };
 
-Tcheckstock::Tcheckstock(const Db &db, const QString &comp, const QString &itemNo, const QString &qtyMask, QWidget *parent)
+StockEnquiryDialog::StockEnquiryDialog(const Db &db, const QString &comp, const QString &itemNo, const QString &qtyMask, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("庫存查詢"));
     setModal(true);
     label_ = new QLabel(QStringLiteral("產品編號：") + itemNo, this);
-    grid_ = new TfrmColorDBGrid(this);
+    grid_ = new ColorGrid(this);
     std::vector<StoreStock> rows;
     try {
         rows = productStock(db, comp, itemNo);
@@ -69,15 +69,15 @@ Tcheckstock::Tcheckstock(const Db &db, const QString &comp, const QString &itemN
     resize(280, 300);
 }
 
-const std::vector<StoreStock> &Tcheckstock::rows() const { return model_->rows(); }
+const std::vector<StoreStock> &StockEnquiryDialog::rows() const { return model_->rows(); }
 
-void Tcheckstock::showStock(QWidget *parent, const Db &db, const QString &comp, const QString &itemNo, const QString &qtyMask)
+void StockEnquiryDialog::showStock(QWidget *parent, const Db &db, const QString &comp, const QString &itemNo, const QString &qtyMask)
 {
-    Tcheckstock d(db, comp, itemNo, qtyMask, parent);
+    StockEnquiryDialog d(db, comp, itemNo, qtyMask, parent);
     d.exec();
 }
 
-void Tcheckstock::showStock(QWidget *parent, const Session &session, const QString &itemNo)
+void StockEnquiryDialog::showStock(QWidget *parent, const Session &session, const QString &itemNo)
 {
     showStock(parent, Db(conn::Main), session.comp, itemNo, session.qtyFormat);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// "庫存查詢": a product's stock in each store, opened by the document windows
+// `Tcheckstock` "庫存查詢": a product's stock in each store, opened by the document windows
 // for the product of their current line.
 
 #include "platform/database.h"
@@ -14,14 +14,14 @@ class QLabel;
 namespace orbel {
 
 struct Session;
-class TfrmColorDBGrid;
+class ColorGrid;
 class StoreStockModel;
 
-class Tcheckstock : public QDialog {
+class StockEnquiryDialog : public QDialog {
     Q_OBJECT
 public:
     // qtyMask: the quantity display mask (setting C001).
-    Tcheckstock(const Db &db, const QString &comp, const QString &itemNo, const QString &qtyMask,
+    StockEnquiryDialog(const Db &db, const QString &comp, const QString &itemNo, const QString &qtyMask,
                 QWidget *parent = nullptr);
 
     // Shows the dialog for the product and waits until it is closed.
@@ -31,12 +31,12 @@ public:
     static void showStock(QWidget *parent, const Session &session, const QString &itemNo);
 
     QLabel *productLabel() const { return label_; }
-    TfrmColorDBGrid *grid() const { return grid_; }
+    ColorGrid *grid() const { return grid_; }
     const std::vector<StoreStock> &rows() const;
 
 private:
     QLabel *label_;
-    TfrmColorDBGrid *grid_;
+    ColorGrid *grid_;
     StoreStockModel *model_;
 };
 

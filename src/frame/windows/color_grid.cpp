@@ -24,8 +24,8 @@
 
 namespace orbel {
 
-std::function<std::optional<QString>(QWidget *)> TfrmColorDBGrid::promptHook;
-std::function<bool(const QString &)> TfrmColorDBGrid::openFileHook;
+std::function<std::optional<QString>(QWidget *)> ColorGrid::promptHook;
+std::function<bool(const QString &)> ColorGrid::openFileHook;
 
 namespace {
 
@@ -37,7 +37,7 @@ QString rgbCss(Rgb c) { return QStringLiteral("rgb(%1,%2,%3)").arg(c.r).arg(c.g)
 // editor keeps the typed value and walks on like Enter outside it.
 class GridDelegate : public QStyledItemDelegate {
 public:
-    explicit GridDelegate(TfrmColorDBGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
+    explicit GridDelegate(ColorGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -92,7 +92,7 @@ protected:
     }
 
 private:
-    TfrmColorDBGrid *grid_;
+    ColorGrid *grid_;
 };
 
 // The wait cursor and a frozen grid while the rows are written out.
@@ -126,13 +126,13 @@ std::optional<QString> askPrefix(QWidget *parent)
 
 bool openFile(const QString &path)
 {
-    if (TfrmColorDBGrid::openFileHook) return TfrmColorDBGrid::openFileHook(path);
+    if (ColorGrid::openFileHook) return ColorGrid::openFileHook(path);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 }  // namespace
 
-TfrmColorDBGrid::TfrmColorDBGrid(QWidget *parent) : QTableView(parent)
+ColorGrid::ColorGrid(QWidget *parent) : QTableView(parent)
 {
     // Single cells and no column or row selection: a click on a title then
     // leaves the current record where it is.
@@ -150,11 +150,11 @@ TfrmColorDBGrid::TfrmColorDBGrid(QWidget *parent) : QTableView(parent)
                       .arg(rgbCss(kGridGrey), rgbCss(kGridMoneyGreen)));
 
     menu_ = new QMenu(this);
-    sortAsc_ = menu_->addAction(QStringLiteral("&升序"), this, &TfrmColorDBGrid::sortAscending);
-    sortDesc_ = menu_->addAction(QStringLiteral("&降序"), this, &TfrmColorDBGrid::sortDescending);
-    search_ = menu_->addAction(QStringLiteral("&起始搜尋"), this, &TfrmColorDBGrid::startSearch);
-    exportCsv_ = menu_->addAction(QStringLiteral("&匯出資料"), this, &TfrmColorDBGrid::exportCsv);
-    exportXlsx_ = menu_->addAction(QStringLiteral("匯出&EXCEL"), this, &TfrmColorDBGrid::exportXlsx);
+    sortAsc_ = menu_->addAction(QStringLiteral("&升序"), this, &ColorGrid::sortAscending);
+    sortDesc_ = menu_->addAction(QStringLiteral("&降序"), this, &ColorGrid::sortDescending);
+    search_ = menu_->addAction(QStringLiteral("&起始搜尋"), this, &ColorGrid::startSearch);
+    exportCsv_ = menu_->addAction(QStringLiteral("&匯出資料"), this, &ColorGrid::exportCsv);
+    exportXlsx_ = menu_->addAction(QStringLiteral("匯出&EXCEL"), this, &ColorGrid::exportXlsx);
     sortAsc_->setVisible(false);
     sortDesc_->setVisible(false);
 
@@ -166,7 +166,7 @@ TfrmColorDBGrid::TfrmColorDBGrid(QWidget *parent) : QTableView(parent)
     });
 }
 
-void TfrmColorDBGrid::setEditable(bool editable)
+void ColorGrid::setEditable(bool editable)
 {
     editable_ = editable;
     setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -175,19 +175,19 @@ void TfrmColorDBGrid::setEditable(bool editable)
     viewport()->update();
 }
 
-QString TfrmColorDBGrid::tempFolder() const { return tempFolder_.isEmpty() ? QDir::tempPath() : tempFolder_; }
+QString ColorGrid::tempFolder() const { return tempFolder_.isEmpty() ? QDir::tempPath() : tempFolder_; }
 
-QString TfrmColorDBGrid::csvPath() const { return QDir(tempFolder()).filePath(QStringLiteral("outfile.csv")); }
+QString ColorGrid::csvPath() const { return QDir(tempFolder()).filePath(QStringLiteral("outfile.csv")); }
 
-QString TfrmColorDBGrid::xlsxPath() const { return QDir(tempFolder()).filePath(QStringLiteral("outfile.xlsx")); }
+QString ColorGrid::xlsxPath() const { return QDir(tempFolder()).filePath(QStringLiteral("outfile.xlsx")); }
 
-void TfrmColorDBGrid::popupMenu(int column, const QPoint &globalPos)
+void ColorGrid::popupMenu(int column, const QPoint &globalPos)
 {
     menuColumn_ = column >= 0 ? column : currentIndex().column();
     menu_->popup(globalPos);
 }
 
-QList<int> TfrmColorDBGrid::shownRows() const
+QList<int> ColorGrid::shownRows() const
 {
     QList<int> rows;
     QAbstractItemModel *m = model();
@@ -202,7 +202,7 @@ QList<int> TfrmColorDBGrid::shownRows() const
     return rows;
 }
 
-QList<int> TfrmColorDBGrid::shownColumns() const
+QList<int> ColorGrid::shownColumns() const
 {
     QList<int> cols;
     if (!model()) return cols;
@@ -214,14 +214,14 @@ QList<int> TfrmColorDBGrid::shownColumns() const
     return cols;
 }
 
-QStringList TfrmColorDBGrid::visibleCaptions() const
+QStringList ColorGrid::visibleCaptions() const
 {
     QStringList out;
     for (int c : shownColumns()) out << model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     return out;
 }
 
-QList<QStringList> TfrmColorDBGrid::visibleRows() const
+QList<QStringList> ColorGrid::visibleRows() const
 {
     QList<QStringList> out;
     const QList<int> cols = shownColumns();
@@ -233,7 +233,7 @@ QList<QStringList> TfrmColorDBGrid::visibleRows() const
     return out;
 }
 
-QList<bool> TfrmColorDBGrid::textColumns() const
+QList<bool> ColorGrid::textColumns() const
 {
     QList<bool> out;
     const QList<int> rows = shownRows();
@@ -248,17 +248,17 @@ QList<bool> TfrmColorDBGrid::textColumns() const
     return out;
 }
 
-void TfrmColorDBGrid::sortAscending()
+void ColorGrid::sortAscending()
 {
     if (menuColumn_ >= 0) sortByColumn(menuColumn_, Qt::AscendingOrder);
 }
 
-void TfrmColorDBGrid::sortDescending()
+void ColorGrid::sortDescending()
 {
     if (menuColumn_ >= 0) sortByColumn(menuColumn_, Qt::DescendingOrder);
 }
 
-void TfrmColorDBGrid::startSearch()
+void ColorGrid::startSearch()
 {
     int column = menuColumn_ >= 0 ? menuColumn_ : currentIndex().column();
     if (column < 0) {
@@ -270,7 +270,7 @@ void TfrmColorDBGrid::startSearch()
     if (text) searchPrefix(column, *text);
 }
 
-bool TfrmColorDBGrid::searchPrefix(int column, const QString &prefix)
+bool ColorGrid::searchPrefix(int column, const QString &prefix)
 {
     if (!model() || column < 0 || column >= model()->columnCount(rootIndex())) return false;
     const QList<int> rows = shownRows();
@@ -284,7 +284,7 @@ bool TfrmColorDBGrid::searchPrefix(int column, const QString &prefix)
     return true;
 }
 
-bool TfrmColorDBGrid::prepareTempFolder(QString *error) const
+bool ColorGrid::prepareTempFolder(QString *error) const
 {
     const QString folder = tempFolder();
     if (QDir().mkpath(folder)) return true;
@@ -292,7 +292,7 @@ bool TfrmColorDBGrid::prepareTempFolder(QString *error) const
     return false;
 }
 
-void TfrmColorDBGrid::exportCsv()
+void ColorGrid::exportCsv()
 {
     if (!model()) return;
     const QString path = csvPath();
@@ -308,7 +308,7 @@ void TfrmColorDBGrid::exportCsv()
     openFile(path);
 }
 
-void TfrmColorDBGrid::exportXlsx()
+void ColorGrid::exportXlsx()
 {
     if (!model()) return;
     const QString path = xlsxPath();
@@ -327,13 +327,13 @@ void TfrmColorDBGrid::exportXlsx()
                     QStringLiteral("您沒有安裝Microsoft   Excel"));
 }
 
-void TfrmColorDBGrid::enterKey()
+void ColorGrid::enterKey()
 {
     if (enterHandler_ && enterHandler_(currentIndex())) return;
     moveToNextCell();
 }
 
-void TfrmColorDBGrid::moveToNextCell()
+void ColorGrid::moveToNextCell()
 {
     const QList<int> rows = shownRows();
     const QList<int> cols = shownColumns();
@@ -359,7 +359,7 @@ void TfrmColorDBGrid::moveToNextCell()
     scrollTo(target);
 }
 
-void TfrmColorDBGrid::stepRow(int delta)
+void ColorGrid::stepRow(int delta)
 {
     const QList<int> rows = shownRows();
     const QList<int> cols = shownColumns();
@@ -373,7 +373,7 @@ void TfrmColorDBGrid::stepRow(int delta)
     scrollTo(target);
 }
 
-void TfrmColorDBGrid::keyPressEvent(QKeyEvent *e)
+void ColorGrid::keyPressEvent(QKeyEvent *e)
 {
     if (isPlainEnter(e)) {
         enterKey();
@@ -383,7 +383,7 @@ void TfrmColorDBGrid::keyPressEvent(QKeyEvent *e)
     QTableView::keyPressEvent(e);
 }
 
-void TfrmColorDBGrid::wheelEvent(QWheelEvent *e)
+void ColorGrid::wheelEvent(QWheelEvent *e)
 {
     const int dy = e->angleDelta().y();
     if (dy == 0) {
@@ -397,13 +397,13 @@ void TfrmColorDBGrid::wheelEvent(QWheelEvent *e)
     e->accept();
 }
 
-void TfrmColorDBGrid::contextMenuEvent(QContextMenuEvent *e)
+void ColorGrid::contextMenuEvent(QContextMenuEvent *e)
 {
     popupMenu(columnAt(e->pos().x()), e->globalPos());
     e->accept();
 }
 
-void TfrmColorDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+void ColorGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
     // The whole row changes colour, not only the cell.

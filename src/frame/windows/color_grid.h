@@ -13,10 +13,10 @@ class QMenu;
 
 namespace orbel {
 
-class TfrmColorDBGrid : public QTableView {
+class ColorGrid : public QTableView {
     Q_OBJECT
 public:
-    explicit TfrmColorDBGrid(QWidget *parent = nullptr);
+    explicit ColorGrid(QWidget *parent = nullptr);
 
     // Read-only unless the window makes it editable.
     void setEditable(bool editable);

@@ -12,7 +12,7 @@
 
 namespace orbel {
 
-Tsbase::Tsbase(QWidget *parent) : QDialog(parent)
+LookupDialog::LookupDialog(QWidget *parent) : QDialog(parent)
 {
     setModal(true);
     setAutoFillBackground(true);
@@ -29,7 +29,7 @@ Tsbase::Tsbase(QWidget *parent) : QDialog(parent)
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    grid_ = new TfrmColorDBGrid(this);
+    grid_ = new ColorGrid(this);
 
     auto *top = new QHBoxLayout;
     top->addWidget(edit_, 1);
@@ -46,21 +46,21 @@ Tsbase::Tsbase(QWidget *parent) : QDialog(parent)
     new EnterMovesFocus(this, {edit_, searchButton_, leaveButton_});
     grid_->installEventFilter(this);
 
-    connect(searchButton_, &QPushButton::clicked, this, &Tsbase::runSearch);
-    connect(leaveButton_, &QPushButton::clicked, this, &Tsbase::reject);
-    connect(grid_, &QAbstractItemView::doubleClicked, this, &Tsbase::chooseIndex);
+    connect(searchButton_, &QPushButton::clicked, this, &LookupDialog::runSearch);
+    connect(leaveButton_, &QPushButton::clicked, this, &LookupDialog::reject);
+    connect(grid_, &QAbstractItemView::doubleClicked, this, &LookupDialog::chooseIndex);
 }
 
-void Tsbase::setModel(QAbstractItemModel *model) { grid_->setModel(model); }
+void LookupDialog::setModel(QAbstractItemModel *model) { grid_->setModel(model); }
 
-std::optional<int> Tsbase::choose()
+std::optional<int> LookupDialog::choose()
 {
     chosen_.reset();
     edit_->setFocus();
     return exec() == QDialog::Accepted ? chosen_ : std::nullopt;
 }
 
-void Tsbase::runSearch()
+void LookupDialog::runSearch()
 {
     search(edit_->text());
     QAbstractItemModel *m = grid_->model();
@@ -70,12 +70,12 @@ void Tsbase::runSearch()
     }
 }
 
-void Tsbase::search(const QString &text)
+void LookupDialog::search(const QString &text)
 {
     if (searchFunction_) searchFunction_(text);
 }
 
-void Tsbase::chooseIndex(const QModelIndex &index)
+void LookupDialog::chooseIndex(const QModelIndex &index)
 {
     if (!index.isValid()) return;
     QModelIndex source = index;
@@ -84,7 +84,7 @@ void Tsbase::chooseIndex(const QModelIndex &index)
     accept();
 }
 
-bool Tsbase::eventFilter(QObject *o, QEvent *e)
+bool LookupDialog::eventFilter(QObject *o, QEvent *e)
 {
     // In the grid Enter chooses the row instead of walking its cells.
     if (o == grid_ && e->type() == QEvent::KeyPress) {

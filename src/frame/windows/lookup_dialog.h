@@ -14,12 +14,12 @@ class QPushButton;
 
 namespace orbel {
 
-class TfrmColorDBGrid;
+class ColorGrid;
 
-class Tsbase : public QDialog {
+class LookupDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit Tsbase(QWidget *parent = nullptr);
+    explicit LookupDialog(QWidget *parent = nullptr);
 
     // The rows to choose from; the dialog does not own the model.
     void setModel(QAbstractItemModel *model);
@@ -37,7 +37,7 @@ public:
     QLineEdit *searchEdit() const { return edit_; }
     QPushButton *searchButton() const { return searchButton_; }
     QPushButton *leaveButton() const { return leaveButton_; }
-    TfrmColorDBGrid *grid() const { return grid_; }
+    ColorGrid *grid() const { return grid_; }
 
 public slots:
     // Runs the search with the typed text and puts the first row forward.
@@ -52,7 +52,7 @@ protected:
 private:
     QLineEdit *edit_;
     QPushButton *searchButton_, *leaveButton_;
-    TfrmColorDBGrid *grid_;
+    ColorGrid *grid_;
     SearchFunction searchFunction_;
     std::optional<int> chosen_;
 };

@@ -161,7 +161,7 @@ void LookupRowsModel::arrange()
 // ---- the common lookup
 
 RecordLookup::RecordLookup(const Db &db, const Session &session, std::vector<LookupColumn> columns, QWidget *parent)
-    : Tsbase(parent), db_(db), comp_(session.comp), model_(new LookupRowsModel(columns, this))
+    : LookupDialog(parent), db_(db), comp_(session.comp), model_(new LookupRowsModel(columns, this))
 {
     setModel(model_);
     grid()->setTempFolder(session.folders.tempFolder);
@@ -237,7 +237,7 @@ bool RecordLookup::eventFilter(QObject *o, QEvent *e)
         searchEnter_();
         return true;
     }
-    return Tsbase::eventFilter(o, e);
+    return LookupDialog::eventFilter(o, e);
 }
 
 // ---- marking
@@ -245,7 +245,7 @@ bool RecordLookup::eventFilter(QObject *o, QEvent *e)
 MarkingLookup::MarkingLookup(const Db &db, const Session &session, std::vector<LookupColumn> columns, QWidget *parent)
     : RecordLookup(db, session, std::move(columns), parent)
 {
-    TfrmColorDBGrid *g = grid();
+    ColorGrid *g = grid();
     take_ = fieldButton(QStringLiteral("選取後離開"), this);
     markCount_ = new QLabel(this);
     markCount_->setObjectName(QStringLiteral("markCount"));
@@ -261,7 +261,7 @@ MarkingLookup::MarkingLookup(const Db &db, const Session &session, std::vector<L
     g->setToolTip(QStringLiteral("按一下選取或取消"));
     g->setItemDelegate(new MarkDelegate(g->itemDelegate(), g));
     // Clicks mark rows; a double click is two of them, not a pick.
-    disconnect(g, &QAbstractItemView::doubleClicked, this, &Tsbase::chooseIndex);
+    disconnect(g, &QAbstractItemView::doubleClicked, this, &LookupDialog::chooseIndex);
     connect(g, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
         if (i.isValid()) toggleRow(i.row());
     });

@@ -77,7 +77,7 @@ private:
 
 // A lookup over database rows: the grid shows the records of the last query;
 // a double click or Enter on a row picks it.
-class RecordLookup : public Tsbase {
+class RecordLookup : public LookupDialog {
     Q_OBJECT
 public:
     RecordLookup(const Db &db, const Session &session, std::vector<LookupColumn> columns, QWidget *parent = nullptr);

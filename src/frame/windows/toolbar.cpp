@@ -19,7 +19,7 @@ const int kHeight = 41;
 const QColor kSkyBlue(166, 202, 240);
 }  // namespace
 
-Tttoolbar::Tttoolbar(QWidget *parent) : QWidget(parent)
+TaskToolbar::TaskToolbar(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Tttoolbar"));
     setFixedHeight(kHeight);
@@ -63,7 +63,7 @@ Tttoolbar::Tttoolbar(QWidget *parent) : QWidget(parent)
     row->addStretch(1);
 }
 
-QToolButton *Tttoolbar::addButton(const QString &objectName, const QString &text, const QString &tip, bool enabled)
+QToolButton *TaskToolbar::addButton(const QString &objectName, const QString &text, const QString &tip, bool enabled)
 {
     auto *b = new QToolButton(this);
     b->setObjectName(objectName);
@@ -79,7 +79,7 @@ QToolButton *Tttoolbar::addButton(const QString &objectName, const QString &text
     return b;
 }
 
-void Tttoolbar::apply(const ToolbarState &s)
+void TaskToolbar::apply(const ToolbarState &s)
 {
     insert_->setEnabled(s.insert);
     delete_->setEnabled(s.del);

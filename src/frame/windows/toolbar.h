@@ -14,10 +14,10 @@ namespace orbel {
 // The program's Traditional Chinese face, with the Linux fallback.
 QFont windowFont(int pointSize);
 
-class Tttoolbar : public QWidget {
+class TaskToolbar : public QWidget {
     Q_OBJECT
 public:
-    explicit Tttoolbar(QWidget *parent = nullptr);
+    explicit TaskToolbar(QWidget *parent = nullptr);
 
     QToolButton *favor() const { return favor_; }
     QLineEdit *searchEdit() const { return edit1_; }

@@ -37,8 +37,8 @@ QString typedDate(const QLineEdit *e) { return e->hasAcceptableInput() ? dateTex
 
 }  // namespace
 
-Tstocklist39::Tstocklist39(const WindowContext &ctx, QWidget *parent)
-    : Tbase(ctx, parent), db_(conn::Main),
+EinvoiceLogWindow::EinvoiceLogWindow(const WindowContext &ctx, QWidget *parent)
+    : ToolbarWindow(ctx, parent), db_(conn::Main),
       rows_(new RecordSet(QStringLiteral("stock_m"), {QStringLiteral("comp"), QStringLiteral("stock_type"), QStringLiteral("stock_no")},
                           this))
 {
@@ -110,7 +110,7 @@ Tstocklist39::Tstocklist39(const WindowContext &ctx, QWidget *parent)
             failuresOnly_, query_, excel_, csv_, openDoc_});
     layout->addLayout(form);
 
-    grid_ = new TfrmColorDBGrid(panel());
+    grid_ = new ColorGrid(panel());
     grid_->setObjectName(QStringLiteral("logGrid"));
     grid_->setModel(model_);
     grid_->setEditable(false);
@@ -122,10 +122,10 @@ Tstocklist39::Tstocklist39(const WindowContext &ctx, QWidget *parent)
     for (const char *w : {"astock", "cservice", "astock_3"})
         if (shell() && shell()->canOpen(QString::fromLatin1(w))) openable_.insert(QString::fromLatin1(w));
 
-    connect(query_, &QPushButton::clicked, this, &Tstocklist39::list);
-    connect(excel_, &QPushButton::clicked, grid_, &TfrmColorDBGrid::exportXlsx);
-    connect(csv_, &QPushButton::clicked, grid_, &TfrmColorDBGrid::exportCsv);
-    connect(openDoc_, &QPushButton::clicked, this, &Tstocklist39::openDocument);
+    connect(query_, &QPushButton::clicked, this, &EinvoiceLogWindow::list);
+    connect(excel_, &QPushButton::clicked, grid_, &ColorGrid::exportXlsx);
+    connect(csv_, &QPushButton::clicked, grid_, &ColorGrid::exportCsv);
+    connect(openDoc_, &QPushButton::clicked, this, &EinvoiceLogWindow::openDocument);
     connect(rows_, &RecordSet::currentChanged, this, [this](int r) {
         if (r >= 0 && grid_->currentIndex().row() != r) grid_->setCurrentIndex(model_->index(r, 0));
         refresh();
@@ -134,7 +134,7 @@ Tstocklist39::Tstocklist39(const WindowContext &ctx, QWidget *parent)
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
         if (i.isValid()) rows_->setCurrent(i.row());
     });
-    connect(grid_, &QAbstractItemView::doubleClicked, this, &Tstocklist39::openDocument);
+    connect(grid_, &QAbstractItemView::doubleClicked, this, &EinvoiceLogWindow::openDocument);
 
     // From the first of the month to today.
     const QDate today = QDate::currentDate();
@@ -143,20 +143,20 @@ Tstocklist39::Tstocklist39(const WindowContext &ctx, QWidget *parent)
     list();
 }
 
-Tstocklist39::~Tstocklist39() { delete grid_; }
+EinvoiceLogWindow::~EinvoiceLogWindow() { delete grid_; }
 
-QString Tstocklist39::appDir() const { return session().appDir.isEmpty() ? session().folders.appDir : session().appDir; }
+QString EinvoiceLogWindow::appDir() const { return session().appDir.isEmpty() ? session().folders.appDir : session().appDir; }
 
-QString Tstocklist39::templatePath() const { return reportTemplatePath(appDir(), QStringLiteral("list3.xml")); }
+QString EinvoiceLogWindow::templatePath() const { return reportTemplatePath(appDir(), QStringLiteral("list3.xml")); }
 
-EinvoiceLogFilter Tstocklist39::filter() const
+EinvoiceLogFilter EinvoiceLogWindow::filter() const
 {
     return {session().comp,        typedDate(fromDate_),      typedDate(toDate_),
             fromNo_->text().trimmed().toUpper(), toNo_->text().trimmed().toUpper(), store_->currentText(),
             kind_->currentText(),  failuresOnly_->isChecked()};
 }
 
-void Tstocklist39::list()
+void EinvoiceLogWindow::list()
 {
     const EinvoiceLogFilter f = filter();
     try {
@@ -169,20 +169,20 @@ void Tstocklist39::list()
     refresh();
 }
 
-void Tstocklist39::setOpenableWindows(const QSet<QString> &names)
+void EinvoiceLogWindow::setOpenableWindows(const QSet<QString> &names)
 {
     openable_ = names;
     updateOpenDocument();
 }
 
-void Tstocklist39::updateOpenDocument()
+void EinvoiceLogWindow::updateOpenDocument()
 {
     const int r = rows_->current();
     const QString target = r >= 0 ? einvoiceDocumentWindow(rows_->text(r, QStringLiteral("stock_type"))) : QString();
     openDoc_->setEnabled(!target.isEmpty() && openable_.contains(target));
 }
 
-void Tstocklist39::openDocument()
+void EinvoiceLogWindow::openDocument()
 {
     const int r = rows_->current();
     if (r < 0 || !shell()) return;
@@ -193,13 +193,13 @@ void Tstocklist39::openDocument()
     shell()->drillDown(target, type, rows_->text(r, QStringLiteral("stock_no")));
 }
 
-void Tstocklist39::refresh()
+void EinvoiceLogWindow::refresh()
 {
     setDataState(DataState::Browse, false);
     updateOpenDocument();
 }
 
-void Tstocklist39::adjustToolbar(Tttoolbar *bar)
+void EinvoiceLogWindow::adjustToolbar(TaskToolbar *bar)
 {
     // A list: nothing to add, change or lock.
     const int r = rows_->current();
@@ -210,13 +210,13 @@ void Tstocklist39::adjustToolbar(Tttoolbar *bar)
     bar->nextButton()->setEnabled(r >= 0 && r + 1 < rows_->count());
 }
 
-void Tstocklist39::onPrior() { rows_->prior(); }
+void EinvoiceLogWindow::onPrior() { rows_->prior(); }
 
-void Tstocklist39::onNext() { rows_->next(); }
+void EinvoiceLogWindow::onNext() { rows_->next(); }
 
-void Tstocklist39::onPrint() { printList(); }
+void EinvoiceLogWindow::onPrint() { printList(); }
 
-bool Tstocklist39::printList(ReportTarget target, const QString &pdfPath)
+bool EinvoiceLogWindow::printList(ReportTarget target, const QString &pdfPath)
 {
     if (!rights().canPrint) return false;
     report::Report r;

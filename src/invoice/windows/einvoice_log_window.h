@@ -1,11 +1,11 @@
 #pragma once
-// "電子發票傳輸紀錄": the electronic invoices of a period and whether the
+// `stocklist39` "電子發票傳輸紀錄": the electronic invoices of a period and whether the
 // uploader has sent them; "僅列印異常" keeps those not sent yet.
 
 #include "invoice/einvoice_log.h"
 #include "frame/record_set.h"
 #include "frame/windows/report_actions.h"
-#include "frame/windows/tbase.h"
+#include "frame/windows/toolbar_window.h"
 
 #include <QSet>
 
@@ -17,16 +17,16 @@ class QPushButton;
 namespace orbel {
 
 class RecordSetModel;
-class TfrmColorDBGrid;
+class ColorGrid;
 
-class Tstocklist39 : public Tbase {
+class EinvoiceLogWindow : public ToolbarWindow {
     Q_OBJECT
 public:
-    explicit Tstocklist39(const WindowContext &ctx, QWidget *parent = nullptr);
-    ~Tstocklist39() override;
+    explicit EinvoiceLogWindow(const WindowContext &ctx, QWidget *parent = nullptr);
+    ~EinvoiceLogWindow() override;
 
     RecordSet *rows() const { return rows_; }
-    TfrmColorDBGrid *grid() const { return grid_; }
+    ColorGrid *grid() const { return grid_; }
     QLineEdit *fromDateEdit() const { return fromDate_; }
     QLineEdit *toDateEdit() const { return toDate_; }
     QLineEdit *fromNoEdit() const { return fromNo_; }
@@ -58,7 +58,7 @@ protected:
     void onPrint() override;
     void onPrior() override;
     void onNext() override;
-    void adjustToolbar(Tttoolbar *bar) override;
+    void adjustToolbar(TaskToolbar *bar) override;
     QString templatePath() const override;
 
 private:
@@ -69,7 +69,7 @@ private:
     Db db_;
     RecordSet *rows_;
     RecordSetModel *model_ = nullptr;
-    TfrmColorDBGrid *grid_ = nullptr;
+    ColorGrid *grid_ = nullptr;
     QLineEdit *fromDate_ = nullptr, *toDate_ = nullptr, *fromNo_ = nullptr, *toNo_ = nullptr;
     QComboBox *store_ = nullptr, *kind_ = nullptr;
     QCheckBox *failuresOnly_ = nullptr;

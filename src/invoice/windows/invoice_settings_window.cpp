@@ -18,13 +18,13 @@
 
 namespace orbel {
 
-Tinv_set::Tinv_set(const WindowContext &ctx, QWidget *parent)
+InvoiceSettingsWindow::InvoiceSettingsWindow(const WindowContext &ctx, QWidget *parent)
     : TaskWindow(ctx, parent), db_(conn::Main), year_(new QComboBox(this)), period_(new QComboBox(this)),
       store_(new QComboBox(this)), invComp_(new QComboBox(this)), kind_(new QComboBox(this)),
       first_(new QLineEdit(this)), count_(new QLineEdit(QStringLiteral("500"), this)),
       generate_(fieldButton(QStringLiteral("產生發票"), this)), list_(fieldButton(QStringLiteral("發票查詢"), this)),
       clear_(fieldButton(QStringLiteral("清除發票"), this)), void_(fieldButton(QStringLiteral("發票作廢"), this)),
-      model_(new QStandardItemModel(this)), grid_(new TfrmColorDBGrid(this))
+      model_(new QStandardItemModel(this)), grid_(new ColorGrid(this))
 {
     setWindowTitle(QStringLiteral("發票設定"));
     const InvoicePeriod now = invoicePeriod(QDate::currentDate());
@@ -100,10 +100,10 @@ Tinv_set::Tinv_set(const WindowContext &ctx, QWidget *parent)
     generate_->setEnabled(rights().canAdd);
     clear_->setEnabled(rights().canDelete);
     void_->setEnabled(rights().canSave);
-    connect(generate_, &QPushButton::clicked, this, &Tinv_set::generateNumbers);
+    connect(generate_, &QPushButton::clicked, this, &InvoiceSettingsWindow::generateNumbers);
     connect(list_, &QPushButton::clicked, this, [this] { listNumbers(false); });
-    connect(clear_, &QPushButton::clicked, this, &Tinv_set::clearNumbers);
-    connect(void_, &QPushButton::clicked, this, &Tinv_set::voidNumber);
+    connect(clear_, &QPushButton::clicked, this, &InvoiceSettingsWindow::clearNumbers);
+    connect(void_, &QPushButton::clicked, this, &InvoiceSettingsWindow::voidNumber);
     connect(leave, &QPushButton::clicked, this, [this] {
         if (QWidget *frame = parentWidget()) frame->close();
         close();
@@ -113,7 +113,7 @@ Tinv_set::Tinv_set(const WindowContext &ctx, QWidget *parent)
     listNumbers(true);
 }
 
-void Tinv_set::fillStores()
+void InvoiceSettingsWindow::fillStores()
 {
     store_->clear();
     for (const QSqlRecord &r : db_.rows(QStringLiteral("select store_no from store where comp = ? order by store_no"), {session().comp}))
@@ -122,15 +122,15 @@ void Tinv_set::fillStores()
     store_->setCurrentText(session().store);
 }
 
-InvoiceBook Tinv_set::book() const
+InvoiceBook InvoiceSettingsWindow::book() const
 {
     return {session().comp, year_->currentText().trimmed(), period_->currentData().toString(), kind_->currentText(),
             store_->currentText(), invComp_->currentData().toString()};
 }
 
-void Tinv_set::dbError(const DbError &e) { showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text()); }
+void InvoiceSettingsWindow::dbError(const DbError &e) { showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text()); }
 
-void Tinv_set::listNumbers(bool quiet)
+void InvoiceSettingsWindow::listNumbers(bool quiet)
 {
     model_->removeRows(0, model_->rowCount());
     try {
@@ -150,7 +150,7 @@ void Tinv_set::listNumbers(bool quiet)
     }
 }
 
-void Tinv_set::generateNumbers()
+void InvoiceSettingsWindow::generateNumbers()
 {
     if (!checkRight(this, rights().canAdd)) return;
     try {
@@ -166,7 +166,7 @@ void Tinv_set::generateNumbers()
     listNumbers(false);
 }
 
-void Tinv_set::clearNumbers()
+void InvoiceSettingsWindow::clearNumbers()
 {
     if (!checkRight(this, rights().canDelete)) return;
     if (!askYesNo(this, MessageKind::Question, QStringLiteral("清除確認"), QStringLiteral("確定要清除所有未使用的發票嗎?")))
@@ -180,7 +180,7 @@ void Tinv_set::clearNumbers()
     listNumbers(true);
 }
 
-void Tinv_set::voidNumber()
+void InvoiceSettingsWindow::voidNumber()
 {
     const QModelIndex i = grid_->currentIndex();
     if (!i.isValid() || !checkRight(this, rights().canSave)) return;

@@ -1,5 +1,5 @@
 #pragma once
-// "發票設定": the invoice numbers of a period, store and kind: generate a run,
+// `Tinv_set` "發票設定": the invoice numbers of a period, store and kind: generate a run,
 // list, clear the unused ones and void an unused number.
 
 #include "invoice/invoice_books.h"
@@ -12,12 +12,12 @@ class QStandardItemModel;
 
 namespace orbel {
 
-class TfrmColorDBGrid;
+class ColorGrid;
 
-class Tinv_set : public TaskWindow {
+class InvoiceSettingsWindow : public TaskWindow {
     Q_OBJECT
 public:
-    explicit Tinv_set(const WindowContext &ctx, QWidget *parent = nullptr);
+    explicit InvoiceSettingsWindow(const WindowContext &ctx, QWidget *parent = nullptr);
 
     QComboBox *yearBox() const { return year_; }
     QComboBox *periodBox() const { return period_; }
@@ -30,7 +30,7 @@ public:
     QPushButton *listButton() const { return list_; }
     QPushButton *clearButton() const { return clear_; }
     QPushButton *voidButton() const { return void_; }
-    TfrmColorDBGrid *grid() const { return grid_; }
+    ColorGrid *grid() const { return grid_; }
     // The book the choices name.
     InvoiceBook book() const;
 
@@ -50,7 +50,7 @@ private:
     QLineEdit *first_, *count_;
     QPushButton *generate_, *list_, *clear_, *void_;
     QStandardItemModel *model_;
-    TfrmColorDBGrid *grid_;
+    ColorGrid *grid_;
 };
 
 }  // namespace orbel

@@ -9,9 +9,9 @@ namespace orbel {
 
 void addInvoiceWindows(WindowRegistry &r)
 {
-    r.add(QStringLiteral("Tinv_set"), [](const WindowContext &c) { return new Tinv_set(c); });
-    r.add(QStringLiteral("inv"), [](const WindowContext &c) { return new Tinv(c); });
-    r.add(QStringLiteral("stocklist39"), [](const WindowContext &c) { return new Tstocklist39(c); });
+    r.add(QStringLiteral("Tinv_set"), [](const WindowContext &c) { return new InvoiceSettingsWindow(c); });
+    r.add(QStringLiteral("inv"), [](const WindowContext &c) { return new TaxRegisterWindow(c); });
+    r.add(QStringLiteral("stocklist39"), [](const WindowContext &c) { return new EinvoiceLogWindow(c); });
 }
 
 }  // namespace orbel

@@ -31,7 +31,7 @@
 
 namespace orbel {
 
-std::function<std::optional<QSqlRecord>(QWidget *parent, const QString &kind)> Tinv::partnerPicker;
+std::function<std::optional<QSqlRecord>(QWidget *parent, const QString &kind)> TaxRegisterWindow::partnerPicker;
 
 namespace {
 
@@ -43,7 +43,7 @@ const QString kPartnerColumn = QStringLiteral("cus_no");
 // lookup button; Enter keeps the typed value and walks on.
 class PartnerCellDelegate : public QStyledItemDelegate {
 public:
-    PartnerCellDelegate(QAbstractItemDelegate *base, TfrmColorDBGrid *grid, std::function<void(int row)> lookup)
+    PartnerCellDelegate(QAbstractItemDelegate *base, ColorGrid *grid, std::function<void(int row)> lookup)
         : QStyledItemDelegate(grid), base_(base), grid_(grid), lookup_(std::move(lookup))
     {
     }
@@ -90,7 +90,7 @@ protected:
 
 private:
     QAbstractItemDelegate *base_;
-    TfrmColorDBGrid *grid_;
+    ColorGrid *grid_;
     std::function<void(int row)> lookup_;
 };
 
@@ -127,8 +127,8 @@ std::optional<QString> typedRocDate(const QLineEdit *e)
 
 }  // namespace
 
-Tinv::Tinv(const WindowContext &ctx, QWidget *parent)
-    : Tbase(ctx, parent), db_(conn::Main), rows_(new RecordSet(QStringLiteral("inv"), taxRegisterKeys(), this))
+TaxRegisterWindow::TaxRegisterWindow(const WindowContext &ctx, QWidget *parent)
+    : ToolbarWindow(ctx, parent), db_(conn::Main), rows_(new RecordSet(QStringLiteral("inv"), taxRegisterKeys(), this))
 {
     setTitle(QStringLiteral("發票統計"));
     // Whole dollars, grouped as the company's amounts are.
@@ -200,7 +200,7 @@ Tinv::Tinv(const WindowContext &ctx, QWidget *parent)
     filters->addStretch(1);
     layout->addLayout(filters);
 
-    grid_ = new TfrmColorDBGrid(panel());
+    grid_ = new ColorGrid(panel());
     grid_->setObjectName(QStringLiteral("invGrid"));
     grid_->setModel(model_);
     grid_->setEditable(rights().canAdd || rights().canSave);
@@ -234,11 +234,11 @@ Tinv::Tinv(const WindowContext &ctx, QWidget *parent)
     toolbar()->printButton()->setMenu(printMenu);
     toolbar()->printButton()->setPopupMode(QToolButton::MenuButtonPopup);
 
-    connect(query_, &QPushButton::clicked, this, &Tinv::list);
-    connect(load_, &QPushButton::clicked, this, &Tinv::loadInvoices);
-    connect(clear_, &QPushButton::clicked, this, &Tinv::clearAll);
-    connect(excel_, &QPushButton::clicked, this, &Tinv::exportExcel);
-    connect(rows_, &RecordSet::rowChanged, this, &Tinv::rowEdited);
+    connect(query_, &QPushButton::clicked, this, &TaxRegisterWindow::list);
+    connect(load_, &QPushButton::clicked, this, &TaxRegisterWindow::loadInvoices);
+    connect(clear_, &QPushButton::clicked, this, &TaxRegisterWindow::clearAll);
+    connect(excel_, &QPushButton::clicked, this, &TaxRegisterWindow::exportExcel);
+    connect(rows_, &RecordSet::rowChanged, this, &TaxRegisterWindow::rowEdited);
     connect(rows_, &RecordSet::reset, this, [this] { refreshTotals(); });
     connect(rows_, &RecordSet::rowInserted, this, [this](int) { refreshTotals(); });
     connect(rows_, &RecordSet::rowRemoved, this, [this](int) { refreshTotals(); });
@@ -258,21 +258,21 @@ Tinv::Tinv(const WindowContext &ctx, QWidget *parent)
     list();
 }
 
-Tinv::~Tinv() { delete grid_; }
+TaxRegisterWindow::~TaxRegisterWindow() { delete grid_; }
 
-QString Tinv::appDir() const { return session().appDir.isEmpty() ? session().folders.appDir : session().appDir; }
+QString TaxRegisterWindow::appDir() const { return session().appDir.isEmpty() ? session().folders.appDir : session().appDir; }
 
-QString Tinv::templatePath() const { return QDir::cleanPath(QDir(appDir()).filePath(QStringLiteral("srep/invlist1.xml"))); }
+QString TaxRegisterWindow::templatePath() const { return QDir::cleanPath(QDir(appDir()).filePath(QStringLiteral("srep/invlist1.xml"))); }
 
-void Tinv::dbError(const DbError &e) { showMessage(this, MessageKind::Error, kDataError, e.text()); }
+void TaxRegisterWindow::dbError(const DbError &e) { showMessage(this, MessageKind::Error, kDataError, e.text()); }
 
-bool Tinv::editing() const { return rows_->state() != DataState::Browse || rows_->hasChanges(); }
+bool TaxRegisterWindow::editing() const { return rows_->state() != DataState::Browse || rows_->hasChanges(); }
 
-QString Tinv::amountTotalText() const { return amountTotal_->text(); }
-QString Tinv::taxTotalText() const { return taxTotal_->text(); }
-QString Tinv::totalTotalText() const { return totalTotal_->text(); }
+QString TaxRegisterWindow::amountTotalText() const { return amountTotal_->text(); }
+QString TaxRegisterWindow::taxTotalText() const { return taxTotal_->text(); }
+QString TaxRegisterWindow::totalTotalText() const { return totalTotal_->text(); }
 
-std::optional<TaxRegisterFilter> Tinv::filter()
+std::optional<TaxRegisterFilter> TaxRegisterWindow::filter()
 {
     const std::optional<QString> from = typedRocDate(from_), to = typedRocDate(to_);
     if (!from || !to) {
@@ -282,7 +282,7 @@ std::optional<TaxRegisterFilter> Tinv::filter()
     return TaxRegisterFilter{session().comp, *from, *to, kind_->currentText(), category_->currentText()};
 }
 
-void Tinv::list()
+void TaxRegisterWindow::list()
 {
     if (editing()) return;
     const auto f = filter();
@@ -297,14 +297,14 @@ void Tinv::list()
     refresh();
 }
 
-void Tinv::showColumnsFor(const QString &category)
+void TaxRegisterWindow::showColumnsFor(const QString &category)
 {
     // Purchases carry the supplier's own number; it is not filed.
     const bool purchases = category == taxcat::Purchase || category == taxcat::PurchaseReturn;
     grid_->setColumnHidden(model_->gridColumnIndex(QStringLiteral("cus_inv")), purchases);
 }
 
-void Tinv::loadInvoices()
+void TaxRegisterWindow::loadInvoices()
 {
     if (editing() || !rights().canAdd) return;
     const auto f = filter();
@@ -328,7 +328,7 @@ void Tinv::loadInvoices()
     list();
 }
 
-void Tinv::clearAll()
+void TaxRegisterWindow::clearAll()
 {
     if (editing() || !rights().canDelete) return;
     const auto f = filter();
@@ -346,14 +346,14 @@ void Tinv::clearAll()
     list();
 }
 
-void Tinv::exportExcel() { grid_->exportXlsx(); }
+void TaxRegisterWindow::exportExcel() { grid_->exportXlsx(); }
 
-QString Tinv::partnerKind(int row) const
+QString TaxRegisterWindow::partnerKind(int row) const
 {
     return rows_->text(row, QStringLiteral("inv_st")).startsWith(taxcat::Purchase) ? QStringLiteral("S") : QStringLiteral("C");
 }
 
-void Tinv::pickPartner(int row)
+void TaxRegisterWindow::pickPartner(int row)
 {
     if (row < 0 || row >= rows_->count() || !grid_->isEditable()) return;
     const QString kind = partnerKind(row);
@@ -361,7 +361,7 @@ void Tinv::pickPartner(int row)
     if (partner) fillPartner(row, *partner);
 }
 
-void Tinv::fillPartner(int row, const QSqlRecord &partner)
+void TaxRegisterWindow::fillPartner(int row, const QSqlRecord &partner)
 {
     const auto v = [&](const char *c) { return partner.value(QLatin1String(c)).toString(); };
     rows_->setValue(row, QStringLiteral("cus_no"), v("cus_no"));
@@ -370,7 +370,7 @@ void Tinv::fillPartner(int row, const QSqlRecord &partner)
     rows_->setValue(row, QStringLiteral("cus_title"), v("cus_title"));
 }
 
-void Tinv::rowEdited(int row, int column)
+void TaxRegisterWindow::rowEdited(int row, int column)
 {
     if (adjusting_) {
         refreshTotals();
@@ -394,7 +394,7 @@ void Tinv::rowEdited(int row, int column)
     refresh();
 }
 
-void Tinv::refreshTotals()
+void TaxRegisterWindow::refreshTotals()
 {
     totals_ = taxTotals(*rows_);
     amountTotal_->setText(formatByMask(totals_.amount, moneyMask_));
@@ -402,7 +402,7 @@ void Tinv::refreshTotals()
     totalTotal_->setText(formatByMask(totals_.total, moneyMask_));
 }
 
-void Tinv::refresh()
+void TaxRegisterWindow::refresh()
 {
     DataState s = rows_->state();
     if (s == DataState::Browse && rows_->hasChanges()) s = DataState::Edit;
@@ -414,7 +414,7 @@ void Tinv::refresh()
     clear_->setEnabled(browse && rights().canDelete);
 }
 
-void Tinv::adjustToolbar(Tttoolbar *bar)
+void TaxRegisterWindow::adjustToolbar(TaskToolbar *bar)
 {
     const DataState s = dataState();
     const int row = rows_->current();
@@ -425,7 +425,7 @@ void Tinv::adjustToolbar(Tttoolbar *bar)
     for (QToolButton *b : {bar->lockButton(), bar->unlockButton()}) b->setEnabled(false);
 }
 
-void Tinv::onInsert()
+void TaxRegisterWindow::onInsert()
 {
     if (!rights().canAdd || rows_->state() == DataState::Insert) return;
     try {
@@ -440,7 +440,7 @@ void Tinv::onInsert()
     refresh();
 }
 
-void Tinv::onPost()
+void TaxRegisterWindow::onPost()
 {
     if (!editing()) return;
     if (!rights().canSave && rows_->state() != DataState::Insert) return;
@@ -451,7 +451,7 @@ void Tinv::onPost()
     refresh();
 }
 
-void Tinv::onDelete()
+void TaxRegisterWindow::onDelete()
 {
     const int row = rows_->current();
     if (row < 0 || !rights().canDelete || editing()) return;
@@ -465,26 +465,26 @@ void Tinv::onDelete()
     refresh();
 }
 
-void Tinv::onCancel()
+void TaxRegisterWindow::onCancel()
 {
     rows_->cancel();
     refreshTotals();
     refresh();
 }
 
-void Tinv::onPrior()
+void TaxRegisterWindow::onPrior()
 {
     if (rows_->state() == DataState::Browse) rows_->prior();
 }
 
-void Tinv::onNext()
+void TaxRegisterWindow::onNext()
 {
     if (rows_->state() == DataState::Browse) rows_->next();
 }
 
-void Tinv::onPrint() { printDailyReport(); }
+void TaxRegisterWindow::onPrint() { printDailyReport(); }
 
-bool Tinv::printDailyReport(ReportTarget target, const QString &pdfPath)
+bool TaxRegisterWindow::printDailyReport(ReportTarget target, const QString &pdfPath)
 {
     if (!rights().canPrint) return false;
     report::Report r;
@@ -514,7 +514,7 @@ bool Tinv::printDailyReport(ReportTarget target, const QString &pdfPath)
     return runReport(this, r, target, pdfPath);
 }
 
-void Tinv::closeEvent(QCloseEvent *event)
+void TaxRegisterWindow::closeEvent(QCloseEvent *event)
 {
     if (editing() && !askYesNo(this, MessageKind::Warning, QStringLiteral("離開確認"), QStringLiteral("確定要離開嗎?"))) {
         event->ignore();

@@ -1,11 +1,11 @@
 #pragma once
-// "發票統計": the tax register of a period, loaded from the documents or
+// `inv` "發票統計": the tax register of a period, loaded from the documents or
 // typed in, totalled with signs for the bimonthly business tax return.
 
 #include "invoice/tax_register.h"
 #include "frame/record_set.h"
 #include "frame/windows/report_actions.h"
-#include "frame/windows/tbase.h"
+#include "frame/windows/toolbar_window.h"
 
 #include <QSqlRecord>
 
@@ -21,16 +21,16 @@ class QPushButton;
 namespace orbel {
 
 class RecordSetModel;
-class TfrmColorDBGrid;
+class ColorGrid;
 
-class Tinv : public Tbase {
+class TaxRegisterWindow : public ToolbarWindow {
     Q_OBJECT
 public:
-    explicit Tinv(const WindowContext &ctx, QWidget *parent = nullptr);
-    ~Tinv() override;
+    explicit TaxRegisterWindow(const WindowContext &ctx, QWidget *parent = nullptr);
+    ~TaxRegisterWindow() override;
 
     RecordSet *rows() const { return rows_; }
-    TfrmColorDBGrid *grid() const { return grid_; }
+    ColorGrid *grid() const { return grid_; }
     RecordSetModel *model() const { return model_; }
     QLineEdit *fromEdit() const { return from_; }
     QLineEdit *toEdit() const { return to_; }
@@ -78,7 +78,7 @@ protected:
     void onPrior() override;
     void onNext() override;
     void onPrint() override;
-    void adjustToolbar(Tttoolbar *bar) override;
+    void adjustToolbar(TaskToolbar *bar) override;
     QString templatePath() const override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -96,7 +96,7 @@ private:
     Db db_;
     RecordSet *rows_;
     RecordSetModel *model_ = nullptr;
-    TfrmColorDBGrid *grid_ = nullptr;
+    ColorGrid *grid_ = nullptr;
     QLineEdit *from_ = nullptr, *to_ = nullptr;
     QComboBox *kind_ = nullptr, *category_ = nullptr;
     QPushButton *query_ = nullptr, *load_ = nullptr, *clear_ = nullptr, *excel_ = nullptr;

@@ -138,7 +138,7 @@ private:
 
 // ---------------------------------------------------------------- wizard
 
-TaddressWizard::TaddressWizard(const Db &zipDb, bool canEditZipcodes, QWidget *parent)
+AddressWizard::AddressWizard(const Db &zipDb, bool canEditZipcodes, QWidget *parent)
     : QDialog(parent), db_(zipDb), canEdit_(canEditZipcodes), cascade_(zipDb)
 {
     setWindowTitle(kWizardCaption);
@@ -247,10 +247,10 @@ TaddressWizard::TaddressWizard(const Db &zipDb, bool canEditZipcodes, QWidget *p
     buttons->addWidget(edit_);
     buttons->addStretch(1);
     buttons->addWidget(ok_);
-    connect(ok_, &QPushButton::clicked, this, &TaddressWizard::confirm);
-    connect(edit_, &QPushButton::clicked, this, &TaddressWizard::editDatabase);
-    connect(restart_, &QPushButton::clicked, this, &TaddressWizard::restart);
-    connect(quick_, &QPushButton::clicked, this, &TaddressWizard::quickInput);
+    connect(ok_, &QPushButton::clicked, this, &AddressWizard::confirm);
+    connect(edit_, &QPushButton::clicked, this, &AddressWizard::editDatabase);
+    connect(restart_, &QPushButton::clicked, this, &AddressWizard::restart);
+    connect(quick_, &QPushButton::clicked, this, &AddressWizard::quickInput);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
@@ -263,20 +263,20 @@ TaddressWizard::TaddressWizard(const Db &zipDb, bool canEditZipcodes, QWidget *p
     address_->setFocus();
 }
 
-std::optional<AddressResult> TaddressWizard::getAddress(QWidget *parent, bool canEditZipcodes)
+std::optional<AddressResult> AddressWizard::getAddress(QWidget *parent, bool canEditZipcodes)
 {
     return getAddress(parent, canEditZipcodes, Db(conn::Zipcode));
 }
 
-std::optional<AddressResult> TaddressWizard::getAddress(QWidget *parent, bool canEditZipcodes, const Db &zipDb)
+std::optional<AddressResult> AddressWizard::getAddress(QWidget *parent, bool canEditZipcodes, const Db &zipDb)
 {
-    TaddressWizard w(zipDb, canEditZipcodes, parent);
+    AddressWizard w(zipDb, canEditZipcodes, parent);
     w.exec();
     return w.confirmed();
 }
 
 template <typename F>
-void TaddressWizard::run(F &&step)
+void AddressWizard::run(F &&step)
 {
     try {
         step();
@@ -286,7 +286,7 @@ void TaddressWizard::run(F &&step)
     showCascade();
 }
 
-void TaddressWizard::showCascade()
+void AddressWizard::showCascade()
 {
     for (auto it = lists_.cbegin(); it != lists_.cend(); ++it) {
         QComboBox *combo = it.value();
@@ -300,12 +300,12 @@ void TaddressWizard::showCascade()
     english_->setText(cascade_.english());
 }
 
-void TaddressWizard::opening(AddressList l)
+void AddressWizard::opening(AddressList l)
 {
     if (auto hint = cascade_.hintOnOpening(l)) showMessage(this, MessageKind::Information, hint->caption, hint->text);
 }
 
-void TaddressWizard::choose(AddressList l, const QString &value)
+void AddressWizard::choose(AddressList l, const QString &value)
 {
     run([&] {
         switch (l) {
@@ -318,37 +318,37 @@ void TaddressWizard::choose(AddressList l, const QString &value)
     });
 }
 
-void TaddressWizard::confirm()
+void AddressWizard::confirm()
 {
     confirmed_ = cascade_.result();
     accept();
 }
 
-void TaddressWizard::restart()
+void AddressWizard::restart()
 {
     run([this] { cascade_.restart(); });
 }
 
-void TaddressWizard::quickInput()
+void AddressWizard::quickInput()
 {
-    TaddressSearch search(db_, this);
+    AddressSearchDialog search(db_, this);
     if (search.exec() != QDialog::Accepted || !search.chosenRow()) return;
     const ZipRow row = *search.chosenRow();
     run([&] { cascade_.takeRow(row); });
 }
 
-void TaddressWizard::editDatabase()
+void AddressWizard::editDatabase()
 {
     if (!canEdit_) {
         showRefusal(this, noRightRefusal());
         return;
     }
-    TzipcodeEditor editor(db_, this);
+    ZipcodeEditor editor(db_, this);
     editor.exec();
     if (editor.saved()) replayChoices();
 }
 
-void TaddressWizard::replayChoices()
+void AddressWizard::replayChoices()
 {
     const AddressCascade before = cascade_;
     run([&] {
@@ -367,7 +367,7 @@ void TaddressWizard::replayChoices()
 
 // ---------------------------------------------------------------- quick search
 
-TaddressSearch::TaddressSearch(const Db &zipDb, QWidget *parent) : QDialog(parent), db_(zipDb)
+AddressSearchDialog::AddressSearchDialog(const Db &zipDb, QWidget *parent) : QDialog(parent), db_(zipDb)
 {
     setWindowTitle(QStringLiteral("地址速查"));
     setModal(true);
@@ -392,16 +392,16 @@ TaddressSearch::TaddressSearch(const Db &zipDb, QWidget *parent) : QDialog(paren
     layout->addWidget(grid_, 1);
     resize(720, 460);
 
-    connect(text_, &QLineEdit::returnPressed, this, &TaddressSearch::runSearch);
-    connect(search_, &QPushButton::clicked, this, &TaddressSearch::runSearch);
-    connect(take_, &QPushButton::clicked, this, &TaddressSearch::takeCurrent);
-    connect(grid_, &QAbstractItemView::doubleClicked, this, &TaddressSearch::takeIndex);
+    connect(text_, &QLineEdit::returnPressed, this, &AddressSearchDialog::runSearch);
+    connect(search_, &QPushButton::clicked, this, &AddressSearchDialog::runSearch);
+    connect(take_, &QPushButton::clicked, this, &AddressSearchDialog::takeCurrent);
+    connect(grid_, &QAbstractItemView::doubleClicked, this, &AddressSearchDialog::takeIndex);
     text_->setFocus();
 }
 
-TaddressSearch::~TaddressSearch() = default;
+AddressSearchDialog::~AddressSearchDialog() = default;
 
-void TaddressSearch::runSearch()
+void AddressSearchDialog::runSearch()
 {
     try {
         model_->setRows(searchStreets(db_, text_->text().trimmed()));
@@ -415,7 +415,7 @@ void TaddressSearch::runSearch()
     }
 }
 
-void TaddressSearch::takeCurrent()
+void AddressSearchDialog::takeCurrent()
 {
     QModelIndex i = grid_->currentIndex();
     if (!i.isValid() && model_->rowCount() > 0) i = model_->index(0, 0);
@@ -423,14 +423,14 @@ void TaddressSearch::takeCurrent()
     else reject();
 }
 
-void TaddressSearch::takeIndex(const QModelIndex &index)
+void AddressSearchDialog::takeIndex(const QModelIndex &index)
 {
     if (!index.isValid()) return;
     chosen_ = model_->row(index.row());
     accept();
 }
 
-bool TaddressSearch::eventFilter(QObject *o, QEvent *e)
+bool AddressSearchDialog::eventFilter(QObject *o, QEvent *e)
 {
     if (o == grid_ && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(e)->key();
@@ -444,7 +444,7 @@ bool TaddressSearch::eventFilter(QObject *o, QEvent *e)
 
 // ---------------------------------------------------------------- editor
 
-TzipcodeEditor::TzipcodeEditor(const Db &zipDb, QWidget *parent)
+ZipcodeEditor::ZipcodeEditor(const Db &zipDb, QWidget *parent)
     : QDialog(parent), db_(zipDb), rows_(new RecordSet(QStringLiteral("ZIPCODE"), {QStringLiteral("zip_id")}, this))
 {
     setWindowTitle(QStringLiteral("地址資料庫"));
@@ -492,16 +492,16 @@ TzipcodeEditor::TzipcodeEditor(const Db &zipDb, QWidget *parent)
     layout->addWidget(grid_, 1);
     resize(1080, 560);
 
-    connect(find, &QPushButton::clicked, this, &TzipcodeEditor::reload);
-    connect(filter_, &QLineEdit::returnPressed, this, &TzipcodeEditor::reload);
+    connect(find, &QPushButton::clicked, this, &ZipcodeEditor::reload);
+    connect(filter_, &QLineEdit::returnPressed, this, &ZipcodeEditor::reload);
     connect(buttons_[QStringLiteral("第一筆")], &QPushButton::clicked, this, [this] { moveTo(0); });
     connect(buttons_[QStringLiteral("上一筆")], &QPushButton::clicked, this, [this] { moveTo(rows_->current() - 1); });
     connect(buttons_[QStringLiteral("下一筆")], &QPushButton::clicked, this, [this] { moveTo(rows_->current() + 1); });
     connect(buttons_[QStringLiteral("最後一筆")], &QPushButton::clicked, this, [this] { moveTo(rows_->count() - 1); });
-    connect(buttons_[QStringLiteral("新增")], &QPushButton::clicked, this, &TzipcodeEditor::insertRow);
-    connect(buttons_[QStringLiteral("刪除")], &QPushButton::clicked, this, &TzipcodeEditor::deleteRow);
-    connect(buttons_[QStringLiteral("存檔")], &QPushButton::clicked, this, &TzipcodeEditor::post);
-    connect(buttons_[QStringLiteral("取消")], &QPushButton::clicked, this, &TzipcodeEditor::cancelChanges);
+    connect(buttons_[QStringLiteral("新增")], &QPushButton::clicked, this, &ZipcodeEditor::insertRow);
+    connect(buttons_[QStringLiteral("刪除")], &QPushButton::clicked, this, &ZipcodeEditor::deleteRow);
+    connect(buttons_[QStringLiteral("存檔")], &QPushButton::clicked, this, &ZipcodeEditor::post);
+    connect(buttons_[QStringLiteral("取消")], &QPushButton::clicked, this, &ZipcodeEditor::cancelChanges);
     connect(rows_, &RecordSet::stateChanged, this, [this](DataState) { refresh(); });
     connect(rows_, &RecordSet::rowChanged, this, [this](int, int) { refresh(); });
     connect(rows_, &RecordSet::currentChanged, this, [this](int row) {
@@ -516,7 +516,7 @@ TzipcodeEditor::TzipcodeEditor(const Db &zipDb, QWidget *parent)
     reload();
 }
 
-void TzipcodeEditor::reload()
+void ZipcodeEditor::reload()
 {
     if (rows_->hasChanges() &&
         !askYesNo(this, MessageKind::Warning, QStringLiteral("取消確認"), QStringLiteral("資料尚未存檔, 確定要放棄修改嗎?")))
@@ -537,14 +537,14 @@ void TzipcodeEditor::reload()
     refresh();
 }
 
-void TzipcodeEditor::moveTo(int row)
+void ZipcodeEditor::moveTo(int row)
 {
     if (row < 0 || row >= rows_->count()) return;
     rows_->setCurrent(row);
     grid_->scrollTo(model_->index(row, 0));
 }
 
-void TzipcodeEditor::insertRow()
+void ZipcodeEditor::insertRow()
 {
     // A new row starts in the current row's city and district: rows come in groups.
     QVariantMap values;
@@ -557,14 +557,14 @@ void TzipcodeEditor::insertRow()
     grid_->setFocus();
 }
 
-void TzipcodeEditor::deleteRow()
+void ZipcodeEditor::deleteRow()
 {
     if (rows_->current() < 0) return;
     if (!askYesNo(this, MessageKind::Confirmation, QStringLiteral("刪除確認"), QStringLiteral("確定要刪除嗎?"))) return;
     rows_->remove(rows_->current());
 }
 
-bool TzipcodeEditor::post()
+bool ZipcodeEditor::post()
 {
     // An open cell editor hands its text over first.
     if (QWidget *w = QApplication::focusWidget(); w && grid_->isAncestorOf(w)) grid_->setFocus();
@@ -578,7 +578,7 @@ bool TzipcodeEditor::post()
     return true;
 }
 
-void TzipcodeEditor::cancelChanges()
+void ZipcodeEditor::cancelChanges()
 {
     if (!rows_->hasChanges()) return;
     if (!askYesNo(this, MessageKind::Warning, QStringLiteral("取消確認"), QStringLiteral("確定要取消嗎?"))) return;
@@ -586,7 +586,7 @@ void TzipcodeEditor::cancelChanges()
     refresh();
 }
 
-void TzipcodeEditor::refresh()
+void ZipcodeEditor::refresh()
 {
     const bool changes = rows_->hasChanges();
     const int row = rows_->current();
@@ -599,7 +599,7 @@ void TzipcodeEditor::refresh()
     buttons_[QStringLiteral("最後一筆")]->setEnabled(row >= 0 && row + 1 < rows_->count());
 }
 
-void TzipcodeEditor::reject()
+void ZipcodeEditor::reject()
 {
     // The close box and Escape both come here.
     if (rows_->hasChanges() &&

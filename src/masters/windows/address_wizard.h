@@ -3,7 +3,7 @@
 // with its quick street search ("地址速查") and the editor of the table
 // ("地址資料庫").
 //
-//   if (auto a = TaddressWizard::getAddress(this, canEditZipcodes)) edit->setText(a->address);
+//   if (auto a = AddressWizard::getAddress(this, canEditZipcodes)) edit->setText(a->address);
 
 #include "masters/address.h"
 #include "platform/database.h"
@@ -26,12 +26,12 @@ class RecordSet;
 class RecordSetModel;
 class ZipRowsModel;
 
-class TaddressWizard : public QDialog {
+class AddressWizard : public QDialog {
     Q_OBJECT
 public:
     // zipDb: the postal-code database. canEditZipcodes: the user may save
     // settings (program A01); without it the table cannot be edited here.
-    TaddressWizard(const Db &zipDb, bool canEditZipcodes, QWidget *parent = nullptr);
+    AddressWizard(const Db &zipDb, bool canEditZipcodes, QWidget *parent = nullptr);
 
     // Opens the wizard modally on the postal-code connection. The address
     // when the user pressed "確定"; nullopt when the wizard was closed
@@ -81,11 +81,11 @@ private:
 
 // "地址速查": streets containing the typed text; "選取" or a double click
 // takes the current row.
-class TaddressSearch : public QDialog {
+class AddressSearchDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TaddressSearch(const Db &zipDb, QWidget *parent = nullptr);
-    ~TaddressSearch() override;
+    explicit AddressSearchDialog(const Db &zipDb, QWidget *parent = nullptr);
+    ~AddressSearchDialog() override;
 
     // The row taken by "選取" or a double click.
     const std::optional<ZipRow> &chosenRow() const { return chosen_; }
@@ -115,10 +115,10 @@ private:
 
 // "地址資料庫": the postal-code table in an editable grid with a record
 // navigator; "存檔" writes the changes in one transaction.
-class TzipcodeEditor : public QDialog {
+class ZipcodeEditor : public QDialog {
     Q_OBJECT
 public:
-    explicit TzipcodeEditor(const Db &zipDb, QWidget *parent = nullptr);
+    explicit ZipcodeEditor(const Db &zipDb, QWidget *parent = nullptr);
 
     RecordSet *rows() const { return rows_; }
     QTableView *grid() const { return grid_; }

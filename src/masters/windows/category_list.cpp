@@ -28,7 +28,7 @@ GridColumn valueColumn()
 
 CategoryList::CategoryList(QWidget *parent)
     : QWidget(parent), set_(newCategorySet(this)), model_(new RecordSetModel(set_, {valueColumn()}, this)),
-      grid_(new TfrmColorDBGrid(this)), add_(new QPushButton(QStringLiteral("新增"))),
+      grid_(new ColorGrid(this)), add_(new QPushButton(QStringLiteral("新增"))),
       delete_(new QPushButton(QStringLiteral("刪除"))), save_(new QPushButton(QStringLiteral("存檔"))),
       buttons_(new QWidget(this))
 {

@@ -14,7 +14,7 @@ namespace orbel {
 
 class RecordSet;
 class RecordSetModel;
-class TfrmColorDBGrid;
+class ColorGrid;
 
 class CategoryList : public QWidget {
     Q_OBJECT
@@ -52,7 +52,7 @@ public:
     bool findText(const QString &text);
 
     RecordSet *records() const { return set_; }
-    TfrmColorDBGrid *grid() const { return grid_; }
+    ColorGrid *grid() const { return grid_; }
     QPushButton *addButton() const { return add_; }
     QPushButton *deleteButton() const { return delete_; }
     QPushButton *saveButton() const { return save_; }
@@ -82,7 +82,7 @@ private:
     bool canAdd_ = false, canSave_ = false, canDelete_ = false;
     RecordSet *set_;
     RecordSetModel *model_;
-    TfrmColorDBGrid *grid_;
+    ColorGrid *grid_;
     QPushButton *add_, *delete_, *save_;
     QWidget *buttons_;
 };

@@ -142,7 +142,7 @@ private:
 
 PartnerListDialog::PartnerListDialog(const Db &db, const QString &comp, const QString &kind, PartnerSearch scope,
                                      const std::vector<Column> &columns, QWidget *parent)
-    : Tsbase(parent), db_(db), comp_(comp), kind_(kind), scope_(scope), model_(new PartnerRowsModel(columns, this))
+    : LookupDialog(parent), db_(db), comp_(comp), kind_(kind), scope_(scope), model_(new PartnerRowsModel(columns, this))
 {
     setModel(model_);
     resize(820, 460);
@@ -247,10 +247,10 @@ PartnerMultiLookup::PartnerMultiLookup(const Db &db, const QString &comp, const 
         top->insertWidget(at, take_);
         top->insertWidget(at, selectAll_);
     }
-    TfrmColorDBGrid *g = grid();
+    ColorGrid *g = grid();
     g->setItemDelegate(new MarkDelegate(g->itemDelegate(), g));
     // Clicks mark rows; a double click is two of them, not a pick.
-    disconnect(g, &QAbstractItemView::doubleClicked, this, &Tsbase::chooseIndex);
+    disconnect(g, &QAbstractItemView::doubleClicked, this, &LookupDialog::chooseIndex);
     connect(g, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
         if (i.isValid()) toggleRow(i.row());
     });

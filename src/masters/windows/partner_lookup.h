@@ -19,7 +19,7 @@ class PartnerRowsModel;
 
 // The common part: a search over the partners of one kind, a grid whose
 // column titles sort it (descending first, then ascending).
-class PartnerListDialog : public Tsbase {
+class PartnerListDialog : public LookupDialog {
     Q_OBJECT
 public:
     struct Column {

@@ -64,11 +64,11 @@ QString maskedDate(const QLineEdit *e) { return e->hasAcceptableInput() ? e->tex
 
 }  // namespace
 
-std::function<std::optional<AddressResult>(QWidget *, bool)> Tcusinput::addressPicker =
-    [](QWidget *parent, bool canEdit) { return TaddressWizard::getAddress(parent, canEdit); };
+std::function<std::optional<AddressResult>(QWidget *, bool)> PartnerWindow::addressPicker =
+    [](QWidget *parent, bool canEdit) { return AddressWizard::getAddress(parent, canEdit); };
 
-Tcusinput::Tcusinput(const WindowContext &ctx, const QString &kind, QWidget *parent)
-    : Tbase(ctx, parent), db_(conn::Main), kind_(kind),
+PartnerWindow::PartnerWindow(const WindowContext &ctx, const QString &kind, QWidget *parent)
+    : ToolbarWindow(ctx, parent), db_(conn::Main), kind_(kind),
       partners_(new RecordSet(QStringLiteral("custom"), {QStringLiteral("comp"), kNumberColumn}, this)),
       docs_(new RecordSet(QString(), {}, this))
 {
@@ -82,7 +82,7 @@ Tcusinput::Tcusinput(const WindowContext &ctx, const QString &kind, QWidget *par
                                  col("cus_add", "聯絡地址"), col("cus_inv", "統一編號"), col("cus_title", "公司抬頭"),
                                  col("cus_mail", "電子郵件"), col("cus_date", "建檔日期"), col("cus_ctype", "類別")},
                                 this);
-    grid_ = new TfrmColorDBGrid(panel());
+    grid_ = new ColorGrid(panel());
     grid_->setObjectName(QStringLiteral("partnerGrid"));
     grid_->setModel(model_);
     grid_->setTempFolder(session().folders.tempFolder);
@@ -108,12 +108,12 @@ Tcusinput::Tcusinput(const WindowContext &ctx, const QString &kind, QWidget *par
     transferButton_->setFocusPolicy(Qt::NoFocus);
     if (customers) {
         auto *menu = new QMenu(transferButton_);
-        importAction_ = menu->addAction(QStringLiteral("資料&匯入"), this, &Tcusinput::importWorkbook);
-        exportAction_ = menu->addAction(QStringLiteral("&資料匯出"), this, &Tcusinput::exportGrid);
+        importAction_ = menu->addAction(QStringLiteral("資料&匯入"), this, &PartnerWindow::importWorkbook);
+        exportAction_ = menu->addAction(QStringLiteral("&資料匯出"), this, &PartnerWindow::exportGrid);
         transferButton_->setMenu(menu);
     } else {
         exportAction_ = new QAction(QStringLiteral("&資料匯出"), this);
-        connect(exportAction_, &QAction::triggered, this, &Tcusinput::exportGrid);
+        connect(exportAction_, &QAction::triggered, this, &PartnerWindow::exportGrid);
         connect(transferButton_, &QPushButton::clicked, exportAction_, &QAction::trigger);
     }
     transferButton_->adjustSize();
@@ -140,14 +140,14 @@ Tcusinput::Tcusinput(const WindowContext &ctx, const QString &kind, QWidget *par
     reload();
 }
 
-Tcusinput::~Tcusinput()
+PartnerWindow::~PartnerWindow()
 {
     // The fields and lists go first, while the records they talk to are still whole.
     delete tabs_;
     delete grid_;
 }
 
-QLineEdit *Tcusinput::bindEdit(const QString &column, int maxLength)
+QLineEdit *PartnerWindow::bindEdit(const QString &column, int maxLength)
 {
     auto *e = new QLineEdit;
     e->setObjectName(column);
@@ -158,14 +158,14 @@ QLineEdit *Tcusinput::bindEdit(const QString &column, int maxLength)
     return e;
 }
 
-void Tcusinput::bindCombo(QComboBox *box, const QString &column)
+void PartnerWindow::bindCombo(QComboBox *box, const QString &column)
 {
     box->setObjectName(column);
     combos_.insert(column, box);
     connect(box, &QComboBox::currentTextChanged, this, [this, column](const QString &v) { setField(column, v); });
 }
 
-QWidget *Tcusinput::buildBasicTab()
+QWidget *PartnerWindow::buildBasicTab()
 {
     auto *page = new QWidget;
     auto *g = new QGridLayout(page);
@@ -194,7 +194,7 @@ QWidget *Tcusinput::buildBasicTab()
     bindCombo(level_, QStringLiteral("cus_level"));
     category_ = new QComboBox;
     bindCombo(category_, QStringLiteral("cus_ctype"));
-    connect(fname, &QLineEdit::editingFinished, this, &Tcusinput::applyShortName);
+    connect(fname, &QLineEdit::editingFinished, this, &PartnerWindow::applyShortName);
 
     dateButton_ = fieldButton(QStringLiteral("日曆"), page);
     connect(dateButton_, &QPushButton::clicked, this, [this, date] {
@@ -215,7 +215,7 @@ QWidget *Tcusinput::buildBasicTab()
     });
     mailButton_ = fieldButton(QStringLiteral("寄信"), page);
     mailButton_->setToolTip(QStringLiteral("以郵件程式寄信給這個地址"));
-    connect(mailButton_, &QPushButton::clicked, this, &Tcusinput::sendMail);
+    connect(mailButton_, &QPushButton::clicked, this, &PartnerWindow::sendMail);
 
     auto withButton = [](QWidget *field, QWidget *button) {
         auto *row = new QHBoxLayout;
@@ -268,7 +268,7 @@ QWidget *Tcusinput::buildBasicTab()
     return page;
 }
 
-QWidget *Tcusinput::buildDocumentsTab()
+QWidget *PartnerWindow::buildDocumentsTab()
 {
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
@@ -312,15 +312,15 @@ QWidget *Tcusinput::buildDocumentsTab()
                                      amount("stock_sum", "小計", mask), amount("stock_text", "稅金", mask),
                                      amount("stock_total", "總計", mask), amount("stock_ar", "未收金額", mask)},
                                     this);
-    docGrid_ = new TfrmColorDBGrid(page);
+    docGrid_ = new ColorGrid(page);
     docGrid_->setObjectName(QStringLiteral("documentGrid"));
     docGrid_->setModel(docsModel_);
     docGrid_->setTempFolder(session().folders.tempFolder);
     docGrid_->horizontalHeader()->setStretchLastSection(true);
     v->addWidget(docGrid_, 1);
 
-    connect(queryButton_, &QPushButton::clicked, this, &Tcusinput::queryDocuments);
-    connect(openDocButton_, &QPushButton::clicked, this, &Tcusinput::openDocument);
+    connect(queryButton_, &QPushButton::clicked, this, &PartnerWindow::queryDocuments);
+    connect(openDocButton_, &QPushButton::clicked, this, &PartnerWindow::openDocument);
     connect(docGrid_, &QAbstractItemView::doubleClicked, this, [this] {
         if (openDocButton_->isEnabled()) openDocument();
     });
@@ -335,7 +335,7 @@ QWidget *Tcusinput::buildDocumentsTab()
     return page;
 }
 
-QWidget *Tcusinput::buildMemoTab()
+QWidget *PartnerWindow::buildMemoTab()
 {
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
@@ -347,7 +347,7 @@ QWidget *Tcusinput::buildMemoTab()
     return page;
 }
 
-void Tcusinput::loadCategories()
+void PartnerWindow::loadCategories()
 {
     QStringList names;
     try {
@@ -364,14 +364,14 @@ void Tcusinput::loadCategories()
     loading_ = false;
 }
 
-void Tcusinput::setField(const QString &column, const QString &value)
+void PartnerWindow::setField(const QString &column, const QString &value)
 {
     if (loading_ || partners_->current() < 0) return;
     if (partners_->text(column) == value) return;
     partners_->setValue(column, value);
 }
 
-void Tcusinput::applyShortName()
+void PartnerWindow::applyShortName()
 {
     if (partners_->current() < 0) return;
     const QString now = partners_->text(QStringLiteral("cus_name"));
@@ -379,7 +379,7 @@ void Tcusinput::applyShortName()
     if (name != now) setField(QStringLiteral("cus_name"), name);
 }
 
-void Tcusinput::showRecord()
+void PartnerWindow::showRecord()
 {
     loading_ = true;
     for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) {
@@ -403,9 +403,9 @@ void Tcusinput::showRecord()
     loading_ = false;
 }
 
-bool Tcusinput::editing() const { return partners_->state() != DataState::Browse || partners_->hasChanges(); }
+bool PartnerWindow::editing() const { return partners_->state() != DataState::Browse || partners_->hasChanges(); }
 
-void Tcusinput::refresh()
+void PartnerWindow::refresh()
 {
     const bool edit = editing();
     setDataState(edit ? (partners_->isNew(partners_->current()) ? DataState::Insert : DataState::Edit) : DataState::Browse,
@@ -430,7 +430,7 @@ void Tcusinput::refresh()
     updateOpenDocument();
 }
 
-void Tcusinput::adjustToolbar(Tttoolbar *bar)
+void PartnerWindow::adjustToolbar(TaskToolbar *bar)
 {
     const DataState s = dataState();
     const int row = partners_->current();
@@ -441,7 +441,7 @@ void Tcusinput::adjustToolbar(Tttoolbar *bar)
     for (QToolButton *b : {bar->printButton(), bar->lockButton(), bar->unlockButton()}) b->setEnabled(false);
 }
 
-void Tcusinput::reload(const QString &search, const QString &goTo)
+void PartnerWindow::reload(const QString &search, const QString &goTo)
 {
     try {
         loadPartners(*partners_, db_, session().comp, kind_, search);
@@ -456,7 +456,7 @@ void Tcusinput::reload(const QString &search, const QString &goTo)
     refresh();
 }
 
-void Tcusinput::onInsert()
+void PartnerWindow::onInsert()
 {
     if (!checkRight(this, rights().canAdd) || editing()) return;
     tabs_->setCurrentIndex(0);
@@ -470,7 +470,7 @@ void Tcusinput::onInsert()
     edits_.value(kNumberColumn)->setFocus();
 }
 
-void Tcusinput::onPost()
+void PartnerWindow::onPost()
 {
     const int row = partners_->current();
     if (row < 0 || !editing()) return;
@@ -500,7 +500,7 @@ void Tcusinput::onPost()
     reload({}, no);
 }
 
-void Tcusinput::onDelete()
+void PartnerWindow::onDelete()
 {
     const int row = partners_->current();
     if (row < 0 || editing() || !checkRight(this, rights().canDelete)) return;
@@ -514,30 +514,30 @@ void Tcusinput::onDelete()
     refresh();
 }
 
-void Tcusinput::onCancel()
+void PartnerWindow::onCancel()
 {
     partners_->cancel();
     showRecord();
     refresh();
 }
 
-void Tcusinput::onPrior()
+void PartnerWindow::onPrior()
 {
     if (!editing()) partners_->prior();
 }
 
-void Tcusinput::onNext()
+void PartnerWindow::onNext()
 {
     if (!editing()) partners_->next();
 }
 
-void Tcusinput::onSearch(const QString &text)
+void PartnerWindow::onSearch(const QString &text)
 {
     if (editing()) return;
     reload(text);
 }
 
-void Tcusinput::closeEvent(QCloseEvent *event)
+void PartnerWindow::closeEvent(QCloseEvent *event)
 {
     if (editing() && !askYesNo(this, MessageKind::Warning, QStringLiteral("離開確認"), QStringLiteral("確定要離開嗎?"))) {
         event->ignore();
@@ -546,7 +546,7 @@ void Tcusinput::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void Tcusinput::queryDocuments()
+void PartnerWindow::queryDocuments()
 {
     const int row = partners_->current();
     if (row < 0 || partners_->isNew(row)) return;
@@ -563,20 +563,20 @@ void Tcusinput::queryDocuments()
     updateOpenDocument();
 }
 
-void Tcusinput::updateOpenDocument()
+void PartnerWindow::updateOpenDocument()
 {
     const int row = docs_->current();
     const QString target = row >= 0 ? documentWindowFor(docs_->text(row, QStringLiteral("stock_type"))) : QString();
     openDocButton_->setEnabled(!target.isEmpty() && openable_.contains(target));
 }
 
-void Tcusinput::setOpenableWindows(const QSet<QString> &names)
+void PartnerWindow::setOpenableWindows(const QSet<QString> &names)
 {
     openable_ = names;
     updateOpenDocument();
 }
 
-void Tcusinput::openDocument()
+void PartnerWindow::openDocument()
 {
     const int row = docs_->current();
     if (row < 0 || !shell()) return;
@@ -586,7 +586,7 @@ void Tcusinput::openDocument()
     shell()->drillDown(target, type, docs_->text(row, QStringLiteral("stock_no")));
 }
 
-void Tcusinput::sendMail()
+void PartnerWindow::sendMail()
 {
     const QString address = edits_.value(QStringLiteral("cus_mail"))->text().trimmed();
     if (address.isEmpty()) return;
@@ -596,9 +596,9 @@ void Tcusinput::sendMail()
     QDesktopServices::openUrl(url);
 }
 
-void Tcusinput::exportGrid() { grid_->exportXlsx(); }
+void PartnerWindow::exportGrid() { grid_->exportXlsx(); }
 
-void Tcusinput::importWorkbook()
+void PartnerWindow::importWorkbook()
 {
     if (!checkRight(this, rights().canAdd) || editing()) return;
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("資料匯入"), QString(),
@@ -606,7 +606,7 @@ void Tcusinput::importWorkbook()
     if (!path.isEmpty()) importFrom(path);
 }
 
-void Tcusinput::importFrom(const QString &path)
+void PartnerWindow::importFrom(const QString &path)
 {
     if (!checkRight(this, rights().canAdd) || editing()) return;
     QString error;

@@ -1,10 +1,10 @@
 #pragma once
-// "客戶資料管理" / "廠商資料管理": the company's customers or suppliers, one
+// `cusinput` "客戶資料管理" / `cusinput_2` "廠商資料管理": the company's customers or suppliers, one
 // at a time in a form below the list, with their documents.
 
 #include "masters/address.h"
 #include "frame/record_set.h"
-#include "frame/windows/tbase.h"
+#include "frame/windows/toolbar_window.h"
 
 #include <QHash>
 #include <QSet>
@@ -21,21 +21,21 @@ class QTabWidget;
 namespace orbel {
 
 class RecordSetModel;
-class TfrmColorDBGrid;
+class ColorGrid;
 
-class Tcusinput : public Tbase {
+class PartnerWindow : public ToolbarWindow {
     Q_OBJECT
 public:
     // kind: "C" customers, "S" suppliers.
-    Tcusinput(const WindowContext &ctx, const QString &kind, QWidget *parent = nullptr);
+    PartnerWindow(const WindowContext &ctx, const QString &kind, QWidget *parent = nullptr);
 
     // Asks for an address (the address wizard); tests answer here instead.
     static std::function<std::optional<AddressResult>(QWidget *parent, bool canEditZipcodes)> addressPicker;
-    ~Tcusinput() override;
+    ~PartnerWindow() override;
 
     QString kind() const { return kind_; }
     RecordSet *partners() const { return partners_; }
-    TfrmColorDBGrid *grid() const { return grid_; }
+    ColorGrid *grid() const { return grid_; }
     QTabWidget *tabs() const { return tabs_; }
     // The form's field of a custom column (line edits), or nullptr.
     QLineEdit *field(const QString &column) const { return edits_.value(column); }
@@ -51,7 +51,7 @@ public:
     QLineEdit *toDateEdit() const { return toDate_; }
     QPushButton *queryButton() const { return queryButton_; }
     QPushButton *openDocumentButton() const { return openDocButton_; }
-    TfrmColorDBGrid *documentGrid() const { return docGrid_; }
+    ColorGrid *documentGrid() const { return docGrid_; }
     RecordSet *documents() const { return docs_; }
 
     // "匯入匯出" (customers) or "匯出" (suppliers).
@@ -72,7 +72,7 @@ protected:
     void onPrior() override;
     void onNext() override;
     void onSearch(const QString &text) override;
-    void adjustToolbar(Tttoolbar *bar) override;
+    void adjustToolbar(TaskToolbar *bar) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -101,8 +101,8 @@ private:
     RecordSet *docs_;
     RecordSetModel *model_ = nullptr;
     RecordSetModel *docsModel_ = nullptr;
-    TfrmColorDBGrid *grid_ = nullptr;
-    TfrmColorDBGrid *docGrid_ = nullptr;
+    ColorGrid *grid_ = nullptr;
+    ColorGrid *docGrid_ = nullptr;
     QTabWidget *tabs_ = nullptr;
     QHash<QString, QLineEdit *> edits_;
     QHash<QString, QComboBox *> combos_;

@@ -66,9 +66,9 @@ QComboBox *productCategoryBox(const Db &db, const QString &comp, QWidget *parent
 
 // ---- 產品搜尋 (one product)
 
-std::function<std::optional<QSqlRecord>(QWidget *)> Tshprod::pickHook;
+std::function<std::optional<QSqlRecord>(QWidget *)> ProductSearchDialog::pickHook;
 
-Tshprod::Tshprod(const Db &db, const Session &session, QWidget *parent)
+ProductSearchDialog::ProductSearchDialog(const Db &db, const Session &session, QWidget *parent)
     : RecordLookup(db, session, productColumns(session, false), parent)
 {
     setWindowTitle(QStringLiteral("產品搜尋"));
@@ -90,16 +90,16 @@ Tshprod::Tshprod(const Db &db, const Session &session, QWidget *parent)
     });
 }
 
-std::optional<QSqlRecord> Tshprod::pick(QWidget *parent, const Db &db, const Session &session)
+std::optional<QSqlRecord> ProductSearchDialog::pick(QWidget *parent, const Db &db, const Session &session)
 {
     if (pickHook) return pickHook(parent);
-    Tshprod d(db, session, parent);
+    ProductSearchDialog d(db, session, parent);
     d.searchEdit()->setFocus();
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return d.chosenRecord();
 }
 
-void Tshprod::search(const QString &text)
+void ProductSearchDialog::search(const QString &text)
 {
     // A text is looked for in every category; the drop-down says so.
     category_->setCurrentIndex(0);
@@ -108,9 +108,9 @@ void Tshprod::search(const QString &text)
 
 // ---- 選取產品 (several products)
 
-std::function<std::vector<QSqlRecord>(QWidget *, const QString &)> Tshprod2::pickHook;
+std::function<std::vector<QSqlRecord>(QWidget *, const QString &)> ProductMultiPicker::pickHook;
 
-Tshprod2::Tshprod2(const Db &db, const Session &session, const QString &category, QWidget *parent)
+ProductMultiPicker::ProductMultiPicker(const Db &db, const Session &session, const QString &category, QWidget *parent)
     : MarkingLookup(db, session, productColumns(session, session.rights.canSeeCost), parent)
 {
     setWindowTitle(QStringLiteral("選取產品"));
@@ -130,19 +130,19 @@ Tshprod2::Tshprod2(const Db &db, const Session &session, const QString &category
     }
 }
 
-std::vector<QSqlRecord> Tshprod2::pickMany(QWidget *parent, const Db &db, const Session &session,
+std::vector<QSqlRecord> ProductMultiPicker::pickMany(QWidget *parent, const Db &db, const Session &session,
                                            const QString &category)
 {
     if (pickHook) return pickHook(parent, category);
-    Tshprod2 d(db, session, category, parent);
+    ProductMultiPicker d(db, session, category, parent);
     d.searchEdit()->setFocus();
     d.exec();
     return d.chosenRecords();
 }
 
-QStringList Tshprod2::chosenCodes() const { return columnValues(chosenRecords(), QStringLiteral("item_no")); }
+QStringList ProductMultiPicker::chosenCodes() const { return columnValues(chosenRecords(), QStringLiteral("item_no")); }
 
-void Tshprod2::search(const QString &text)
+void ProductMultiPicker::search(const QString &text)
 {
     showRows(productPickQuery(db_, comp_, category_->currentText(), text));
 }
@@ -260,9 +260,9 @@ void PickListModel::setQuantity(int row, double quantity)
 
 // ---- barcode dialog
 
-std::function<std::optional<std::vector<PickedProduct>>(QWidget *, const ProductPrice &)> Tshprod1::pickHook;
+std::function<std::optional<std::vector<PickedProduct>>(QWidget *, const ProductPrice &)> BarcodePicker::pickHook;
 
-Tshprod1::Tshprod1(const Db &db, const Session &session, ProductPrice price, QWidget *parent)
+BarcodePicker::BarcodePicker(const Db &db, const Session &session, ProductPrice price, QWidget *parent)
     : RecordLookup(db, session, productColumns(session, false), parent),
       price_(price ? std::move(price) : levelOnePrice(session.pricePattern))
 {
@@ -285,7 +285,7 @@ Tshprod1::Tshprod1(const Db &db, const Session &session, ProductPrice price, QWi
                                 {PickListModel::Quantity, QStringLiteral("數量"), true}},
                                this);
     picks_->setFormats(session.priceFormat, session.pricePattern, session.qtyFormat, session.qtyPattern);
-    pickGrid_ = new TfrmColorDBGrid(this);
+    pickGrid_ = new ColorGrid(this);
     pickGrid_->setObjectName(QStringLiteral("pickGrid"));
     pickGrid_->setModel(picks_);
     pickGrid_->setEditable(true);
@@ -308,7 +308,7 @@ Tshprod1::Tshprod1(const Db &db, const Session &session, ProductPrice price, QWi
     v->addWidget(pickGrid_, 1);
 
     // A double click (or Enter) on a listed product adds it; it picks nothing.
-    disconnect(grid(), &QAbstractItemView::doubleClicked, this, &Tsbase::chooseIndex);
+    disconnect(grid(), &QAbstractItemView::doubleClicked, this, &LookupDialog::chooseIndex);
     connect(grid(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
         if (i.isValid()) addListed(i.row());
     });
@@ -321,7 +321,7 @@ Tshprod1::Tshprod1(const Db &db, const Session &session, ProductPrice price, QWi
         else searchEdit()->selectAll();
         searchEdit()->setFocus();
     });
-    connect(delete_, &QPushButton::clicked, this, &Tshprod1::removeCurrentPick);
+    connect(delete_, &QPushButton::clicked, this, &BarcodePicker::removeCurrentPick);
     connect(confirm_, &QPushButton::clicked, this, [this] {
         // A cell still being typed is taken by its losing the focus.
         if (QWidget *f = QApplication::focusWidget(); f && f != pickGrid_ && pickGrid_->isAncestorOf(f))
@@ -331,23 +331,23 @@ Tshprod1::Tshprod1(const Db &db, const Session &session, ProductPrice price, QWi
     });
 }
 
-std::optional<std::vector<PickedProduct>> Tshprod1::pick(QWidget *parent, const Db &db, const Session &session,
+std::optional<std::vector<PickedProduct>> BarcodePicker::pick(QWidget *parent, const Db &db, const Session &session,
                                                         const ProductPrice &price)
 {
     if (pickHook) return pickHook(parent, price);
-    Tshprod1 d(db, session, price, parent);
+    BarcodePicker d(db, session, price, parent);
     d.searchEdit()->setFocus();
     d.exec();
     return d.confirmedList();
 }
 
-std::optional<std::vector<PickedProduct>> Tshprod1::confirmedList() const
+std::optional<std::vector<PickedProduct>> BarcodePicker::confirmedList() const
 {
     if (!confirmed_) return std::nullopt;
     return picks_->items();
 }
 
-bool Tshprod1::scan(const QString &code)
+bool BarcodePicker::scan(const QString &code)
 {
     if (code.isEmpty()) return false;
     std::vector<QSqlRecord> found;
@@ -366,20 +366,20 @@ bool Tshprod1::scan(const QString &code)
     return true;
 }
 
-void Tshprod1::addListed(int row)
+void BarcodePicker::addListed(int row)
 {
     if (row < 0 || row >= rowCount()) return;
     picks_->append(scannedProduct(record(row), price_));
     pickGrid_->setCurrentIndex(picks_->index(picks_->rowCount() - 1, 0));
 }
 
-void Tshprod1::removeCurrentPick()
+void BarcodePicker::removeCurrentPick()
 {
     const QModelIndex i = pickGrid_->currentIndex();
     if (i.isValid()) picks_->removeRow(i.row());
 }
 
-bool Tshprod1::eventFilter(QObject *o, QEvent *e)
+bool BarcodePicker::eventFilter(QObject *o, QEvent *e)
 {
     if (o == grid() && isPlainEnter(e)) {
         addListed(grid()->currentIndex().row());
@@ -463,9 +463,9 @@ void PictureTile::mouseReleaseEvent(QMouseEvent *e)
 
 // ---- picture catalogue
 
-std::function<std::optional<std::vector<PickedProduct>>(QWidget *)> Tshpic::pickHook;
+std::function<std::optional<std::vector<PickedProduct>>(QWidget *)> ProductPicturePicker::pickHook;
 
-Tshpic::Tshpic(const Db &db, const Session &session, QWidget *parent)
+ProductPicturePicker::ProductPicturePicker(const Db &db, const Session &session, QWidget *parent)
     : RecordLookup(db, session, productColumns(session, false), parent),
       pictureFolder_(session.folders.pictureFolder), priceMask_(session.priceFormat)
 {
@@ -510,7 +510,7 @@ Tshpic::Tshpic(const Db &db, const Session &session, QWidget *parent)
                                 {PickListModel::Quantity, QStringLiteral("數量")}},
                                this);
     picks_->setFormats(session.priceFormat, session.pricePattern, session.qtyFormat, session.qtyPattern);
-    pickGrid_ = new TfrmColorDBGrid(this);
+    pickGrid_ = new ColorGrid(this);
     pickGrid_->setObjectName(QStringLiteral("pickGrid"));
     pickGrid_->setModel(picks_);
     pickGrid_->setColumnWidth(0, 75);
@@ -554,30 +554,30 @@ Tshpic::Tshpic(const Db &db, const Session &session, QWidget *parent)
     search(QString());
 }
 
-std::optional<std::vector<PickedProduct>> Tshpic::pick(QWidget *parent, const Db &db, const Session &session)
+std::optional<std::vector<PickedProduct>> ProductPicturePicker::pick(QWidget *parent, const Db &db, const Session &session)
 {
     if (pickHook) return pickHook(parent);
-    Tshpic d(db, session, parent);
+    ProductPicturePicker d(db, session, parent);
     d.searchEdit()->setFocus();
     d.exec();
     return d.confirmedList();
 }
 
-std::optional<std::vector<PickedProduct>> Tshpic::confirmedList() const
+std::optional<std::vector<PickedProduct>> ProductPicturePicker::confirmedList() const
 {
     if (!confirmed_) return std::nullopt;
     return picks_->items();
 }
 
-int Tshpic::pages() const { return pageCount(rowCount()); }
+int ProductPicturePicker::pages() const { return pageCount(rowCount()); }
 
-void Tshpic::search(const QString &text)
+void ProductPicturePicker::search(const QString &text)
 {
     showRows(pictureProductsQuery(db_, comp_, category_->currentText(), text));
     showPage(0);
 }
 
-void Tshpic::showPage(int page)
+void ProductPicturePicker::showPage(int page)
 {
     page_ = std::clamp(page, 0, pages() - 1);
     for (int i = 0; i < kPicturesPerPage; ++i) {
@@ -595,7 +595,7 @@ void Tshpic::showPage(int page)
     pageLabel_->setText(rowCount() ? QStringLiteral("%1 / %2").arg(page_ + 1).arg(pages()) : QStringLiteral("無產品"));
 }
 
-void Tshpic::applyQuantity()
+void ProductPicturePicker::applyQuantity()
 {
     const QModelIndex i = pickGrid_->currentIndex();
     const std::optional<double> q = parseNumber(quantity_->text());
@@ -603,7 +603,7 @@ void Tshpic::applyQuantity()
     picks_->setQuantity(i.row(), *q);
 }
 
-bool Tshpic::eventFilter(QObject *o, QEvent *e)
+bool ProductPicturePicker::eventFilter(QObject *o, QEvent *e)
 {
     if (o == quantity_ && isPlainEnter(e)) {
         applyQuantity();
@@ -614,9 +614,9 @@ bool Tshpic::eventFilter(QObject *o, QEvent *e)
 
 // ---- 商品規格
 
-std::function<QStringList(QWidget *, const QString &)> Tshspec2::pickHook;
+std::function<QStringList(QWidget *, const QString &)> SpecificationPicker::pickHook;
 
-Tshspec2::Tshspec2(const Db &db, const Session &session, const QString &itemNo, QWidget *parent)
+SpecificationPicker::SpecificationPicker(const Db &db, const Session &session, const QString &itemNo, QWidget *parent)
     : MarkingLookup(db, session,
                     {{QStringLiteral("cat_name"), QStringLiteral("規格"), 220},
                      {QStringLiteral("sp_type"), QStringLiteral("群組"), 120}},
@@ -642,29 +642,29 @@ Tshspec2::Tshspec2(const Db &db, const Session &session, const QString &itemNo, 
     topRow()->insertStretch(2, 1);
     topRow()->insertWidget(topRow()->indexOf(takeButton()), selectAll_);
     if (!itemNo.isEmpty()) setWindowTitle(QStringLiteral("商品規格 - ") + itemNo);
-    connect(group_, &QComboBox::activated, this, &Tshspec2::showGroup);
+    connect(group_, &QComboBox::activated, this, &SpecificationPicker::showGroup);
     connect(selectAll_, &QPushButton::clicked, this, [this] { rows()->markAll(); });
     showGroup();
 }
 
-QStringList Tshspec2::pickMany(QWidget *parent, const Db &db, const Session &session, const QString &itemNo)
+QStringList SpecificationPicker::pickMany(QWidget *parent, const Db &db, const Session &session, const QString &itemNo)
 {
     if (pickHook) return pickHook(parent, itemNo);
-    Tshspec2 d(db, session, itemNo, parent);
+    SpecificationPicker d(db, session, itemNo, parent);
     d.grid()->setFocus();
     d.exec();
     return d.chosenNames();
 }
 
-QStringList Tshspec2::chosenNames() const { return columnValues(chosenRecords(), QStringLiteral("cat_name")); }
+QStringList SpecificationPicker::chosenNames() const { return columnValues(chosenRecords(), QStringLiteral("cat_name")); }
 
-void Tshspec2::showGroup() { showRows(specsQuery(comp_, group_->currentText())); }
+void SpecificationPicker::showGroup() { showRows(specsQuery(comp_, group_->currentText())); }
 
 // ---- category
 
-std::function<std::optional<QSqlRecord>(QWidget *, const QString &)> Tshcat::pickHook;
+std::function<std::optional<QSqlRecord>(QWidget *, const QString &)> CategoryPicker::pickHook;
 
-Tshcat::Tshcat(const Db &db, const Session &session, const QString &kind, QWidget *parent)
+CategoryPicker::CategoryPicker(const Db &db, const Session &session, const QString &kind, QWidget *parent)
     : RecordLookup(db, session,
                    {{QStringLiteral("cat_name"), kind == QLatin1String("TA") ? QStringLiteral("桌號")
                                                                               : QStringLiteral("類別"),
@@ -683,10 +683,10 @@ Tshcat::Tshcat(const Db &db, const Session &session, const QString &kind, QWidge
     if (rowCount() > 0) grid()->setCurrentIndex(rows()->index(0, 0));
 }
 
-std::optional<QSqlRecord> Tshcat::pick(QWidget *parent, const Db &db, const Session &session, const QString &kind)
+std::optional<QSqlRecord> CategoryPicker::pick(QWidget *parent, const Db &db, const Session &session, const QString &kind)
 {
     if (pickHook) return pickHook(parent, kind);
-    Tshcat d(db, session, kind, parent);
+    CategoryPicker d(db, session, kind, parent);
     d.grid()->setFocus();
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return d.chosenRecord();

@@ -21,7 +21,7 @@ class QPushButton;
 namespace orbel {
 
 struct Session;
-class TfrmColorDBGrid;
+class ColorGrid;
 
 // The category drop-down of the product pickers: a blank choice first, then
 // the product categories (kind "C") in their order.
@@ -30,10 +30,10 @@ QComboBox *productCategoryBox(const Db &db, const QString &comp, QWidget *parent
 // "產品搜尋": "搜尋" (or Enter) lists the products whose number, name or
 // category contain the text; a category chosen lists that category. A title
 // click sorts. Hands back the product's row.
-class Tshprod : public RecordLookup {
+class ProductSearchDialog : public RecordLookup {
     Q_OBJECT
 public:
-    Tshprod(const Db &db, const Session &session, QWidget *parent = nullptr);
+    ProductSearchDialog(const Db &db, const Session &session, QWidget *parent = nullptr);
 
     static std::optional<QSqlRecord> pick(QWidget *parent, const Db &db, const Session &session);
     static std::function<std::optional<QSqlRecord>(QWidget *parent)> pickHook;
@@ -50,11 +50,11 @@ private:
 // "選取產品": the products of the category chosen (blank: every category)
 // whose number, name or category contain the text. Clicks mark rows;
 // "選取後離開" hands back the marked products (whole rows) in list order.
-class Tshprod2 : public MarkingLookup {
+class ProductMultiPicker : public MarkingLookup {
     Q_OBJECT
 public:
     // A category given is chosen and searched at once.
-    Tshprod2(const Db &db, const Session &session, const QString &category = {}, QWidget *parent = nullptr);
+    ProductMultiPicker(const Db &db, const Session &session, const QString &category = {}, QWidget *parent = nullptr);
 
     static std::vector<QSqlRecord> pickMany(QWidget *parent, const Db &db, const Session &session,
                                             const QString &category = {});
@@ -117,11 +117,11 @@ private:
 // Enter adds the product to "已選入產品" (twice scanned, two rows); a
 // category lists its products, a double click adds one. "確認(ALT+S)"
 // hands back the list, "離開" (ALT+X) nothing.
-class Tshprod1 : public RecordLookup {
+class BarcodePicker : public RecordLookup {
     Q_OBJECT
 public:
     // price: how the opener prices a product; empty: the level-1 price.
-    Tshprod1(const Db &db, const Session &session, ProductPrice price = {}, QWidget *parent = nullptr);
+    BarcodePicker(const Db &db, const Session &session, ProductPrice price = {}, QWidget *parent = nullptr);
 
     static std::optional<std::vector<PickedProduct>> pick(QWidget *parent, const Db &db, const Session &session,
                                                           const ProductPrice &price = {});
@@ -137,7 +137,7 @@ public:
     void removeCurrentPick();
 
     QComboBox *categoryBox() const { return category_; }
-    TfrmColorDBGrid *pickGrid() const { return pickGrid_; }
+    ColorGrid *pickGrid() const { return pickGrid_; }
     PickListModel *pickModel() const { return picks_; }
     QPushButton *confirmButton() const { return confirm_; }
     QPushButton *deleteButton() const { return delete_; }
@@ -149,7 +149,7 @@ private:
     ProductPrice price_;
     QComboBox *category_;
     PickListModel *picks_;
-    TfrmColorDBGrid *pickGrid_;
+    ColorGrid *pickGrid_;
     QPushButton *confirm_, *delete_;
     bool confirmed_ = false;
 };
@@ -183,10 +183,10 @@ private:
 // the text, else those whose number or name contain it. A click adds the
 // product to "已選產品"; "輸入數量" and Enter sets the current row's quantity;
 // a double click removes a row. "選入結束" hands back the list.
-class Tshpic : public RecordLookup {
+class ProductPicturePicker : public RecordLookup {
     Q_OBJECT
 public:
-    Tshpic(const Db &db, const Session &session, QWidget *parent = nullptr);
+    ProductPicturePicker(const Db &db, const Session &session, QWidget *parent = nullptr);
 
     static std::optional<std::vector<PickedProduct>> pick(QWidget *parent, const Db &db, const Session &session);
     static std::function<std::optional<std::vector<PickedProduct>>(QWidget *parent)> pickHook;
@@ -203,7 +203,7 @@ public:
 
     QComboBox *categoryBox() const { return category_; }
     QLineEdit *quantityEdit() const { return quantity_; }
-    TfrmColorDBGrid *pickGrid() const { return pickGrid_; }
+    ColorGrid *pickGrid() const { return pickGrid_; }
     QPushButton *priorPageButton() const { return prior_; }
     QPushButton *nextPageButton() const { return next_; }
     QPushButton *finishButton() const { return finish_; }
@@ -221,7 +221,7 @@ private:
     QLabel *pageLabel_;
     QLineEdit *quantity_;
     PickListModel *picks_;
-    TfrmColorDBGrid *pickGrid_;
+    ColorGrid *pickGrid_;
     int page_ = 0;
     bool confirmed_ = false;
 };
@@ -229,10 +229,10 @@ private:
 // "商品規格": the specifications, all in their order or one group by name;
 // clicks mark, "全部選取" marks every row; "選取後離開" hands back the marked
 // names.
-class Tshspec2 : public MarkingLookup {
+class SpecificationPicker : public MarkingLookup {
     Q_OBJECT
 public:
-    Tshspec2(const Db &db, const Session &session, const QString &itemNo, QWidget *parent = nullptr);
+    SpecificationPicker(const Db &db, const Session &session, const QString &itemNo, QWidget *parent = nullptr);
 
     static QStringList pickMany(QWidget *parent, const Db &db, const Session &session, const QString &itemNo);
     static std::function<QStringList(QWidget *parent, const QString &itemNo)> pickHook;
@@ -248,10 +248,10 @@ private:
 };
 
 // A category of a kind (`catlog`), in its order; "桌號" for the tables ("TA").
-class Tshcat : public RecordLookup {
+class CategoryPicker : public RecordLookup {
     Q_OBJECT
 public:
-    Tshcat(const Db &db, const Session &session, const QString &kind, QWidget *parent = nullptr);
+    CategoryPicker(const Db &db, const Session &session, const QString &kind, QWidget *parent = nullptr);
 
     static std::optional<QSqlRecord> pick(QWidget *parent, const Db &db, const Session &session, const QString &kind);
     static std::function<std::optional<QSqlRecord>(QWidget *parent, const QString &kind)> pickHook;

@@ -33,7 +33,7 @@
 
 namespace orbel {
 
-std::function<bool(const QString &path)> Titeminput::openFileHook;
+std::function<bool(const QString &path)> ProductWindow::openFileHook;
 
 namespace {
 const QString kNo = QStringLiteral("item_no");
@@ -42,8 +42,8 @@ const QString kAll = QStringLiteral("全部");
 const int kPictureSize = 200;
 }  // namespace
 
-Titeminput::Titeminput(const WindowContext &ctx, QWidget *parent)
-    : Tbase(ctx, parent), db_(conn::Main), items_(newProductSet(this)), bom_(newComponentSet(this)),
+ProductWindow::ProductWindow(const WindowContext &ctx, QWidget *parent)
+    : ToolbarWindow(ctx, parent), db_(conn::Main), items_(newProductSet(this)), bom_(newComponentSet(this)),
       spec_(newSpecSet(this)), tx_(new RecordSet(QString(), {}, this)), stock_(new RecordSet(QString(), {}, this))
 {
     setTitle(QStringLiteral("產品資料管理"));
@@ -96,7 +96,7 @@ Titeminput::Titeminput(const WindowContext &ctx, QWidget *parent)
     reload();
     tabs_->setCurrentIndex(0);
 }
-Titeminput::~Titeminput()
+ProductWindow::~ProductWindow()
 {
     // The fields and lists go first, while the records they talk to are still whole.
     delete tabs_;
@@ -105,7 +105,7 @@ Titeminput::~Titeminput()
 }
 // ---- the record on screen --------------------------------------------------
 
-void Titeminput::refillCombo(QComboBox *box, const QStringList &list)
+void ProductWindow::refillCombo(QComboBox *box, const QStringList &list)
 {
     if (!box) return;
     const bool was = loading_;
@@ -118,7 +118,7 @@ void Titeminput::refillCombo(QComboBox *box, const QStringList &list)
     loading_ = was;
 }
 
-void Titeminput::fillFilter()
+void ProductWindow::fillFilter()
 {
     QStringList names{kAll};
     try {
@@ -133,7 +133,7 @@ void Titeminput::fillFilter()
     filter_->setCurrentIndex(std::max<int>(0, filter_->findText(current)));
 }
 
-QString Titeminput::displayText(const QString &column) const
+QString ProductWindow::displayText(const QString &column) const
 {
     const QVariant v = items_->value(column);
     if (!isProductPriceColumn(column)) return v.toString();
@@ -141,7 +141,7 @@ QString Titeminput::displayText(const QString &column) const
     return formatByMask(v.toDouble(), session().priceFormat);
 }
 
-void Titeminput::setField(const QString &column, const QString &value)
+void ProductWindow::setField(const QString &column, const QString &value)
 {
     if (loading_ || items_->current() < 0) return;
     if (isProductPriceColumn(column)) {
@@ -156,7 +156,7 @@ void Titeminput::setField(const QString &column, const QString &value)
     if (column == kPic) showPicture();
 }
 
-void Titeminput::showRecord()
+void ProductWindow::showRecord()
 {
     const bool was = loading_;
     loading_ = true;
@@ -185,14 +185,14 @@ void Titeminput::showRecord()
     showPicture();
 }
 
-QString Titeminput::picturePath() const
+QString ProductWindow::picturePath() const
 {
     const QString name = items_->text(kPic);
     if (name.isEmpty()) return {};
     return pictureFilePath(session().folders.pictureFolder, name);
 }
 
-void Titeminput::showPictureFile(const QString &path)
+void ProductWindow::showPictureFile(const QString &path)
 {
     shownPicture_ = QStringLiteral("?") + path;  // not the product's own: shown again next time
     QPixmap pix;
@@ -206,7 +206,7 @@ void Titeminput::showPictureFile(const QString &path)
     picture_->setPixmap(pix.scaled(kPictureSize, kPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
-void Titeminput::showPicture(bool force)
+void ProductWindow::showPicture(bool force)
 {
     const QString name = items_->current() >= 0 ? items_->text(kPic) : QString();
     const QString path = name.isEmpty() ? QString() : picturePath();
@@ -222,7 +222,7 @@ void Titeminput::showPicture(bool force)
     shownPicture_ = key;
 }
 
-void Titeminput::loadLines()
+void ProductWindow::loadLines()
 {
     const int row = items_->current();
     const QString no = row >= 0 && !items_->isNew(row) ? items_->text(row, kNo) : QString();
@@ -240,12 +240,12 @@ void Titeminput::loadLines()
     updateOpenDocument();
 }
 
-bool Titeminput::editing() const
+bool ProductWindow::editing() const
 {
     return items_->state() != DataState::Browse || items_->hasChanges() || bom_->hasChanges() || spec_->hasChanges();
 }
 
-void Titeminput::refresh()
+void ProductWindow::refresh()
 {
     const bool edit = editing();
     const int row = items_->current();
@@ -279,7 +279,7 @@ void Titeminput::refresh()
     updateOpenDocument();
 }
 
-void Titeminput::adjustToolbar(Tttoolbar *bar)
+void ProductWindow::adjustToolbar(TaskToolbar *bar)
 {
     const DataState s = dataState();
     const int row = items_->current();
@@ -292,7 +292,7 @@ void Titeminput::adjustToolbar(Tttoolbar *bar)
     for (QToolButton *b : {bar->printButton(), bar->lockButton(), bar->unlockButton()}) b->setEnabled(false);
 }
 
-void Titeminput::reload(const QString &search, const QString &goTo)
+void ProductWindow::reload(const QString &search, const QString &goTo)
 {
     try {
         loadProducts(*items_, db_, session().comp, search, ProductColumns::List);
@@ -310,7 +310,7 @@ void Titeminput::reload(const QString &search, const QString &goTo)
     refresh();
 }
 
-void Titeminput::filterByCategory(int index)
+void ProductWindow::filterByCategory(int index)
 {
     if (editing()) return;
     if (index <= 0) {
@@ -325,18 +325,18 @@ void Titeminput::filterByCategory(int index)
     refresh();
 }
 
-void Titeminput::commitEditors()
+void ProductWindow::commitEditors()
 {
     // A cell or field still being typed is taken by its losing the focus.
     QWidget *f = QApplication::focusWidget();
     if (!f) return;
-    for (TfrmColorDBGrid *g : {specGrid_, bomGrid_})
+    for (ColorGrid *g : {specGrid_, bomGrid_})
         if (g->isAncestorOf(f)) g->setFocus();
 }
 
 // ---- toolbar ---------------------------------------------------------------
 
-void Titeminput::onInsert()
+void ProductWindow::onInsert()
 {
     if (!checkRight(this, rights().canAdd) || editing()) return;
     tabs_->setCurrentIndex(0);
@@ -350,7 +350,7 @@ void Titeminput::onInsert()
     edits_.value(kNo)->setFocus();
 }
 
-void Titeminput::onPost()
+void ProductWindow::onPost()
 {
     const int row = items_->current();
     if (row < 0 || !editing() || !checkRight(this, rights().canSave)) return;
@@ -363,7 +363,7 @@ void Titeminput::onPost()
     reload({}, items_->text(kNo));
 }
 
-void Titeminput::onDelete()
+void ProductWindow::onDelete()
 {
     const int row = items_->current();
     if (row < 0 || editing() || !checkRight(this, rights().canDelete)) return;
@@ -374,7 +374,7 @@ void Titeminput::onDelete()
     refresh();
 }
 
-void Titeminput::onCancel()
+void ProductWindow::onCancel()
 {
     items_->cancel();
     bom_->cancel();
@@ -383,23 +383,23 @@ void Titeminput::onCancel()
     refresh();
 }
 
-void Titeminput::onPrior()
+void ProductWindow::onPrior()
 {
     if (!editing()) items_->prior();
 }
 
-void Titeminput::onNext()
+void ProductWindow::onNext()
 {
     if (!editing()) items_->next();
 }
 
-void Titeminput::onSearch(const QString &text)
+void ProductWindow::onSearch(const QString &text)
 {
     if (editing()) return;
     reload(text.trimmed());
 }
 
-void Titeminput::closeEvent(QCloseEvent *event)
+void ProductWindow::closeEvent(QCloseEvent *event)
 {
     if (editing() && !askYesNo(this, MessageKind::Warning, QStringLiteral("離開確認"), QStringLiteral("確定要離開嗎?"))) {
         event->ignore();
@@ -410,7 +410,7 @@ void Titeminput::closeEvent(QCloseEvent *event)
 
 // ---- product tab -----------------------------------------------------------
 
-void Titeminput::barcodeCheckDigit()
+void ProductWindow::barcodeCheckDigit()
 {
     const int row = items_->current();
     if (row < 0 || !items_->isNew(row)) return;
@@ -425,7 +425,7 @@ void Titeminput::barcodeCheckDigit()
     if (number != no->text()) no->setText(number);
 }
 
-void Titeminput::pickPicture()
+void ProductWindow::pickPicture()
 {
     if (items_->current() < 0 || !checkRight(this, rights().canSave)) return;
     const QString folder = session().folders.pictureFolder;
@@ -436,7 +436,7 @@ void Titeminput::pickPicture()
     if (!file.isEmpty()) choosePicture(file);
 }
 
-void Titeminput::choosePicture(const QString &sourceFile)
+void ProductWindow::choosePicture(const QString &sourceFile)
 {
     if (items_->current() < 0 || !checkRight(this, rights().canSave)) return;
     const QString no = items_->text(kNo).trimmed();
@@ -476,7 +476,7 @@ void Titeminput::choosePicture(const QString &sourceFile)
     refresh();
 }
 
-void Titeminput::openPictureFile()
+void ProductWindow::openPictureFile()
 {
     const QString path = picturePath();
     if (path.isEmpty() || !QFileInfo(path).isFile()) return;
@@ -487,7 +487,7 @@ void Titeminput::openPictureFile()
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void Titeminput::clearPicture()
+void ProductWindow::clearPicture()
 {
     if (items_->current() < 0 || !checkRight(this, rights().canSave)) return;
     setField(kPic, QString());
@@ -497,7 +497,7 @@ void Titeminput::clearPicture()
 
 // ---- transactions ----------------------------------------------------------
 
-void Titeminput::queryTransactions()
+void ProductWindow::queryTransactions()
 {
     const int row = items_->current();
     if (row < 0 || items_->isNew(row)) return;
@@ -510,20 +510,20 @@ void Titeminput::queryTransactions()
     updateOpenDocument();
 }
 
-void Titeminput::updateOpenDocument()
+void ProductWindow::updateOpenDocument()
 {
     const int row = tx_->current();
     const auto target = row >= 0 ? productDocumentTarget(tx_->text(row, QStringLiteral("stock_type"))) : std::nullopt;
     openDocButton_->setEnabled(target && openable_.contains(target->window));
 }
 
-void Titeminput::setOpenableWindows(const QSet<QString> &names)
+void ProductWindow::setOpenableWindows(const QSet<QString> &names)
 {
     openable_ = names;
     updateOpenDocument();
 }
 
-void Titeminput::openDocument()
+void ProductWindow::openDocument()
 {
     const int row = tx_->current();
     if (row < 0 || !shell()) return;
@@ -535,7 +535,7 @@ void Titeminput::openDocument()
 
 // ---- specification lines and components ------------------------------------
 
-void Titeminput::addSpecLine()
+void ProductWindow::addSpecLine()
 {
     if (items_->current() < 0) return;
     commitEditors();
@@ -555,7 +555,7 @@ void Titeminput::addSpecLine()
     refresh();
 }
 
-void Titeminput::deleteSpecLine()
+void ProductWindow::deleteSpecLine()
 {
     const int row = spec_->current();
     if (row < 0) return;
@@ -564,12 +564,12 @@ void Titeminput::deleteSpecLine()
     refresh();
 }
 
-void Titeminput::addPickedComponents()
+void ProductWindow::addPickedComponents()
 {
     const int row = items_->current();
     if (row < 0) return;
     commitEditors();
-    const std::vector<QSqlRecord> picked = Tshprod2::pickMany(this, db_, session());
+    const std::vector<QSqlRecord> picked = ProductMultiPicker::pickMany(this, db_, session());
     if (picked.empty()) return;
     if (addComponents(*bom_, session().comp, items_->text(kNo), picked, session().pricePattern) > 0) {
         bomGrid_->setCurrentIndex(bomModel_->index(bom_->count() - 1, 0));
@@ -578,7 +578,7 @@ void Titeminput::addPickedComponents()
     refresh();
 }
 
-void Titeminput::deleteComponent()
+void ProductWindow::deleteComponent()
 {
     const int row = bom_->current();
     if (row < 0) return;
@@ -589,7 +589,7 @@ void Titeminput::deleteComponent()
 
 // ---- copy, import, export --------------------------------------------------
 
-void Titeminput::toggleCopyPanel()
+void ProductWindow::toggleCopyPanel()
 {
     if (copyPanel_->isVisible()) {
         copyPanel_->hide();
@@ -613,7 +613,7 @@ void Titeminput::toggleCopyPanel()
     copyTarget_->setFocus();
 }
 
-void Titeminput::runCopy()
+void ProductWindow::runCopy()
 {
     if (!checkRight(this, rights().canAdd) || editing()) return;
     const QString target = copyTarget_->text().trimmed();
@@ -626,9 +626,9 @@ void Titeminput::runCopy()
     reload({}, target);
 }
 
-void Titeminput::exportGrid() { grid_->exportCsv(); }
+void ProductWindow::exportGrid() { grid_->exportCsv(); }
 
-void Titeminput::importWorkbook()
+void ProductWindow::importWorkbook()
 {
     if (!checkRight(this, rights().canAdd) || editing()) return;
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("資料匯入"), QString(),
@@ -636,7 +636,7 @@ void Titeminput::importWorkbook()
     if (!path.isEmpty()) importFrom(path);
 }
 
-void Titeminput::importFrom(const QString &path)
+void ProductWindow::importFrom(const QString &path)
 {
     if (!checkRight(this, rights().canAdd) || editing()) return;
     QString error;

@@ -1,10 +1,10 @@
 #pragma once
-// "產品資料管理": the company's products, one at a time in the tabs below the
+// `iteminput` "產品資料管理": the company's products, one at a time in the tabs below the
 // list, with their picture, transactions, stock, specification lines and
 // components; copying from another company and importing from a workbook.
 
 #include "frame/record_set.h"
-#include "frame/windows/tbase.h"
+#include "frame/windows/toolbar_window.h"
 
 #include <QHash>
 #include <QSet>
@@ -22,18 +22,18 @@ class QTabWidget;
 namespace orbel {
 
 class RecordSetModel;
-class TfrmColorDBGrid;
+class ColorGrid;
 
-class Titeminput : public Tbase {
+class ProductWindow : public ToolbarWindow {
     Q_OBJECT
 public:
-    explicit Titeminput(const WindowContext &ctx, QWidget *parent = nullptr);
-    ~Titeminput() override;
+    explicit ProductWindow(const WindowContext &ctx, QWidget *parent = nullptr);
+    ~ProductWindow() override;
 
     RecordSet *items() const { return items_; }
     RecordSet *components() const { return bom_; }
     RecordSet *specLines() const { return spec_; }
-    TfrmColorDBGrid *grid() const { return grid_; }
+    ColorGrid *grid() const { return grid_; }
     QTabWidget *tabs() const { return tabs_; }
     // The form's field of an item column: line edits and drop-downs; nullptr
     // when the form has none.
@@ -58,18 +58,18 @@ public:
     QComboBox *kindBox() const { return kind_; }
     QPushButton *queryButton() const { return queryButton_; }
     QPushButton *openDocumentButton() const { return openDocButton_; }
-    TfrmColorDBGrid *transactionGrid() const { return txGrid_; }
+    ColorGrid *transactionGrid() const { return txGrid_; }
     RecordSet *transactions() const { return tx_; }
     // The document windows "調閱單據" may open (default: the registered ones).
     void setOpenableWindows(const QSet<QString> &names);
 
     // "庫存查詢"
-    TfrmColorDBGrid *stockGrid() const { return stockGrid_; }
+    ColorGrid *stockGrid() const { return stockGrid_; }
     RecordSet *stock() const { return stock_; }
 
     // "內容說明"
-    TfrmColorDBGrid *specGrid() const { return specGrid_; }
-    TfrmColorDBGrid *componentGrid() const { return bomGrid_; }
+    ColorGrid *specGrid() const { return specGrid_; }
+    ColorGrid *componentGrid() const { return bomGrid_; }
     QPushButton *addSpecButton() const { return addSpec_; }
     QPushButton *deleteSpecButton() const { return deleteSpec_; }
     QPushButton *addComponentButton() const { return addComponent_; }
@@ -103,12 +103,12 @@ protected:
     void onPrior() override;
     void onNext() override;
     void onSearch(const QString &text) override;
-    void adjustToolbar(Tttoolbar *bar) override;
+    void adjustToolbar(TaskToolbar *bar) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     QWidget *buildTitleBar();
-    TfrmColorDBGrid *buildProductGrid();
+    ColorGrid *buildProductGrid();
     QWidget *buildProductTab();
     QWidget *buildTransactionsTab();
     QWidget *buildStockTab();
@@ -158,11 +158,11 @@ private:
     RecordSetModel *bomModel_ = nullptr;
     RecordSetModel *specModel_ = nullptr;
     RecordSetModel *txModel_ = nullptr;
-    TfrmColorDBGrid *grid_ = nullptr;
-    TfrmColorDBGrid *bomGrid_ = nullptr;
-    TfrmColorDBGrid *specGrid_ = nullptr;
-    TfrmColorDBGrid *txGrid_ = nullptr;
-    TfrmColorDBGrid *stockGrid_ = nullptr;
+    ColorGrid *grid_ = nullptr;
+    ColorGrid *bomGrid_ = nullptr;
+    ColorGrid *specGrid_ = nullptr;
+    ColorGrid *txGrid_ = nullptr;
+    ColorGrid *stockGrid_ = nullptr;
     QTabWidget *tabs_ = nullptr;
     QWidget *titleBar_ = nullptr;
     QHash<QString, QLineEdit *> edits_;

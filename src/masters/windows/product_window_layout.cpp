@@ -72,13 +72,13 @@ private:
 
 }  // namespace
 
-TfrmColorDBGrid *Titeminput::buildProductGrid()
+ColorGrid *ProductWindow::buildProductGrid()
 {
     std::vector<GridColumn> columns;
     for (const ProductColumn &c : productGridColumns())
         columns.push_back(c.price ? number(c.column, c.caption, session().priceFormat) : col(c.column, c.caption));
     model_ = new RecordSetModel(items_, columns, this);
-    auto *grid = new TfrmColorDBGrid(panel());
+    auto *grid = new ColorGrid(panel());
     grid->setObjectName(QStringLiteral("productGrid"));
     grid->setModel(model_);
     grid->setTempFolder(session().folders.tempFolder);
@@ -87,7 +87,7 @@ TfrmColorDBGrid *Titeminput::buildProductGrid()
     return grid;
 }
 
-QWidget *Titeminput::buildTitleBar()
+QWidget *ProductWindow::buildTitleBar()
 {
     auto *bar = new QWidget(this);
     auto *h = new QHBoxLayout(bar);
@@ -99,14 +99,14 @@ QWidget *Titeminput::buildTitleBar()
     filter_->setMinimumWidth(130);
     filter_->setFocusPolicy(Qt::ClickFocus);
     h->addWidget(filter_);
-    connect(filter_, &QComboBox::activated, this, &Titeminput::filterByCategory);
+    connect(filter_, &QComboBox::activated, this, &ProductWindow::filterByCategory);
     h->addSpacing(12);
 
     transferButton_ = fieldButton(QStringLiteral("匯入匯出"), bar);
     transferButton_->setObjectName(QStringLiteral("transferButton"));
     auto *menu = new QMenu(transferButton_);
-    importAction_ = menu->addAction(QStringLiteral("資料&匯入"), this, &Titeminput::importWorkbook);
-    exportAction_ = menu->addAction(QStringLiteral("&資料匯出"), this, &Titeminput::exportGrid);
+    importAction_ = menu->addAction(QStringLiteral("資料&匯入"), this, &ProductWindow::importWorkbook);
+    exportAction_ = menu->addAction(QStringLiteral("&資料匯出"), this, &ProductWindow::exportGrid);
     transferButton_->setMenu(menu);
     specialButton_ = fieldButton(QStringLiteral("最新特價"), bar);
     specialButton_->setObjectName(QStringLiteral("specialButton"));
@@ -114,7 +114,7 @@ QWidget *Titeminput::buildTitleBar()
     specialButton_->setEnabled(false);
     copyButton_ = fieldButton(QStringLiteral("拷貝"), bar);
     copyButton_->setObjectName(QStringLiteral("copyButton"));
-    connect(copyButton_, &QPushButton::clicked, this, &Titeminput::toggleCopyPanel);
+    connect(copyButton_, &QPushButton::clicked, this, &ProductWindow::toggleCopyPanel);
     for (QPushButton *b : {transferButton_, specialButton_, copyButton_}) {
         b->setFocusPolicy(Qt::NoFocus);
         h->addWidget(b);
@@ -124,7 +124,7 @@ QWidget *Titeminput::buildTitleBar()
     return bar;
 }
 
-QLineEdit *Titeminput::bindEdit(const QString &column, int maxLength)
+QLineEdit *ProductWindow::bindEdit(const QString &column, int maxLength)
 {
     auto *e = new QLineEdit;
     e->setObjectName(column);
@@ -151,7 +151,7 @@ QLineEdit *Titeminput::bindEdit(const QString &column, int maxLength)
     return e;
 }
 
-QComboBox *Titeminput::bindCombo(const QString &column, const std::function<QStringList()> &list)
+QComboBox *ProductWindow::bindCombo(const QString &column, const std::function<QStringList()> &list)
 {
     QComboBox *box = list ? new RefillCombo([this, column, list] { refillCombo(combos_.value(column), list()); })
                           : new QComboBox;
@@ -166,7 +166,7 @@ QComboBox *Titeminput::bindCombo(const QString &column, const std::function<QStr
     return box;
 }
 
-QWidget *Titeminput::buildProductTab()
+QWidget *ProductWindow::buildProductTab()
 {
     auto *page = new QWidget;
     auto *outer = new QHBoxLayout(page);
@@ -196,7 +196,7 @@ QWidget *Titeminput::buildProductTab()
     QLineEdit *no = bindEdit(kNo, 20);
     barcodeButton_ = fieldButton(QStringLiteral("條碼檢查碼"), page);
     barcodeButton_->setObjectName(QStringLiteral("barcodeButton"));
-    connect(barcodeButton_, &QPushButton::clicked, this, &Titeminput::barcodeCheckDigit);
+    connect(barcodeButton_, &QPushButton::clicked, this, &ProductWindow::barcodeCheckDigit);
     QLineEdit *name = bindEdit(QStringLiteral("item_name"), 255);
     QComboBox *unit = bindCombo(QStringLiteral("item_ps"), names(QStringLiteral("P"), false));
     QComboBox *cat = bindCombo(QStringLiteral("item_cat"), names(QStringLiteral("C"), false));
@@ -228,9 +228,9 @@ QWidget *Titeminput::buildProductTab()
     pickPicture_->setObjectName(QStringLiteral("pickPicture"));
     openPicture_->setObjectName(QStringLiteral("openPicture"));
     clearPicture_->setObjectName(QStringLiteral("clearPicture"));
-    connect(pickPicture_, &QPushButton::clicked, this, &Titeminput::pickPicture);
-    connect(openPicture_, &QPushButton::clicked, this, &Titeminput::openPictureFile);
-    connect(clearPicture_, &QPushButton::clicked, this, &Titeminput::clearPicture);
+    connect(pickPicture_, &QPushButton::clicked, this, &ProductWindow::pickPicture);
+    connect(openPicture_, &QPushButton::clicked, this, &ProductWindow::openPictureFile);
+    connect(clearPicture_, &QPushButton::clicked, this, &ProductWindow::clearPicture);
 
     QLabel *costLabel = label(QStringLiteral("成本價"), form);
     g->addWidget(label(QStringLiteral("產品編號"), form), 0, 0);
@@ -319,7 +319,7 @@ QWidget *Titeminput::buildProductTab()
     return page;
 }
 
-QWidget *Titeminput::buildTransactionsTab()
+QWidget *ProductWindow::buildTransactionsTab()
 {
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
@@ -381,7 +381,7 @@ QWidget *Titeminput::buildTransactionsTab()
                                    number(QStringLiteral("item_dis"), QStringLiteral("折扣"), QString()),
                                    number(QStringLiteral("item_p"), QStringLiteral("金額"), price),
                                    number(QStringLiteral("item_s"), QStringLiteral("小計"), amount)}, this);
-    txGrid_ = new TfrmColorDBGrid(page);
+    txGrid_ = new ColorGrid(page);
     txGrid_->setObjectName(QStringLiteral("transactionGrid"));
     txGrid_->setModel(txModel_);
     txGrid_->setTempFolder(session().folders.tempFolder);
@@ -389,8 +389,8 @@ QWidget *Titeminput::buildTransactionsTab()
     for (int i = 0; i < int(std::size(widths)); ++i) txGrid_->setColumnWidth(i, widths[i]);
     v->addWidget(txGrid_, 1);
 
-    connect(queryButton_, &QPushButton::clicked, this, &Titeminput::queryTransactions);
-    connect(openDocButton_, &QPushButton::clicked, this, &Titeminput::openDocument);
+    connect(queryButton_, &QPushButton::clicked, this, &ProductWindow::queryTransactions);
+    connect(openDocButton_, &QPushButton::clicked, this, &ProductWindow::openDocument);
     connect(txGrid_, &QAbstractItemView::doubleClicked, this, [this] {
         if (openDocButton_->isEnabled()) openDocument();
     });
@@ -404,7 +404,7 @@ QWidget *Titeminput::buildTransactionsTab()
     return page;
 }
 
-QWidget *Titeminput::buildStockTab()
+QWidget *ProductWindow::buildStockTab()
 {
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
@@ -412,7 +412,7 @@ QWidget *Titeminput::buildStockTab()
     auto *model = new RecordSetModel(stock_,
                                      {col(QStringLiteral("stock_store"), QStringLiteral("倉庫")),
                                       number(QStringLiteral("stock_num"), QStringLiteral("數量"), session().qtyFormat)}, this);
-    stockGrid_ = new TfrmColorDBGrid(page);
+    stockGrid_ = new ColorGrid(page);
     stockGrid_->setObjectName(QStringLiteral("stockGrid"));
     stockGrid_->setModel(model);
     stockGrid_->setTempFolder(session().folders.tempFolder);
@@ -423,7 +423,7 @@ QWidget *Titeminput::buildStockTab()
     return page;
 }
 
-QWidget *Titeminput::buildSpecTab()
+QWidget *ProductWindow::buildSpecTab()
 {
     auto *page = new QWidget;
     auto *h = new QHBoxLayout(page);
@@ -445,7 +445,7 @@ QWidget *Titeminput::buildSpecTab()
     specModel_ = new RecordSetModel(spec_,
                                     {col(QStringLiteral("spec_type"), QStringLiteral("類別"), true, 50),
                                      col(QStringLiteral("spec_memo"), QStringLiteral("內容"), true, 50)}, this);
-    specGrid_ = new TfrmColorDBGrid(page);
+    specGrid_ = new ColorGrid(page);
     specGrid_->setObjectName(QStringLiteral("specGrid"));
     specGrid_->setModel(specModel_);
     specGrid_->setEditable(true);
@@ -456,8 +456,8 @@ QWidget *Titeminput::buildSpecTab()
     deleteSpec_ = fieldButton(QStringLiteral("刪除"), page);
     addSpec_->setObjectName(QStringLiteral("addSpec"));
     deleteSpec_->setObjectName(QStringLiteral("deleteSpec"));
-    connect(addSpec_, &QPushButton::clicked, this, &Titeminput::addSpecLine);
-    connect(deleteSpec_, &QPushButton::clicked, this, &Titeminput::deleteSpecLine);
+    connect(addSpec_, &QPushButton::clicked, this, &ProductWindow::addSpecLine);
+    connect(deleteSpec_, &QPushButton::clicked, this, &ProductWindow::deleteSpecLine);
     h->addLayout(side(specGrid_, addSpec_, deleteSpec_, QStringLiteral("產品說明")), 2);
 
     // Quantities typed are rounded as quantities; an emptied cell is no quantity.
@@ -471,7 +471,7 @@ QWidget *Titeminput::buildSpecTab()
                                     number(QStringLiteral("item_cost"), QStringLiteral("成本"), session().priceFormat),
                                     col(QStringLiteral("item_memo"), QStringLiteral("備註"), true, 255)},
                                this);
-    bomGrid_ = new TfrmColorDBGrid(page);
+    bomGrid_ = new ColorGrid(page);
     bomGrid_->setObjectName(QStringLiteral("componentGrid"));
     bomGrid_->setModel(bomModel_);
     bomGrid_->setEditable(true);
@@ -484,8 +484,8 @@ QWidget *Titeminput::buildSpecTab()
     deleteComponent_ = fieldButton(QStringLiteral("刪除"), page);
     addComponent_->setObjectName(QStringLiteral("addComponent"));
     deleteComponent_->setObjectName(QStringLiteral("deleteComponent"));
-    connect(addComponent_, &QPushButton::clicked, this, &Titeminput::addPickedComponents);
-    connect(deleteComponent_, &QPushButton::clicked, this, &Titeminput::deleteComponent);
+    connect(addComponent_, &QPushButton::clicked, this, &ProductWindow::addPickedComponents);
+    connect(deleteComponent_, &QPushButton::clicked, this, &ProductWindow::deleteComponent);
     h->addLayout(side(bomGrid_, addComponent_, deleteComponent_, QStringLiteral("組合產品")), 3);
 
     for (RecordSet *lines : {bom_, spec_})
@@ -499,7 +499,7 @@ QWidget *Titeminput::buildSpecTab()
     return page;
 }
 
-QFrame *Titeminput::buildCopyPanel()
+QFrame *ProductWindow::buildCopyPanel()
 {
     auto *frame = new QFrame(panel());
     frame->setObjectName(QStringLiteral("copyPanel"));
@@ -531,12 +531,12 @@ QFrame *Titeminput::buildCopyPanel()
     h->addWidget(copyTarget_, 1);
     h->addWidget(copyRun_);
     h->addWidget(close);
-    connect(copyRun_, &QPushButton::clicked, this, &Titeminput::runCopy);
+    connect(copyRun_, &QPushButton::clicked, this, &ProductWindow::runCopy);
     connect(close, &QPushButton::clicked, frame, &QWidget::hide);
     return frame;
 }
 
-void Titeminput::setReadOnlyLook(QLineEdit *e, bool readOnly)
+void ProductWindow::setReadOnlyLook(QLineEdit *e, bool readOnly)
 {
     e->setReadOnly(readOnly);
     e->setStyleSheet(readOnly ? QStringLiteral("QLineEdit { background: rgb(220,220,220); }") : QString());

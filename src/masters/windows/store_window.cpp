@@ -15,8 +15,8 @@
 
 namespace orbel {
 
-Tstorebase::Tstorebase(const WindowContext &ctx, QWidget *parent)
-    : Tbase(ctx, parent), db_(conn::Main),
+StoreWindow::StoreWindow(const WindowContext &ctx, QWidget *parent)
+    : ToolbarWindow(ctx, parent), db_(conn::Main),
       stores_(new RecordSet(QStringLiteral("store"), {QStringLiteral("comp"), QStringLiteral("store_no")}, this))
 {
     setTitle(QStringLiteral("門市倉庫設定"));
@@ -29,7 +29,7 @@ Tstorebase::Tstorebase(const WindowContext &ctx, QWidget *parent)
                                 {edit("store_no", "門市倉庫"), edit("store_user", "聯絡人"), edit("store_tel", "電話"),
                                  edit("store_add", "地址"), edit("store_ip", "倉庫代號")},
                                 this);
-    grid_ = new TfrmColorDBGrid(panel());
+    grid_ = new ColorGrid(panel());
     grid_->setObjectName(QStringLiteral("storeGrid"));
     grid_->setModel(model_);
     grid_->setEditable(mayEdit);
@@ -59,7 +59,7 @@ Tstorebase::Tstorebase(const WindowContext &ctx, QWidget *parent)
     if (stores_->isEmpty() && rights().canAdd) onInsert();
 }
 
-void Tstorebase::reload(const QString &search)
+void StoreWindow::reload(const QString &search)
 {
     try {
         loadStores(*stores_, db_, session().comp, search);
@@ -69,14 +69,14 @@ void Tstorebase::reload(const QString &search)
     refresh();
 }
 
-void Tstorebase::refresh()
+void StoreWindow::refresh()
 {
     DataState s = stores_->state();
     if (s == DataState::Browse && stores_->hasChanges()) s = DataState::Edit;
     setDataState(s, false);
 }
 
-void Tstorebase::adjustToolbar(Tttoolbar *bar)
+void StoreWindow::adjustToolbar(TaskToolbar *bar)
 {
     // This window's own rule: adding goes on while editing, deleting while not inserting.
     const DataState s = dataState();
@@ -90,7 +90,7 @@ void Tstorebase::adjustToolbar(Tttoolbar *bar)
     for (QToolButton *b : {bar->printButton(), bar->lockButton(), bar->unlockButton()}) b->setEnabled(false);
 }
 
-void Tstorebase::dropUnnamedLater()
+void StoreWindow::dropUnnamedLater()
 {
     // The grid may still be handing over the row's last cell: remove it after.
     if (dropQueued_) return;
@@ -101,7 +101,7 @@ void Tstorebase::dropUnnamedLater()
     });
 }
 
-void Tstorebase::onInsert()
+void StoreWindow::onInsert()
 {
     if (!checkRight(this, rights().canAdd) || stores_->state() == DataState::Insert) return;
     stores_->append({{QStringLiteral("comp"), session().comp}});
@@ -110,7 +110,7 @@ void Tstorebase::onInsert()
     refresh();
 }
 
-void Tstorebase::onPost()
+void StoreWindow::onPost()
 {
     if (!checkRight(this, rights().canSave) || (stores_->state() == DataState::Browse && !stores_->hasChanges())) return;
     // A cell still being typed is committed by its editor losing the focus.
@@ -139,7 +139,7 @@ void Tstorebase::onPost()
     refresh();
 }
 
-void Tstorebase::onDelete()
+void StoreWindow::onDelete()
 {
     if (!checkRight(this, rights().canDelete)) return;
     const int row = stores_->current();
@@ -176,29 +176,29 @@ void Tstorebase::onDelete()
     refresh();
 }
 
-void Tstorebase::onCancel()
+void StoreWindow::onCancel()
 {
     stores_->cancel();
     refresh();
 }
 
-void Tstorebase::onPrior()
+void StoreWindow::onPrior()
 {
     if (stores_->state() == DataState::Browse) stores_->prior();
 }
 
-void Tstorebase::onNext()
+void StoreWindow::onNext()
 {
     if (stores_->state() == DataState::Browse) stores_->next();
 }
 
-void Tstorebase::onSearch(const QString &text)
+void StoreWindow::onSearch(const QString &text)
 {
     if (stores_->hasChanges()) return;
     reload(text);
 }
 
-void Tstorebase::closeEvent(QCloseEvent *event)
+void StoreWindow::closeEvent(QCloseEvent *event)
 {
     if ((stores_->state() != DataState::Browse || stores_->hasChanges()) &&
         !askYesNo(this, MessageKind::Warning, QStringLiteral("離開確認"), QStringLiteral("確定要離開嗎?"))) {

@@ -1,21 +1,21 @@
 #pragma once
-// "門市倉庫設定": the company's stores, edited in one grid and saved together.
+// `storebase` "門市倉庫設定": the company's stores, edited in one grid and saved together.
 
 #include "frame/record_set.h"
-#include "frame/windows/tbase.h"
+#include "frame/windows/toolbar_window.h"
 
 namespace orbel {
 
 class RecordSetModel;
-class TfrmColorDBGrid;
+class ColorGrid;
 
-class Tstorebase : public Tbase {
+class StoreWindow : public ToolbarWindow {
     Q_OBJECT
 public:
-    explicit Tstorebase(const WindowContext &ctx, QWidget *parent = nullptr);
+    explicit StoreWindow(const WindowContext &ctx, QWidget *parent = nullptr);
 
     RecordSet *stores() const { return stores_; }
-    TfrmColorDBGrid *grid() const { return grid_; }
+    ColorGrid *grid() const { return grid_; }
 
 protected:
     void onInsert() override;
@@ -25,7 +25,7 @@ protected:
     void onPrior() override;
     void onNext() override;
     void onSearch(const QString &text) override;
-    void adjustToolbar(Tttoolbar *bar) override;
+    void adjustToolbar(TaskToolbar *bar) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -37,7 +37,7 @@ private:
     Db db_;
     RecordSet *stores_;
     RecordSetModel *model_ = nullptr;
-    TfrmColorDBGrid *grid_ = nullptr;
+    ColorGrid *grid_ = nullptr;
     bool dropQueued_ = false;
 };
 

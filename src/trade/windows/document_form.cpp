@@ -5,7 +5,7 @@
 #include "invoice/einvoice.h"
 #include "invoice/invoice_books.h"
 #include "documents/invoice_register.h"
-#include "invoice/windows/einv_dialog.h"
+#include "invoice/windows/einvoice_buyer_dialog.h"
 #include "invoice/windows/einvoice_void_wait.h"
 #include "masters/address.h"
 #include "masters/windows/address_wizard.h"
@@ -72,13 +72,13 @@ DocumentConfig formDocumentConfig(const QString &stockType)
 
 }  // namespace
 
-std::function<std::optional<QSqlRecord>(QWidget *, const QString &)> TdocumentForm::partnerPicker;
-std::function<std::optional<AddressResult>(QWidget *, bool)> TdocumentForm::addressPicker;
-std::function<bool(QWidget *, const QString &, const QString &)> TdocumentForm::paymentRunner;
-std::optional<PrintDestination> TdocumentForm::printDestination;
+std::function<std::optional<QSqlRecord>(QWidget *, const QString &)> DocumentForm::partnerPicker;
+std::function<std::optional<AddressResult>(QWidget *, bool)> DocumentForm::addressPicker;
+std::function<bool(QWidget *, const QString &, const QString &)> DocumentForm::paymentRunner;
+std::optional<PrintDestination> DocumentForm::printDestination;
 
-TdocumentForm::TdocumentForm(const WindowContext &ctx, DocumentFormConfig config, QWidget *parent)
-    : Tbase(ctx, parent), db_(conn::Main), config_(std::move(config)),
+DocumentForm::DocumentForm(const WindowContext &ctx, DocumentFormConfig config, QWidget *parent)
+    : ToolbarWindow(ctx, parent), db_(conn::Main), config_(std::move(config)),
       service_(db_, formDocumentConfig(config_.stockType), documentContext(ctx.session)),
       head_(new RecordSet(QStringLiteral("stock_m"), documentHeaderKeys(), this)),
       lines_(new RecordSet(QStringLiteral("stock_item"), documentLineKeys(), this))
@@ -126,14 +126,14 @@ TdocumentForm::TdocumentForm(const WindowContext &ctx, DocumentFormConfig config
     buildTotals(totalsBox_);
     layout->addWidget(totalsBox_);
 
-    connect(buttons_.value(QStringLiteral("開單")), &QPushButton::clicked, this, &TdocumentForm::quickSale);
-    connect(buttons_.value(QStringLiteral("產品")), &QPushButton::clicked, this, &TdocumentForm::scanProducts);
-    connect(buttons_.value(QStringLiteral("結帳")), &QPushButton::clicked, this, &TdocumentForm::checkout);
+    connect(buttons_.value(QStringLiteral("開單")), &QPushButton::clicked, this, &DocumentForm::quickSale);
+    connect(buttons_.value(QStringLiteral("產品")), &QPushButton::clicked, this, &DocumentForm::scanProducts);
+    connect(buttons_.value(QStringLiteral("結帳")), &QPushButton::clicked, this, &DocumentForm::checkout);
     connect(buttons_.value(QStringLiteral("刪單")), &QPushButton::clicked, this, [this] { onDelete(); });
-    connect(buttons_.value(QStringLiteral("發票")), &QPushButton::clicked, this, &TdocumentForm::issueInvoice);
+    connect(buttons_.value(QStringLiteral("發票")), &QPushButton::clicked, this, &DocumentForm::issueInvoice);
 
-    connect(fields_, &RecordFields::edited, this, &TdocumentForm::headerEdited);
-    connect(lines_, &RecordSet::rowChanged, this, &TdocumentForm::lineChanged);
+    connect(fields_, &RecordFields::edited, this, &DocumentForm::headerEdited);
+    connect(lines_, &RecordSet::rowChanged, this, &DocumentForm::lineChanged);
     for (RecordSet *set : {head_, lines_})
         connect(set, &RecordSet::stateChanged, this, [this](DataState) { refreshControls(); });
     connect(lines_, &RecordSet::currentChanged, this, [this](int row) {
@@ -146,9 +146,9 @@ TdocumentForm::TdocumentForm(const WindowContext &ctx, DocumentFormConfig config
     if (given.isEmpty() || !showDocument(given)) showNewest();
 }
 
-TdocumentForm::~TdocumentForm() = default;
+DocumentForm::~DocumentForm() = default;
 
-void TdocumentForm::buildHeader(QWidget *box)
+void DocumentForm::buildHeader(QWidget *box)
 {
     auto *g = new QGridLayout(box);
     g->setContentsMargins(0, 0, 0, 0);
@@ -237,9 +237,9 @@ void TdocumentForm::buildHeader(QWidget *box)
     });
     connect(browseButton_, &QPushButton::clicked, this, [this] {
         if (!controls_.browse) return;
-        if (const auto no = Tshrec::pick(this, db_, session(), config_.stockType)) showDocument(*no);
+        if (const auto no = DocumentBrowser::pick(this, db_, session(), config_.stockType)) showDocument(*no);
     });
-    connect(partnerButton_, &QPushButton::clicked, this, &TdocumentForm::pickPartner);
+    connect(partnerButton_, &QPushButton::clicked, this, &DocumentForm::pickPartner);
     connect(addressButton_, &QPushButton::clicked, this, [this] {
         if (head_->current() < 0) return;
         bool canEdit = false;
@@ -248,7 +248,7 @@ void TdocumentForm::buildHeader(QWidget *box)
             canEdit = r && r->canSave;
         } catch (const DbError &) {
         }
-        const auto a = addressPicker ? addressPicker(this, canEdit) : TaddressWizard::getAddress(this, canEdit);
+        const auto a = addressPicker ? addressPicker(this, canEdit) : AddressWizard::getAddress(this, canEdit);
         if (a && !a->address.isEmpty()) {
             head_->setValue(QStringLiteral("stock_add"), a->address);
             fields_->refresh(QStringLiteral("stock_add"));
@@ -256,7 +256,7 @@ void TdocumentForm::buildHeader(QWidget *box)
     });
 }
 
-void TdocumentForm::buildGrid(QWidget *box)
+void DocumentForm::buildGrid(QWidget *box)
 {
     auto *h = new QHBoxLayout(box);
     h->setContentsMargins(0, 0, 0, 0);
@@ -276,7 +276,7 @@ void TdocumentForm::buildGrid(QWidget *box)
         {kCost, QStringLiteral("成本"), true, priceMask_, right, pricePattern_},
     };
     linesModel_ = new RecordSetModel(lines_, std::move(columns), this);
-    grid_ = new TfrmColorDBGrid(box);
+    grid_ = new ColorGrid(box);
     grid_->setObjectName(QStringLiteral("lineGrid"));
     grid_->setModel(linesModel_);
     grid_->setEditable(true);
@@ -293,7 +293,7 @@ void TdocumentForm::buildGrid(QWidget *box)
         if (!i.isValid() || linesModel_->gridColumn(i.column()).column != kMemo) return;
         const QString item = lines_->text(i.row(), kItemNo);
         if (item.isEmpty()) return;
-        const QStringList specs = Tshspec2::pickMany(this, db_, session(), item);
+        const QStringList specs = SpecificationPicker::pickMany(this, db_, session(), item);
         for (const QString &name : specs)
             lines_->setValue(i.row(), kMemo, name + QLatin1Char(',') + lines_->text(i.row(), kMemo));
     });
@@ -313,17 +313,17 @@ void TdocumentForm::buildGrid(QWidget *box)
     }
     side->addStretch(1);
     h->addLayout(side);
-    connect(buttons_.value(QStringLiteral("刪除產品")), &QPushButton::clicked, this, &TdocumentForm::removeCurrentLine);
-    connect(buttons_.value(QStringLiteral("選取產品")), &QPushButton::clicked, this, &TdocumentForm::pickProducts);
-    connect(buttons_.value(QStringLiteral("交易查詢")), &QPushButton::clicked, this, &TdocumentForm::showHistory);
-    connect(buttons_.value(QStringLiteral("刷取條碼")), &QPushButton::clicked, this, &TdocumentForm::scanProducts);
-    connect(buttons_.value(QStringLiteral("產品圖片")), &QPushButton::clicked, this, &TdocumentForm::pictureProducts);
-    connect(buttons_.value(QStringLiteral("結帳付款")), &QPushButton::clicked, this, &TdocumentForm::openPayment);
+    connect(buttons_.value(QStringLiteral("刪除產品")), &QPushButton::clicked, this, &DocumentForm::removeCurrentLine);
+    connect(buttons_.value(QStringLiteral("選取產品")), &QPushButton::clicked, this, &DocumentForm::pickProducts);
+    connect(buttons_.value(QStringLiteral("交易查詢")), &QPushButton::clicked, this, &DocumentForm::showHistory);
+    connect(buttons_.value(QStringLiteral("刷取條碼")), &QPushButton::clicked, this, &DocumentForm::scanProducts);
+    connect(buttons_.value(QStringLiteral("產品圖片")), &QPushButton::clicked, this, &DocumentForm::pictureProducts);
+    connect(buttons_.value(QStringLiteral("結帳付款")), &QPushButton::clicked, this, &DocumentForm::openPayment);
     if (QPushButton *v = buttons_.value(QStringLiteral("發票作廢")))
-        connect(v, &QPushButton::clicked, this, &TdocumentForm::voidInvoice);
+        connect(v, &QPushButton::clicked, this, &DocumentForm::voidInvoice);
 }
 
-void TdocumentForm::buildTotals(QWidget *box)
+void DocumentForm::buildTotals(QWidget *box)
 {
     auto *g = new QGridLayout(box);
     g->setContentsMargins(0, 5, 0, 0);
@@ -343,7 +343,7 @@ void TdocumentForm::buildTotals(QWidget *box)
     }
 }
 
-void TdocumentForm::loadLists()
+void DocumentForm::loadLists()
 {
     auto fill = [this](const QString &column, const QString &sql, const QString &valueColumn) {
         auto *box = qobject_cast<QComboBox *>(fields_->field(column));
@@ -366,27 +366,27 @@ void TdocumentForm::loadLists()
          QStringLiteral("store_no"));
 }
 
-QWidget *TdocumentForm::field(const QString &column) const { return fields_->field(column); }
+QWidget *DocumentForm::field(const QString &column) const { return fields_->field(column); }
 
-QString TdocumentForm::text(const QString &column) const
+QString DocumentForm::text(const QString &column) const
 {
     return head_->current() < 0 ? QString() : head_->text(column);
 }
 
-double TdocumentForm::number(const QString &column) const
+double DocumentForm::number(const QString &column) const
 {
     return head_->current() < 0 ? 0.0 : head_->value(column).toDouble();
 }
 
-bool TdocumentForm::reviewed() const { return isReviewed(text(QStringLiteral("stock_lock"))); }
+bool DocumentForm::reviewed() const { return isReviewed(text(QStringLiteral("stock_lock"))); }
 
-bool TdocumentForm::editing() const
+bool DocumentForm::editing() const
 {
     return adding_ || head_->state() != DataState::Browse || head_->hasChanges() || lines_->state() != DataState::Browse ||
            lines_->hasChanges();
 }
 
-std::optional<QSqlRecord> TdocumentForm::savedHeader() const
+std::optional<QSqlRecord> DocumentForm::savedHeader() const
 {
     const auto rows = db_.rows(QStringLiteral("select * from stock_m where comp = ? and stock_type = ? and stock_no = ?"),
                                {session().comp, config_.stockType, text(QStringLiteral("stock_no"))});
@@ -394,7 +394,7 @@ std::optional<QSqlRecord> TdocumentForm::savedHeader() const
     return rows.front();
 }
 
-void TdocumentForm::writeLog(const QString &action)
+void DocumentForm::writeLog(const QString &action)
 {
     writeWorkLog(db_, WorkLogEntry{session().comp, text(QStringLiteral("stock_no")), text(QStringLiteral("stock_date")),
                                    config_.stockType, action, session().userName});
@@ -402,7 +402,7 @@ void TdocumentForm::writeLog(const QString &action)
 
 // --- showing -----------------------------------------------------------------
 
-bool TdocumentForm::showDocument(const QString &stockNo)
+bool DocumentForm::showDocument(const QString &stockNo)
 {
     try {
         service_.load(*head_, *lines_, stockNo);
@@ -418,7 +418,7 @@ bool TdocumentForm::showDocument(const QString &stockNo)
     return !head_->isEmpty();
 }
 
-void TdocumentForm::showNewest()
+void DocumentForm::showNewest()
 {
     QString no;
     try {
@@ -434,7 +434,7 @@ void TdocumentForm::showNewest()
     else refreshControls();
 }
 
-void TdocumentForm::showNeighbour(bool next)
+void DocumentForm::showNeighbour(bool next)
 {
     const QString current = text(QStringLiteral("stock_no"));
     QString no;
@@ -453,19 +453,19 @@ void TdocumentForm::showNeighbour(bool next)
     showDocument(no.isEmpty() ? current : no);
 }
 
-void TdocumentForm::onPrior()
+void DocumentForm::onPrior()
 {
     if (controls_.browse) showNeighbour(false);
 }
 
-void TdocumentForm::onNext()
+void DocumentForm::onNext()
 {
     if (controls_.browse) showNeighbour(true);
 }
 
 // --- the controls --------------------------------------------------------------
 
-void TdocumentForm::refreshControls()
+void DocumentForm::refreshControls()
 {
     SlipState s;
     s.isNew = adding_;
@@ -507,7 +507,7 @@ void TdocumentForm::refreshControls()
     setDataState(adding_ ? DataState::Insert : (editing() ? DataState::Edit : DataState::Browse), s.reviewed);
 }
 
-void TdocumentForm::adjustToolbar(Tttoolbar *bar)
+void DocumentForm::adjustToolbar(TaskToolbar *bar)
 {
     bar->insertButton()->setEnabled(controls_.insert);
     bar->deleteButton()->setEnabled(controls_.remove);
@@ -522,7 +522,7 @@ void TdocumentForm::adjustToolbar(Tttoolbar *bar)
 
 // --- a new document ------------------------------------------------------------
 
-bool TdocumentForm::startDocument()
+bool DocumentForm::startDocument()
 {
     if (auto r = service_.startNew(*head_, *lines_, QDate::currentDate())) {
         showRefusal(this, *r);
@@ -554,13 +554,13 @@ bool TdocumentForm::startDocument()
     return true;
 }
 
-void TdocumentForm::onInsert()
+void DocumentForm::onInsert()
 {
     if (!controls_.insert) return;
     startDocument();
 }
 
-void TdocumentForm::pickPartner()
+void DocumentForm::pickPartner()
 {
     if (!controls_.newOnly) return;
     const auto partner = partnerPicker ? partnerPicker(this, config_.partnerKind)
@@ -585,7 +585,7 @@ void TdocumentForm::pickPartner()
 
 // --- header changes ------------------------------------------------------------
 
-void TdocumentForm::headerEdited(const QString &column)
+void DocumentForm::headerEdited(const QString &column)
 {
     if (column == QStringLiteral("stock_cash")) {
         changeCurrency();
@@ -598,7 +598,7 @@ void TdocumentForm::headerEdited(const QString &column)
     refreshControls();
 }
 
-void TdocumentForm::changeCurrency()
+void DocumentForm::changeCurrency()
 {
     const QString code = text(QStringLiteral("stock_cash"));
     const double oldRate = number(QStringLiteral("stock_cash1"));
@@ -638,7 +638,7 @@ void TdocumentForm::changeCurrency()
 
 // --- lines -------------------------------------------------------------------
 
-void TdocumentForm::setUpLine(int row)
+void DocumentForm::setUpLine(int row)
 {
     const int h = head_->current();
     for (const char *c : {"stock_no", "stock_type", "stock_date", "comp", "stock_ip", "stock_store"})
@@ -651,7 +651,7 @@ void TdocumentForm::setUpLine(int row)
     for (const char *c : {"item_sp", "item_sp1", "stock_area"}) lines_->setValue(row, QLatin1String(c), QString());
 }
 
-int TdocumentForm::appendLine()
+int DocumentForm::appendLine()
 {
     if (head_->current() < 0) return -1;
     applying_ = true;
@@ -663,13 +663,13 @@ int TdocumentForm::appendLine()
     return row;
 }
 
-void TdocumentForm::setLineCode(int row, const QString &code)
+void DocumentForm::setLineCode(int row, const QString &code)
 {
     // The product lookup runs as the code is set.
     lines_->setValue(row, kItemNo, code.trimmed());
 }
 
-void TdocumentForm::lineChanged(int row, int column)
+void DocumentForm::lineChanged(int row, int column)
 {
     if (applying_ || row < 0 || column < 0) return;
     const QString name = lines_->columns().at(column);
@@ -705,7 +705,7 @@ void TdocumentForm::lineChanged(int row, int column)
     recomputeTotals(EmptyLines::Keep);
 }
 
-void TdocumentForm::applyProduct(int row, const QSqlRecord &item)
+void DocumentForm::applyProduct(int row, const QSqlRecord &item)
 {
     const ProductLine p = productLine(item, text(QStringLiteral("stock_cuslevel")), number(QStringLiteral("stock_cash1")),
                                       pricePattern_, config_.priceSource);
@@ -720,7 +720,7 @@ void TdocumentForm::applyProduct(int row, const QSqlRecord &item)
     recomputeLine(row);
 }
 
-void TdocumentForm::recomputeLine(int row)
+void DocumentForm::recomputeLine(int row)
 {
     const QVariant p = lines_->value(row, kPrice), q = lines_->value(row, kQty);
     if (p.isNull() || q.isNull() || p.toString().isEmpty() || q.toString().isEmpty()) return;
@@ -736,7 +736,7 @@ void TdocumentForm::recomputeLine(int row)
     applying_ = was;
 }
 
-void TdocumentForm::afterEdit(const std::function<void()> &step)
+void DocumentForm::afterEdit(const std::function<void()> &step)
 {
     // Typed into the grid, a value is still being handed over by its editor:
     // a message box or rows added or removed now would pull the editor from
@@ -745,7 +745,7 @@ void TdocumentForm::afterEdit(const std::function<void()> &step)
     else step();
 }
 
-void TdocumentForm::refuseCode(int row, const QString &code)
+void DocumentForm::refuseCode(int row, const QString &code)
 {
     afterEdit([this, row, code] {
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), QStringLiteral("產品編號錯誤!"));
@@ -755,7 +755,7 @@ void TdocumentForm::refuseCode(int row, const QString &code)
     });
 }
 
-void TdocumentForm::keepEntryLine()
+void DocumentForm::keepEntryLine()
 {
     if (head_->current() < 0 || reviewed() || !(adding_ || editing())) return;
     const int last = lines_->count() - 1;
@@ -765,7 +765,7 @@ void TdocumentForm::keepEntryLine()
     if (keep >= 0) lines_->setCurrent(keep);
 }
 
-void TdocumentForm::dropCodelessLines(bool keepEntry)
+void DocumentForm::dropCodelessLines(bool keepEntry)
 {
     bool kept = !keepEntry;
     for (int i = lines_->count() - 1; i >= 0; --i) {
@@ -779,9 +779,9 @@ void TdocumentForm::dropCodelessLines(bool keepEntry)
     }
 }
 
-void TdocumentForm::recomputeTotals() { recomputeTotals(EmptyLines::KeepEntry); }
+void DocumentForm::recomputeTotals() { recomputeTotals(EmptyLines::KeepEntry); }
 
-void TdocumentForm::recomputeTotals(EmptyLines empty)
+void DocumentForm::recomputeTotals(EmptyLines empty)
 {
     if (head_->current() < 0) return;
     const int keep = lines_->current();
@@ -815,7 +815,7 @@ void TdocumentForm::recomputeTotals(EmptyLines empty)
     refreshControls();
 }
 
-bool TdocumentForm::enterAt(const QModelIndex &at)
+bool DocumentForm::enterAt(const QModelIndex &at)
 {
     if (!at.isValid()) return false;
     const QString column = linesModel_->gridColumn(at.column()).column;
@@ -835,7 +835,7 @@ bool TdocumentForm::enterAt(const QModelIndex &at)
     return true;
 }
 
-void TdocumentForm::removeCurrentLine()
+void DocumentForm::removeCurrentLine()
 {
     const int row = lines_->current();
     if (row < 0 || reviewed()) return;
@@ -843,17 +843,17 @@ void TdocumentForm::removeCurrentLine()
     recomputeTotals();
 }
 
-bool TdocumentForm::hasCustomer()
+bool DocumentForm::hasCustomer()
 {
     if (!text(QStringLiteral("stock_ip")).isEmpty()) return true;
     showMessage(this, MessageKind::Error, QStringLiteral("操作錯誤"), QStringLiteral("請選取客戶!"));
     return false;
 }
 
-void TdocumentForm::pickProducts()
+void DocumentForm::pickProducts()
 {
     if (head_->current() < 0 || reviewed() || !hasCustomer()) return;
-    const std::vector<QSqlRecord> picked = Tshprod2::pickMany(this, db_, session());
+    const std::vector<QSqlRecord> picked = ProductMultiPicker::pickMany(this, db_, session());
     for (const QSqlRecord &item : picked) {
         const int row = appendLine();
         setLineCode(row, item.value(kItemNo).toString());
@@ -862,11 +862,11 @@ void TdocumentForm::pickProducts()
     if (!picked.empty()) recomputeTotals();
 }
 
-void TdocumentForm::scanProducts()
+void DocumentForm::scanProducts()
 {
     if (head_->current() < 0 || reviewed() || !hasCustomer()) return;
     // The dialog offers each product at the price the grid would give it.
-    const auto list = Tshprod1::pick(this, db_, session(), [this](const QSqlRecord &item) {
+    const auto list = BarcodePicker::pick(this, db_, session(), [this](const QSqlRecord &item) {
         return productLine(item, text(QStringLiteral("stock_cuslevel")), number(QStringLiteral("stock_cash1")), pricePattern_,
                            config_.priceSource)
             .price;
@@ -884,10 +884,10 @@ void TdocumentForm::scanProducts()
     recomputeTotals();
 }
 
-void TdocumentForm::pictureProducts()
+void DocumentForm::pictureProducts()
 {
     if (head_->current() < 0 || reviewed()) return;
-    const auto list = Tshpic::pick(this, db_, session());
+    const auto list = ProductPicturePicker::pick(this, db_, session());
     if (!list) return;
     for (const PickedProduct &p : *list) {
         const int row = appendLine();
@@ -899,16 +899,16 @@ void TdocumentForm::pictureProducts()
     recomputeTotals();
 }
 
-void TdocumentForm::showHistory()
+void DocumentForm::showHistory()
 {
     const int row = lines_->current();
     if (row < 0) return;
-    Tshowitem3::showHistory(this, db_, session(), config_.stockType, lines_->text(row, kItemNo), text(QStringLiteral("stock_ip")));
+    TradeHistoryDialog::showHistory(this, db_, session(), config_.stockType, lines_->text(row, kItemNo), text(QStringLiteral("stock_ip")));
 }
 
 // --- saving and the rest of the toolbar ------------------------------------------
 
-bool TdocumentForm::mayWrite()
+bool DocumentForm::mayWrite()
 {
     if (head_->current() < 0) return false;
     if (!rights().canSave && !adding_) return false;
@@ -919,7 +919,7 @@ bool TdocumentForm::mayWrite()
     return true;
 }
 
-bool TdocumentForm::saveDocument()
+bool DocumentForm::saveDocument()
 {
     if (head_->current() < 0) return false;
     // A cell still being typed is committed by its editor losing the focus.
@@ -949,13 +949,13 @@ bool TdocumentForm::saveDocument()
     return true;
 }
 
-void TdocumentForm::onPost()
+void DocumentForm::onPost()
 {
     if (!controls_.save) return;
     saveDocument();
 }
 
-void TdocumentForm::onCancel()
+void DocumentForm::onCancel()
 {
     const QString no = adding_ ? QString() : head_->savedValue(std::max(0, head_->current()), QStringLiteral("stock_no")).toString();
     head_->cancel();
@@ -971,7 +971,7 @@ void TdocumentForm::onCancel()
     refreshControls();
 }
 
-void TdocumentForm::onDelete()
+void DocumentForm::onDelete()
 {
     if (!controls_.remove || head_->current() < 0) return;
     const QString no = text(QStringLiteral("stock_no"));
@@ -1002,7 +1002,7 @@ void TdocumentForm::onDelete()
     showAfterDelete(no);
 }
 
-void TdocumentForm::showAfterDelete(const QString &deletedNo)
+void DocumentForm::showAfterDelete(const QString &deletedNo)
 {
     QString no;
     try {
@@ -1026,7 +1026,7 @@ void TdocumentForm::showAfterDelete(const QString &deletedNo)
     }
 }
 
-void TdocumentForm::onLock()
+void DocumentForm::onLock()
 {
     if (!controls_.review) return;
     if (auto r = service_.review(*head_)) showRefusal(this, *r);
@@ -1034,7 +1034,7 @@ void TdocumentForm::onLock()
     refreshControls();
 }
 
-void TdocumentForm::onUnlock()
+void DocumentForm::onUnlock()
 {
     if (!controls_.unlock) return;
     if (auto r = service_.unlock(*head_)) showRefusal(this, *r);
@@ -1042,7 +1042,7 @@ void TdocumentForm::onUnlock()
     refreshControls();
 }
 
-void TdocumentForm::closeEvent(QCloseEvent *event)
+void DocumentForm::closeEvent(QCloseEvent *event)
 {
     if (editing() && !askYesNo(this, MessageKind::Warning, QStringLiteral("離開確認"), QStringLiteral("確定要離開嗎?"))) {
         event->ignore();
@@ -1051,9 +1051,9 @@ void TdocumentForm::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void TdocumentForm::resizeEvent(QResizeEvent *event)
+void DocumentForm::resizeEvent(QResizeEvent *event)
 {
-    Tbase::resizeEvent(event);
+    ToolbarWindow::resizeEvent(event);
     // The grid keeps to 930 on a narrow window, else to the window less 80;
     // the side buttons come on top of that.
     constexpr int kSideButtons = 100;
@@ -1062,14 +1062,14 @@ void TdocumentForm::resizeEvent(QResizeEvent *event)
 
 // --- the road after saving ------------------------------------------------------
 
-void TdocumentForm::checkout()
+void DocumentForm::checkout()
 {
     if (head_->current() < 0) return;
     if (!reviewed() && !saveDocument()) return;
     if (controls_.payment) openPayment();
 }
 
-void TdocumentForm::quickSale()
+void DocumentForm::quickSale()
 {
     if (!controls_.insert || !startDocument()) return;
     const Session &s = session();
@@ -1090,7 +1090,7 @@ void TdocumentForm::quickSale()
 
 // --- invoices -------------------------------------------------------------------
 
-void TdocumentForm::issueInvoice()
+void DocumentForm::issueInvoice()
 {
     if (!config_.invoices || head_->current() < 0 || adding_ || text(QStringLiteral("stock_invp")) != QStringLiteral("列印"))
         return;
@@ -1143,7 +1143,7 @@ void TdocumentForm::issueInvoice()
     if (const auto *r = std::get_if<Refusal>(&issued)) showRefusal(this, *r);
 }
 
-QString TdocumentForm::invoiceKind() const
+QString DocumentForm::invoiceKind() const
 {
     const QString own = text(QStringLiteral("stock_invtype1"));
     // A slip not yet invoiced follows the company; an issued one keeps its own.
@@ -1151,9 +1151,9 @@ QString TdocumentForm::invoiceKind() const
                                                                           : own;
 }
 
-QString TdocumentForm::uploaderPath() { return userSettings().value(setting::InvoiceUploader); }
+QString DocumentForm::uploaderPath() { return userSettings().value(setting::InvoiceUploader); }
 
-bool TdocumentForm::prepareElectronicInvoice(std::optional<BuyerChoice> &choice)
+bool DocumentForm::prepareElectronicInvoice(std::optional<BuyerChoice> &choice)
 {
     // Checked before a number is taken, so a refused issue consumes none.
     if (auto r = einvoiceTaxModeRefusal(text(QStringLiteral("stock_invtype")))) {
@@ -1167,11 +1167,11 @@ bool TdocumentForm::prepareElectronicInvoice(std::optional<BuyerChoice> &choice)
     const bool chosen = !text(QStringLiteral("inv_code")).isEmpty() || !text(QStringLiteral("inv_love")).isEmpty() ||
                         !text(QStringLiteral("stock_4")).isEmpty();
     if (chosen) return true;
-    choice = Teinv::ask(this);
+    choice = EinvoiceBuyerDialog::ask(this);
     return choice.has_value();
 }
 
-EinvoiceJob TdocumentForm::einvoiceJob(const std::optional<BuyerChoice> &choice)
+EinvoiceJob DocumentForm::einvoiceJob(const std::optional<BuyerChoice> &choice)
 {
     EinvoiceJob job;
     job.comp = session().comp;
@@ -1184,7 +1184,7 @@ EinvoiceJob TdocumentForm::einvoiceJob(const std::optional<BuyerChoice> &choice)
     return job;
 }
 
-void TdocumentForm::voidInvoice()
+void DocumentForm::voidInvoice()
 {
     if (!config_.invoices || head_->current() < 0 || !controls_.voidInvoice) return;
     if (voidWait_) return;  // a void is already on its way
@@ -1243,7 +1243,7 @@ void TdocumentForm::voidInvoice()
     wait->start();
 }
 
-bool TdocumentForm::voidHere()
+bool DocumentForm::voidHere()
 {
     const QString no = text(QStringLiteral("stock_no"));
     const MaybeRefusal refused = voidInvoiceLocally(db_, session().comp, config_.stockType, no, text(QStringLiteral("stock_ivno")),
@@ -1253,21 +1253,21 @@ bool TdocumentForm::voidHere()
     return !refused;
 }
 
-void TdocumentForm::onPrint()
+void DocumentForm::onPrint()
 {
     if (!controls_.print || head_->current() < 0) return;
     printSlip(this, session(), config_.title, config_.stockType, text(QStringLiteral("stock_no")), rights().canSeeCost,
               std::max(0, lines_->current()), session().companyValue(QStringLiteral("pos2")), printDestination);
 }
 
-void TdocumentForm::openPayment()
+void DocumentForm::openPayment()
 {
     if (head_->current() < 0) return;
     // Payments go on the saved slip only.
     if (!controls_.payment || adding_ || editing()) return;
     const QString no = text(QStringLiteral("stock_no"));
     const bool written = paymentRunner ? paymentRunner(this, config_.stockType, no)
-                                       : Tstock_re::run(this, session(), config_.stockType, no);
+                                       : PaymentDialog::run(this, session(), config_.stockType, no);
     // The payments changed the slip's money and maybe its review.
     if (written) showDocument(no);
 }

@@ -4,7 +4,7 @@
 // orders), each told what differs through DocumentFormConfig.
 
 #include "frame/record_set.h"
-#include "frame/windows/tbase.h"
+#include "frame/windows/toolbar_window.h"
 #include "documents/document_service.h"
 #include "documents/document_rules.h"
 #include "documents/windows/slip_printing.h"
@@ -27,7 +27,7 @@ namespace orbel {
 
 class RecordFields;
 class RecordSetModel;
-class TfrmColorDBGrid;
+class ColorGrid;
 struct AddressResult;
 
 struct DocumentFormConfig {
@@ -40,16 +40,16 @@ struct DocumentFormConfig {
     bool invoices = true;  // issues and voids uniform invoices
 };
 
-class TdocumentForm : public Tbase {
+class DocumentForm : public ToolbarWindow {
     Q_OBJECT
 public:
-    TdocumentForm(const WindowContext &ctx, DocumentFormConfig config, QWidget *parent = nullptr);
-    ~TdocumentForm() override;
+    DocumentForm(const WindowContext &ctx, DocumentFormConfig config, QWidget *parent = nullptr);
+    ~DocumentForm() override;
 
     const DocumentFormConfig &formConfig() const { return config_; }
     RecordSet *header() const { return head_; }
     RecordSet *lines() const { return lines_; }
-    TfrmColorDBGrid *grid() const { return grid_; }
+    ColorGrid *grid() const { return grid_; }
     RecordSetModel *linesModel() const { return linesModel_; }
     RecordFields *fields() const { return fields_; }
     QWidget *field(const QString &column) const;
@@ -108,7 +108,7 @@ protected:
     void onNext() override;
     void onLock() override;
     void onUnlock() override;
-    void adjustToolbar(Tttoolbar *bar) override;
+    void adjustToolbar(TaskToolbar *bar) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -162,7 +162,7 @@ private:
     RecordSet *lines_;
     RecordFields *fields_ = nullptr;
     RecordSetModel *linesModel_ = nullptr;
-    TfrmColorDBGrid *grid_ = nullptr;
+    ColorGrid *grid_ = nullptr;
     QWidget *totalsBox_ = nullptr;
     QHash<QString, QPushButton *> buttons_;
     QPushButton *dateButton_ = nullptr, *browseButton_ = nullptr, *partnerButton_ = nullptr, *addressButton_ = nullptr;

@@ -12,6 +12,6 @@ DocumentFormConfig saleFormConfig()
     return c;
 }
 
-Tastock::Tastock(const WindowContext &ctx, QWidget *parent) : TdocumentForm(ctx, saleFormConfig(), parent) {}
+SalesSlipWindow::SalesSlipWindow(const WindowContext &ctx, QWidget *parent) : DocumentForm(ctx, saleFormConfig(), parent) {}
 
 }  // namespace orbel

@@ -7,10 +7,10 @@ namespace orbel {
 
 DocumentFormConfig saleFormConfig();
 
-class Tastock : public TdocumentForm {
+class SalesSlipWindow : public DocumentForm {
     Q_OBJECT
 public:
-    explicit Tastock(const WindowContext &ctx, QWidget *parent = nullptr);
+    explicit SalesSlipWindow(const WindowContext &ctx, QWidget *parent = nullptr);
 };
 
 }  // namespace orbel

@@ -7,7 +7,7 @@ namespace orbel {
 
 void addTradeWindows(WindowRegistry &r)
 {
-    r.add(QStringLiteral("astock"), [](const WindowContext &c) { return new Tastock(c); });
+    r.add(QStringLiteral("astock"), [](const WindowContext &c) { return new SalesSlipWindow(c); });
 }
 
 }  // namespace orbel

@@ -73,9 +73,9 @@ int paymentRows(const QString &no)
         .toInt();
 }
 
-void clickKind(Tstock_re &d, int row)
+void clickKind(PaymentDialog &d, int row)
 {
-    TfrmColorDBGrid *k = d.kindList();
+    ColorGrid *k = d.kindList();
     QTest::mouseClick(k->viewport(), Qt::LeftButton, {}, k->visualRect(k->model()->index(row, 0)).center());
 }
 
@@ -107,7 +107,7 @@ private slots:
     {
         const QString no = saveSale(950);
         QVERIFY(!no.isEmpty());
-        Tstock_re d(Db(conn::Main), session(), openVisit(no));
+        PaymentDialog d(Db(conn::Main), session(), openVisit(no));
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QCOMPARE(d.windowTitle(), QStringLiteral("結帳付款"));
@@ -161,7 +161,7 @@ private slots:
     void wrongSignAndBadNumberAreShown()
     {
         const QString no = saveSale(500);
-        Tstock_re d(Db(conn::Main), session(), openVisit(no));
+        PaymentDialog d(Db(conn::Main), session(), openVisit(no));
         d.show();
         type(d.amountEdit(), QStringLiteral("-20"));
         clickKind(d, 1);
@@ -180,7 +180,7 @@ private slots:
     void deleteAsksAndRecomputes()
     {
         const QString no = saveSale(1000);
-        Tstock_re d(Db(conn::Main), session(), openVisit(no));
+        PaymentDialog d(Db(conn::Main), session(), openVisit(no));
         d.show();
         type(d.amountEdit(), QStringLiteral("300"));
         clickKind(d, 1);  // 刷卡
@@ -216,7 +216,7 @@ private slots:
     void leavingWithRowsAsks()
     {
         const QString no = saveSale(1000);
-        Tstock_re d(Db(conn::Main), session(), openVisit(no));
+        PaymentDialog d(Db(conn::Main), session(), openVisit(no));
         d.show();
         clickKind(d, 2);  // 匯款
         answer = false;
@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(docValue(no, "stock_ar").toDouble(), 1000.0);
 
         // Nothing booked: no question.
-        Tstock_re quiet(Db(conn::Main), session(), openVisit(no));
+        PaymentDialog quiet(Db(conn::Main), session(), openVisit(no));
         quiet.show();
         quiet.exitButton()->click();
         QCOMPARE(messages.size(), 2);
@@ -245,7 +245,7 @@ private slots:
     {
         const QString no = saveSale(1000);
         Db(conn::Main).exec(QStringLiteral("update stock_m set stock_lock = 'x' where stock_no = ?"), {no});
-        Tstock_re d(Db(conn::Main), session(), openVisit(no));
+        PaymentDialog d(Db(conn::Main), session(), openVisit(no));
         d.show();
         QVERIFY(!d.finishButton()->isVisible());
         QVERIFY(!d.deleteButton()->isVisible());
@@ -257,7 +257,7 @@ private slots:
     void reviewedDocumentTakesNoPayment()
     {
         const QString no = saveSale(1000);
-        Tstock_re paid(Db(conn::Main), session(), openVisit(no));
+        PaymentDialog paid(Db(conn::Main), session(), openVisit(no));
         paid.show();
         clickKind(paid, 0);
         paid.finishButton()->click();
@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(paymentRows(no), 1);
         messages.clear();
 
-        Tstock_re d(Db(conn::Main), session(), openVisit(no));
+        PaymentDialog d(Db(conn::Main), session(), openVisit(no));
         d.show();
         QCOMPARE(d.paymentGrid()->model()->rowCount(), 1);
         for (int kind : {0, 1}) clickKind(d, kind);
@@ -294,20 +294,20 @@ private slots:
         bool driven = false;
         QTimer::singleShot(0, &owner, [&] {
             for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *d = qobject_cast<Tstock_re *>(w); d && d->isVisible()) {
+                if (auto *d = qobject_cast<PaymentDialog *>(w); d && d->isVisible()) {
                     driven = true;
                     clickKind(*d, 0);
                     d->finishButton()->click();
                     return;
                 }
         });
-        QVERIFY(Tstock_re::run(&owner, session(), kSale, no));
+        QVERIFY(PaymentDialog::run(&owner, session(), kSale, no));
         QVERIFY(driven);
         QCOMPARE(docValue(no, "stock_ar").toDouble(), 0.0);
         QCOMPARE(docValue(no, "stock_lock").toString(), kUser);
 
         // Not saved: refused with a message, no dialog.
-        QVERIFY(!Tstock_re::run(&owner, session(), kSale, QStringLiteral("NOPE")));
+        QVERIFY(!PaymentDialog::run(&owner, session(), kSale, QStringLiteral("NOPE")));
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].text, QStringLiteral("單據尚未存檔，不能結帳付款!"));
     }

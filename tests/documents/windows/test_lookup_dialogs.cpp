@@ -140,13 +140,13 @@ private slots:
 
         {
             // Opened on a day without unpaid documents: empty until a search.
-            Tshrec d(db(), session(), QStringLiteral("進貨"));
+            DocumentBrowser d(db(), session(), QStringLiteral("進貨"));
             QCOMPARE(d.rowCount(), 0);
             d.searchButton()->click();
             QCOMPARE(d.rowCount(), 1);
         }
 
-        Tshrec d(db(), session(), kSale);
+        DocumentBrowser d(db(), session(), kSale);
         d.show();
         QCOMPARE(d.windowTitle(), QStringLiteral("單據瀏覽"));
         const QDate now = QDate::currentDate();
@@ -178,10 +178,10 @@ private slots:
         QCOMPARE(d.chosenNumber(), std::optional<QString>(QStringLiteral("S5")));
 
         // Through the opener's call: a double click hands back the number, "離開" nothing.
-        whenShown<Tshrec>([](Tshrec *d) { doubleClick(d->grid(), d->grid()->model()->index(0, 1)); });
-        QCOMPARE(Tshrec::pick(nullptr, db(), session(), kSale), std::optional<QString>(QStringLiteral("S1")));
-        whenShown<Tshrec>([](Tshrec *d) { d->leaveButton()->click(); });
-        QCOMPARE(Tshrec::pick(nullptr, db(), session(), kSale), std::nullopt);
+        whenShown<DocumentBrowser>([](DocumentBrowser *d) { doubleClick(d->grid(), d->grid()->model()->index(0, 1)); });
+        QCOMPARE(DocumentBrowser::pick(nullptr, db(), session(), kSale), std::optional<QString>(QStringLiteral("S1")));
+        whenShown<DocumentBrowser>([](DocumentBrowser *d) { d->leaveButton()->click(); });
+        QCOMPARE(DocumentBrowser::pick(nullptr, db(), session(), kSale), std::nullopt);
     }
 
     void sourceDocumentPickers()
@@ -191,7 +191,7 @@ private slots:
         addDocument(kSale, QStringLiteral("S4"), QStringLiteral("2025/03/02"), {{QStringLiteral("stock_close"), QStringLiteral("Y")}});
         addDocument(QStringLiteral("訂購"), QStringLiteral("O1"), QStringLiteral("2025/03/03"), {{QStringLiteral("stock_close"), QStringLiteral("N")}});
 
-        Tshrec4 d(db(), session(), kSale);
+        ReturnSourcePicker d(db(), session(), kSale);
         d.show();
         QCOMPARE(d.rowCount(), 0);
         // The number and Enter: the document is listed and put forward.
@@ -220,19 +220,19 @@ private slots:
         QCOMPARE(text(*r, QStringLiteral("stock_no")), QStringLiteral("S1"));
         QCOMPARE(text(*r, QStringLiteral("stock_type")), kSale);
 
-        whenShown<Tshrec4>([](Tshrec4 *d) {
+        whenShown<ReturnSourcePicker>([](ReturnSourcePicker *d) {
             d->searchButton()->click();
             QCOMPARE(d->rowCount(), 1);
             d->leaveButton()->click();
         });
-        QVERIFY(!Tshrec4::pick(nullptr, db(), session(), kSale));
+        QVERIFY(!ReturnSourcePicker::pick(nullptr, db(), session(), kSale));
 
-        whenShown<Tshrec2>([](Tshrec2 *d) {
+        whenShown<StoreOrderPicker>([](StoreOrderPicker *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("訂單轉入"));
             d->searchButton()->click();
             doubleClick(d->grid(), d->grid()->model()->index(0, 0));
         });
-        const std::optional<QSqlRecord> order = Tshrec2::pick(nullptr, db(), session());
+        const std::optional<QSqlRecord> order = StoreOrderPicker::pick(nullptr, db(), session());
         QVERIFY(order);
         QCOMPARE(text(*order, QStringLiteral("stock_no")), QStringLiteral("O1"));
     }
@@ -241,7 +241,7 @@ private slots:
     {
         {
             // Before the repair tables exist the list stays empty, without an error.
-            Tshrec3 d(db(), session());
+            RepairJobPicker d(db(), session());
             d.searchButton()->click();
             QCOMPARE(d.rowCount(), 0);
             QVERIFY(messages.isEmpty());
@@ -253,7 +253,7 @@ private slots:
                                                       {QStringLiteral("ser_no"), QString::fromLatin1(no)},
                                                       {QStringLiteral("ser_date"), QStringLiteral("2025/03/01")},
                                                       {QStringLiteral("car_no"), QStringLiteral("ABC-") + QString::fromLatin1(no)}});
-        whenShown<Tshrec3>([](Tshrec3 *d) {
+        whenShown<RepairJobPicker>([](RepairJobPicker *d) {
             d->fromDateEdit()->clear();
             d->searchEdit()->setText(QStringLiteral("abc"));
             QTest::keyClick(d->searchEdit(), Qt::Key_Return);
@@ -261,7 +261,7 @@ private slots:
             QTest::keyClick(d->grid(), Qt::Key_Down);
             QTest::keyClick(d->grid(), Qt::Key_Return);
         });
-        const std::optional<QSqlRecord> job = Tshrec3::pick(nullptr, db(), session());
+        const std::optional<QSqlRecord> job = RepairJobPicker::pick(nullptr, db(), session());
         QVERIFY(job);
         QCOMPARE(text(*job, QStringLiteral("ser_no")), QStringLiteral("R2"));
     }
@@ -277,7 +277,7 @@ private slots:
                                                        {QStringLiteral("item_no"), QStringLiteral("X")},
                                                        {QStringLiteral("stock_ip"), QString::fromLatin1(partner)},
                                                        {QStringLiteral("item_q"), 2.0}});
-        Tshowitem3 d(db(), session(), QStringLiteral("銷貨退回"), QStringLiteral("X"), QStringLiteral("C1"));
+        TradeHistoryDialog d(db(), session(), QStringLiteral("銷貨退回"), QStringLiteral("X"), QStringLiteral("C1"));
         d.show();
         QCOMPARE(d.windowTitle(), QStringLiteral("交易查詢"));
         QCOMPARE(d.partnerLabel()->text(), QStringLiteral("對象編號:C1"));
@@ -298,7 +298,7 @@ private slots:
         addItem(QStringLiteral("A002"), QStringLiteral("rose's pot"), QStringLiteral("盆"));
         addItem(QStringLiteral("B100"), QStringLiteral("100% 好"), QStringLiteral("花"));
 
-        Tshprod d(db(), session());
+        ProductSearchDialog d(db(), session());
         d.show();
         QCOMPARE(d.windowTitle(), QStringLiteral("產品搜尋"));
         QCOMPARE(d.rowCount(), 0);
@@ -330,11 +330,11 @@ private slots:
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(text(*d.chosenRecord(), QStringLiteral("item_no")), QStringLiteral("A001"));
 
-        whenShown<Tshprod>([](Tshprod *d) {
+        whenShown<ProductSearchDialog>([](ProductSearchDialog *d) {
             d->searchButton()->click();
             d->leaveButton()->click();
         });
-        QVERIFY(!Tshprod::pick(nullptr, db(), session()));
+        QVERIFY(!ProductSearchDialog::pick(nullptr, db(), session()));
     }
 
     void productMultiPick()
@@ -346,7 +346,7 @@ private slots:
         addItem(QStringLiteral("P001"), QStringLiteral("陶盆"), QString());
         {
             // A category given is searched at once.
-            Tshprod2 d(db(), session(), QStringLiteral("花"));
+            ProductMultiPicker d(db(), session(), QStringLiteral("花"));
             d.show();
             QVERIFY(QTest::qWaitForWindowExposed(&d));
             QCOMPARE(d.windowTitle(), QStringLiteral("選取產品"));
@@ -371,7 +371,7 @@ private slots:
         }
         {
             // Without a category every product is looked through; "離開" hands back nothing.
-            Tshprod2 d(db(), session());
+            ProductMultiPicker d(db(), session());
             QCOMPARE(d.rowCount(), 0);
             d.searchEdit()->setText(QStringLiteral("盆"));
             d.searchButton()->click();
@@ -382,7 +382,7 @@ private slots:
         }
         Session noCost = session();
         noCost.rights.canSeeCost = false;
-        QCOMPARE(Tshprod2(db(), noCost).rows()->columnCount(), 6);
+        QCOMPARE(ProductMultiPicker(db(), noCost).rows()->columnCount(), 6);
     }
 
     void barcodeDialog()
@@ -391,7 +391,7 @@ private slots:
         addItem(QStringLiteral("4710001"), QStringLiteral("玫瑰"), QStringLiteral("花"), {{QStringLiteral("item_p1"), 88.5}});
         addItem(QStringLiteral("4710002"), QStringLiteral("百合"), QStringLiteral("花"), {{QStringLiteral("item_p1"), 60.0}});
 
-        Tshprod1 d(db(), session());
+        BarcodePicker d(db(), session());
         d.show();
         QCOMPARE(d.windowTitle(), QStringLiteral("產品搜尋"));
         QVERIFY(!d.searchButton()->isVisible());
@@ -445,14 +445,14 @@ private slots:
         QCOMPARE(int(list->size()), 2);
 
         // ALT+X leaves with nothing.
-        whenShown<Tshprod1>([](Tshprod1 *d) {
+        whenShown<BarcodePicker>([](BarcodePicker *d) {
             QVERIFY(d->scan(QStringLiteral("4710002")));
             d->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(d));
             QTest::keyClick(d->searchEdit(), Qt::Key_X, Qt::AltModifier);
             QTRY_VERIFY(!d->isVisible());  // a shortcut presses its button a moment later
         });
-        QCOMPARE(Tshprod1::pick(nullptr, db(), session()), std::nullopt);
+        QCOMPARE(BarcodePicker::pick(nullptr, db(), session()), std::nullopt);
     }
 
     void pictureCatalogue()
@@ -474,7 +474,7 @@ private slots:
         QVERIFY(img.save(folder->filePath(QStringLiteral("Z01.png"))));
         addItem(QStringLiteral("Z01"), QStringLiteral("外面"), QString(), {{QStringLiteral("item_pic"), QStringLiteral("../Z01.png")}});
 
-        Tshpic d(db(), session());
+        ProductPicturePicker d(db(), session());
         d.show();
         QCOMPARE(d.windowTitle(), QStringLiteral("產品搜尋"));
         QCOMPARE(d.rowCount(), 11);  // only products with a picture
@@ -525,11 +525,11 @@ private slots:
         QCOMPARE(int(list->size()), 1);
         QCOMPARE(list->front().quantity, 2.35);
 
-        whenShown<Tshpic>([](Tshpic *d) {
+        whenShown<ProductPicturePicker>([](ProductPicturePicker *d) {
             QTest::mouseClick(d->tiles()[0], Qt::LeftButton);
             d->leaveButton()->click();
         });
-        QCOMPARE(Tshpic::pick(nullptr, db(), session()), std::nullopt);
+        QCOMPARE(ProductPicturePicker::pick(nullptr, db(), session()), std::nullopt);
     }
 
     void specificationsAndCategories()
@@ -539,7 +539,7 @@ private slots:
         addCategory(specKind, QStringLiteral("大"), QStringLiteral("001"), QStringLiteral("尺寸"));
         addCategory(specKind, QStringLiteral("白"), QStringLiteral("002"), QStringLiteral("顏色"));
         {
-            Tshspec2 d(db(), session(), QStringLiteral("A001"));
+            SpecificationPicker d(db(), session(), QStringLiteral("A001"));
             d.show();
             QCOMPARE(d.windowTitle(), QStringLiteral("商品規格 - A001"));
             QCOMPARE(columnTexts(d.grid()->model(), 0), (QStringList{"大", "白", "紅"}));
@@ -551,25 +551,25 @@ private slots:
             d.takeButton()->click();
             QCOMPARE(d.chosenNames(), (QStringList{"白", "紅"}));
         }
-        whenShown<Tshspec2>([](Tshspec2 *d) {
+        whenShown<SpecificationPicker>([](SpecificationPicker *d) {
             d->selectAllButton()->click();
             d->leaveButton()->click();
         });
-        QCOMPARE(Tshspec2::pickMany(nullptr, db(), session(), QString()), QStringList());
+        QCOMPARE(SpecificationPicker::pickMany(nullptr, db(), session(), QString()), QStringList());
 
         addCategory(QStringLiteral("TA"), QStringLiteral("2號桌"), QStringLiteral("002"));
         addCategory(QStringLiteral("TA"), QStringLiteral("1號桌"), QStringLiteral("001"));
-        QCOMPARE(Tshcat(db(), session(), QStringLiteral("C")).kindLabel()->text(), QStringLiteral("類別"));
-        whenShown<Tshcat>([](Tshcat *d) {
+        QCOMPARE(CategoryPicker(db(), session(), QStringLiteral("C")).kindLabel()->text(), QStringLiteral("類別"));
+        whenShown<CategoryPicker>([](CategoryPicker *d) {
             QCOMPARE(d->kindLabel()->text(), QStringLiteral("桌號"));
             QCOMPARE(columnTexts(d->grid()->model(), 0), (QStringList{"1號桌", "2號桌"}));
             doubleClick(d->grid(), d->grid()->model()->index(1, 0));
         });
-        const std::optional<QSqlRecord> table = Tshcat::pick(nullptr, db(), session(), QStringLiteral("TA"));
+        const std::optional<QSqlRecord> table = CategoryPicker::pick(nullptr, db(), session(), QStringLiteral("TA"));
         QVERIFY(table);
         QCOMPARE(text(*table, QStringLiteral("cat_name")), QStringLiteral("2號桌"));
-        whenShown<Tshcat>([](Tshcat *d) { d->leaveButton()->click(); });
-        QVERIFY(!Tshcat::pick(nullptr, db(), session(), QStringLiteral("TA")));
+        whenShown<CategoryPicker>([](CategoryPicker *d) { d->leaveButton()->click(); });
+        QVERIFY(!CategoryPicker::pick(nullptr, db(), session(), QStringLiteral("TA")));
     }
 };
 

@@ -21,7 +21,7 @@ private slots:
         db.exec(QStringLiteral("insert into stock_item (comp, stock_store, item_no, stock_num) values "
                                "('A', 'S1', 'P1', 1200.5), ('A', 'S1', 'P1', -0.25), ('A', '總倉', 'P1', -3), "
                                "('A', '', 'P1', 9), ('B', 'S1', 'P1', 9), ('A', 'S1', 'P2', 9)"));
-        Tcheckstock d(db, QStringLiteral("A"), QStringLiteral("P1"), QStringLiteral("#,##0.00"));
+        StockEnquiryDialog d(db, QStringLiteral("A"), QStringLiteral("P1"), QStringLiteral("#,##0.00"));
         QCOMPARE(d.windowTitle(), QStringLiteral("庫存查詢"));
         QCOMPARE(d.productLabel()->text(), QStringLiteral("產品編號：P1"));
         const QAbstractItemModel *m = d.grid()->model();

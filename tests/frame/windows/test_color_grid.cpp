@@ -43,7 +43,7 @@ std::unique_ptr<QStandardItemModel> makeModel()
 
 struct Fixture {
     std::unique_ptr<QStandardItemModel> model = makeModel();
-    std::unique_ptr<TfrmColorDBGrid> grid = std::make_unique<TfrmColorDBGrid>();
+    std::unique_ptr<ColorGrid> grid = std::make_unique<ColorGrid>();
     Fixture()
     {
         grid->setModel(model.get());
@@ -112,7 +112,7 @@ void TestColorGrid::init()
         messages << r.caption + u'|' + r.text;
         return true;
     });
-    TfrmColorDBGrid::openFileHook = [this](const QString &path) {
+    ColorGrid::openFileHook = [this](const QString &path) {
         opened << path;
         return openSucceeds;
     };
@@ -121,8 +121,8 @@ void TestColorGrid::init()
 void TestColorGrid::cleanup()
 {
     setMessageHook({});
-    TfrmColorDBGrid::openFileHook = {};
-    TfrmColorDBGrid::promptHook = {};
+    ColorGrid::openFileHook = {};
+    ColorGrid::promptHook = {};
 }
 
 void TestColorGrid::wheelStepsRows_data()
@@ -173,7 +173,7 @@ void TestColorGrid::prefixSearchMoves()
     Fixture f;
     f.go(2, 2);
     int asked = 0;
-    TfrmColorDBGrid::promptHook = [&](QWidget *) {
+    ColorGrid::promptHook = [&](QWidget *) {
         ++asked;
         return answer;
     };
@@ -299,7 +299,7 @@ void TestColorGrid::enterWalksCells()
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     auto model = makeModel();
-    auto *grid = new TfrmColorDBGrid(&window);
+    auto *grid = new ColorGrid(&window);
     auto *after = new QLineEdit(&window);
     layout->addWidget(grid);
     layout->addWidget(after);
@@ -335,7 +335,7 @@ void TestColorGrid::enterInEditorCommitsAndMoves()
 
 void TestColorGrid::menuActions()
 {
-    TfrmColorDBGrid grid;
+    ColorGrid grid;
     QStringList texts;
     QList<bool> visible;
     for (QAction *a : grid.titleMenu()->actions()) {

@@ -54,10 +54,10 @@ void TestLookupDialog::lookupChoose()
     QSortFilterProxyModel sorted;
     sorted.setSourceModel(model.get());
     sorted.sort(0, Qt::DescendingOrder);
-    Tsbase dialog;
+    LookupDialog dialog;
     dialog.setModel(&sorted);
     QCOMPARE(dialog.palette().color(QPalette::Window), QColor(166, 202, 240));
-    TfrmColorDBGrid *grid = dialog.grid();
+    ColorGrid *grid = dialog.grid();
     QTimer::singleShot(0, &dialog, [&] {
         const QModelIndex row1 = sorted.index(1, 1);
         grid->setCurrentIndex(row1);
@@ -80,7 +80,7 @@ void TestLookupDialog::lookupChoose()
 void TestLookupDialog::lookupSearchAndEnter()
 {
     auto model = makeModel();
-    Tsbase dialog;
+    LookupDialog dialog;
     dialog.setModel(model.get());
     QStringList searched;
     dialog.setSearchFunction([&](const QString &text) { searched << text; });

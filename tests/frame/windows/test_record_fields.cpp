@@ -75,7 +75,7 @@ private slots:
         GridColumn line{QStringLiteral("line"), QStringLiteral("內容"), true, QString()};
         line.maxLength = limit;
         RecordSetModel model(&set, {line});
-        auto *grid = new TfrmColorDBGrid(&window);
+        auto *grid = new ColorGrid(&window);
         grid->setModel(&model);
         grid->setEditable(true);
         layout->addWidget(grid);

@@ -8,7 +8,7 @@
 #include "frame/windows/messages.h"
 #include "frame/windows/report_actions.h"
 #include "frame/windows/report_preview.h"
-#include "shell/windows/rights_window.h"
+#include "shell/windows/user_rights_window.h"
 #include "frame/windows/toolbar.h"
 #include "support/test_db.h"
 #include "support/test_main.h"
@@ -75,10 +75,10 @@ std::optional<report::Report> twoRowReport(const QString &xml = kTemplate)
 }
 
 // The handlers are the window's own; a test reaches them as the frame does.
-class OpenTaccount : public Taccount {
+class OpenTaccount : public UserRightsWindow {
 public:
-    using Taccount::Taccount;
-    using Taccount::templatePath;
+    using UserRightsWindow::UserRightsWindow;
+    using UserRightsWindow::templatePath;
 };
 
 }  // namespace

@@ -109,9 +109,9 @@ class TestEinvoiceLogWindow : public QObject {
     }
 
     // The window on the day of the sales.
-    std::unique_ptr<Tstocklist39> open()
+    std::unique_ptr<EinvoiceLogWindow> open()
     {
-        auto w = std::make_unique<Tstocklist39>(context());
+        auto w = std::make_unique<EinvoiceLogWindow>(context());
         w->show();
         w->fromDateEdit()->setText(dateText(kDay));
         w->toDateEdit()->setText(dateText(kDay));
@@ -119,7 +119,7 @@ class TestEinvoiceLogWindow : public QObject {
         return w;
     }
 
-    QStringList listed(const Tstocklist39 &w)
+    QStringList listed(const EinvoiceLogWindow &w)
     {
         QStringList n;
         for (int i = 0; i < w.rows()->count(); ++i) n << w.rows()->text(i, QStringLiteral("stock_ivno"));
@@ -150,14 +150,14 @@ private slots:
     }
     void cleanup()
     {
-        TfrmColorDBGrid::openFileHook = {};
+        ColorGrid::openFileHook = {};
         DesignerAccess::reset();
         f.close();
     }
 
     void opensOnThisMonth()
     {
-        Tstocklist39 w(context());
+        EinvoiceLogWindow w(context());
         QCOMPARE(w.windowName(), QStringLiteral("stocklist39"));
         QCOMPARE(w.titleLabel()->text(), QStringLiteral("電子發票傳輸紀錄"));
         const QDate today = QDate::currentDate();
@@ -209,7 +209,7 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) QSKIP("pdftotext is not installed");
         auto w = open();
         QStringList opened;
-        TfrmColorDBGrid::openFileHook = [&](const QString &path) {
+        ColorGrid::openFileHook = [&](const QString &path) {
             opened << path;
             return true;
         };

@@ -46,7 +46,7 @@ private slots:
 
     void presetsFromTheSession()
     {
-        Tinv_set w(context());
+        InvoiceSettingsWindow w(context());
         const InvoicePeriod now = invoicePeriod(QDate::currentDate());
         QCOMPARE(w.book().year, now.year);
         QCOMPARE(w.book().month, now.month);
@@ -63,7 +63,7 @@ private slots:
 
     void generateClearAndVoid()
     {
-        Tinv_set w(context());
+        InvoiceSettingsWindow w(context());
         w.firstNumberEdit()->setText(QStringLiteral("AB1234567X"));
         w.generateButton()->click();
         QCOMPARE(f.messages.back().text, QStringLiteral("請輸入起始號碼輸入錯誤!"));
@@ -101,14 +101,14 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, rights);
         {
-            Tinv_set all(context());
+            InvoiceSettingsWindow all(context());
             all.firstNumberEdit()->setText(QStringLiteral("AB12345650"));
             all.countEdit()->setText(QStringLiteral("50"));
             all.generateButton()->click();
         }
         QCOMPARE(unused(), 50);
         f.messages.clear();
-        Tinv_set w(context(test::rightsOf(rights)));
+        InvoiceSettingsWindow w(context(test::rightsOf(rights)));
         w.firstNumberEdit()->setText(QStringLiteral("CD12345650"));
         w.countEdit()->setText(QStringLiteral("50"));
         w.grid()->setCurrentIndex(w.grid()->model()->index(0, 0));
@@ -128,7 +128,7 @@ private slots:
 
     void rightsGateTheChanges()
     {
-        Tinv_set w(context({false, false, false, true, false, false}));
+        InvoiceSettingsWindow w(context({false, false, false, true, false, false}));
         QVERIFY(!w.generateButton()->isEnabled());
         QVERIFY(!w.clearButton()->isEnabled());
         QVERIFY(!w.voidButton()->isEnabled());

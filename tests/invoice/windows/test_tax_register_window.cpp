@@ -124,9 +124,9 @@ class TestTaxRegisterWindow : public QObject {
     }
 
     // The window on the period 114/01-02, category 銷.
-    std::unique_ptr<Tinv> open(Rights r = {true, true, true, true, true, true})
+    std::unique_ptr<TaxRegisterWindow> open(Rights r = {true, true, true, true, true, true})
     {
-        auto w = std::make_unique<Tinv>(context(r));
+        auto w = std::make_unique<TaxRegisterWindow>(context(r));
         w->show();
         w->fromEdit()->setText(QStringLiteral("114/01/01"));
         w->toEdit()->setText(QStringLiteral("114/02/28"));
@@ -136,7 +136,7 @@ class TestTaxRegisterWindow : public QObject {
         return w;
     }
 
-    QStringList listed(const Tinv &w)
+    QStringList listed(const TaxRegisterWindow &w)
     {
         QStringList n;
         for (int i = 0; i < w.rows()->count(); ++i) n << w.rows()->text(i, QStringLiteral("inv_no"));
@@ -173,8 +173,8 @@ private slots:
     }
     void cleanup()
     {
-        TfrmColorDBGrid::openFileHook = {};
-        Tinv::partnerPicker = {};
+        ColorGrid::openFileHook = {};
+        TaxRegisterWindow::partnerPicker = {};
         f.close();
     }
 
@@ -312,7 +312,7 @@ private slots:
         partner.setValue(QStringLiteral("cus_no"), QStringLiteral("C9"));
         partner.setValue(QStringLiteral("cus_inv"), QStringLiteral("12345675"));
         QString askedKind;
-        Tinv::partnerPicker = [&](QWidget *, const QString &kind) {
+        TaxRegisterWindow::partnerPicker = [&](QWidget *, const QString &kind) {
             askedKind = kind;
             return std::optional<QSqlRecord>(partner);
         };
@@ -362,7 +362,7 @@ private slots:
         auto w = open();
         w->loadButton()->click();
         QString opened;
-        TfrmColorDBGrid::openFileHook = [&](const QString &path) {
+        ColorGrid::openFileHook = [&](const QString &path) {
             opened = path;
             return true;
         };

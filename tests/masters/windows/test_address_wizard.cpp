@@ -103,7 +103,7 @@ private slots:
 
     void listsKeypadAndBoxes()
     {
-        TaddressWizard w(db(), true);
+        AddressWizard w(db(), true);
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("地址輸入精靈V22"));
         QCOMPARE(items(w.list(AddressList::City)), QStringList({"臺北市", "基隆市"}));
@@ -152,7 +152,7 @@ private slots:
 
     void hintsWhenOpeningTooEarly()
     {
-        TaddressWizard w(db(), true);
+        AddressWizard w(db(), true);
         w.show();
         for (AddressList l : {AddressList::District, AddressList::Zip, AddressList::Street, AddressList::Range}) {
             w.list(l)->showPopup();
@@ -186,8 +186,8 @@ private slots:
         QFETCH(bool, handedBack);
         QObject guard;
         bool seen = false;
-        whenShown<TaddressWizard>(
-            &guard, [&](TaddressWizard *w) {
+        whenShown<AddressWizard>(
+            &guard, [&](AddressWizard *w) {
                 choose(w->list(AddressList::City), QStringLiteral("基隆市"));
                 w->keyButton(QStringLiteral("8"))->click();
                 if (how == QLatin1String("ok")) w->okButton()->click();
@@ -195,7 +195,7 @@ private slots:
                 else QTest::keyClick(w, Qt::Key_Escape);
             },
             &seen);
-        const auto r = TaddressWizard::getAddress(nullptr, false, db());
+        const auto r = AddressWizard::getAddress(nullptr, false, db());
         QVERIFY(seen);
         if (handedBack)
             QCOMPARE(r, (AddressResult{QStringLiteral("(200001)基隆市8"), QStringLiteral("Keelung City 200001, Taiwan (R.O.C)"),
@@ -205,20 +205,20 @@ private slots:
 
         // The next opening starts empty and, closed, hands back nothing.
         QString address = QStringLiteral("?");
-        whenShown<TaddressWizard>(&guard, [&](TaddressWizard *w) {
+        whenShown<AddressWizard>(&guard, [&](AddressWizard *w) {
             address = w->addressEdit()->text();
             w->close();
         });
-        QCOMPARE(TaddressWizard::getAddress(nullptr, false, db()), std::nullopt);
+        QCOMPARE(AddressWizard::getAddress(nullptr, false, db()), std::nullopt);
         QCOMPARE(address, QString());
     }
 
     void quickInput()
     {
-        TaddressWizard w(db(), true);
+        AddressWizard w(db(), true);
         w.show();
         // Closed without choosing: nothing changes.
-        whenShown<TaddressSearch>(&w, [](TaddressSearch *s) {
+        whenShown<AddressSearchDialog>(&w, [](AddressSearchDialog *s) {
             s->textEdit()->setText(QStringLiteral("民生"));
             s->searchButton()->click();
             s->close();
@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(w.addressEdit()->text(), QString());
 
         int rows = -1;
-        whenShown<TaddressSearch>(&w, [&](TaddressSearch *s) {
+        whenShown<AddressSearchDialog>(&w, [&](AddressSearchDialog *s) {
             QCOMPARE(s->windowTitle(), QStringLiteral("地址速查"));
             s->textEdit()->setText(QStringLiteral("民生"));
             QTest::keyClick(s->textEdit(), Qt::Key_Return);  // Enter searches
@@ -248,11 +248,11 @@ private slots:
 
     void editorNeedsTheRight()
     {
-        TaddressWizard w(db(), false);
+        AddressWizard w(db(), false);
         w.show();
         QVERIFY(!w.editButton()->isEnabled());
         bool opened = false;
-        whenShown<TzipcodeEditor>(&w, [](TzipcodeEditor *e) { e->close(); }, &opened);
+        whenShown<ZipcodeEditor>(&w, [](ZipcodeEditor *e) { e->close(); }, &opened);
         w.editDatabase();  // as if the button had been pressed anyway
         QTest::qWait(50);
         QVERIFY(!opened);
@@ -262,11 +262,11 @@ private slots:
 
     void editorSavesAndTheWizardFollows()
     {
-        TaddressWizard w(db(), true);
+        AddressWizard w(db(), true);
         w.show();
         QVERIFY(w.editButton()->isEnabled());
         choose(w.list(AddressList::City), QStringLiteral("基隆市"));
-        whenShown<TzipcodeEditor>(&w, [&](TzipcodeEditor *e) {
+        whenShown<ZipcodeEditor>(&w, [&](ZipcodeEditor *e) {
             QCOMPARE(e->windowTitle(), QStringLiteral("地址資料庫"));
             QAbstractItemModel *m = e->grid()->model();
             QCOMPARE(m->rowCount(), kRows.size());
@@ -297,7 +297,7 @@ private slots:
 
     void editorAsksBeforeDroppingChanges()
     {
-        TzipcodeEditor e(db());
+        ZipcodeEditor e(db());
         e.show();
         QAbstractItemModel *m = e.grid()->model();
         QVERIFY(m->setData(m->index(0, 3), QStringLiteral("改名路")));

@@ -88,7 +88,7 @@ private slots:
 
     void addSaveAndRefuseDuplicateNumber()
     {
-        Tcusinput w(context(QStringLiteral("cusinput")), kCustomerKind);
+        PartnerWindow w(context(QStringLiteral("cusinput")), kCustomerKind);
         w.show();
         QCOMPARE(w.titleLabel()->text(), QStringLiteral("客戶資料管理"));
         QCOMPARE(w.partners()->count(), 0);
@@ -139,7 +139,7 @@ private slots:
         QVERIFY(w.grid()->isEnabled());
 
         // The supplier window shares the numbers.
-        Tcusinput s(context(QStringLiteral("cusinput_2")), kSupplierKind);
+        PartnerWindow s(context(QStringLiteral("cusinput_2")), kSupplierKind);
         s.show();
         QCOMPARE(s.titleLabel()->text(), QStringLiteral("廠商資料管理"));
         QCOMPARE(s.partners()->count(), 0);
@@ -162,7 +162,7 @@ private slots:
     {
         QString typed;
         for (int i = 0; i < 15; ++i) typed += QStringLiteral("台🌸𠀋台");  // 60 characters, 90 units
-        Tcusinput w(context(QStringLiteral("cusinput")), kCustomerKind);
+        PartnerWindow w(context(QStringLiteral("cusinput")), kCustomerKind);
         w.show();
         w.toolbar()->insertButton()->click();
         w.field(QStringLiteral("cus_no"))->setText(QStringLiteral("C9"));
@@ -193,7 +193,7 @@ private slots:
         addPartner(kCustomerKind, QStringLiteral("C1"), QStringLiteral("甲店"));
         addPartner(kCustomerKind, QStringLiteral("C2"), QStringLiteral("乙店"));
         addPartner(kSupplierKind, QStringLiteral("S1"), QStringLiteral("丙廠"));
-        Tcusinput w(context(QStringLiteral("cusinput")), kCustomerKind);
+        PartnerWindow w(context(QStringLiteral("cusinput")), kCustomerKind);
         w.show();
         QCOMPARE(w.partners()->count(), 2);
         QCOMPARE(w.field(QStringLiteral("cus_name"))->text(), QStringLiteral("甲店"));
@@ -250,7 +250,7 @@ private slots:
         addCategory("ACME", "C", "花材", "001");
         addCategory("OTHER", "ctype", "別家", "001");
 
-        Tcusinput w(context(QStringLiteral("cusinput")), kCustomerKind);
+        PartnerWindow w(context(QStringLiteral("cusinput")), kCustomerKind);
         w.show();
         QStringList items;
         for (int i = 0; i < w.categoryBox()->count(); ++i) items << w.categoryBox()->itemText(i);
@@ -270,7 +270,7 @@ private slots:
         QVERIFY(w.addressButton()->isEnabled());
         std::optional<bool> askedWithEdit;
         std::optional<AddressResult> answer = AddressResult{QStringLiteral("(104)臺北市中山區一江街1號"), QString(), "104"};
-        Tcusinput::addressPicker = [&](QWidget *, bool canEdit) {
+        PartnerWindow::addressPicker = [&](QWidget *, bool canEdit) {
             askedWithEdit = canEdit;
             return answer;
         };
@@ -283,7 +283,7 @@ private slots:
         QCOMPARE(w.field(QStringLiteral("cus_add"))->text(), QStringLiteral("(104)臺北市中山區一江街1號"));
         w.toolbar()->cancelButton()->click();
 
-        Tcusinput s(context(QStringLiteral("cusinput_2")), kSupplierKind);
+        PartnerWindow s(context(QStringLiteral("cusinput_2")), kSupplierKind);
         QCOMPARE(s.transferButton()->text(), QStringLiteral("匯出"));
         QCOMPARE(s.grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("客戶編號"));
         QCOMPARE(w.grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("客戶編號"));
@@ -291,7 +291,7 @@ private slots:
         QCOMPARE(s.partners()->count(), 1);
 
         // Without the add right there is no import.
-        Tcusinput n(context(QStringLiteral("cusinput"), {false, true, true, true, true, true}), kCustomerKind);
+        PartnerWindow n(context(QStringLiteral("cusinput"), {false, true, true, true, true, true}), kCustomerKind);
         QVERIFY(!n.importAction()->isEnabled());
         QVERIFY(!n.toolbar()->insertButton()->isEnabled());
     }
@@ -310,7 +310,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, rights);
         addPartner(kCustomerKind, QStringLiteral("C1"), QStringLiteral("甲店"));
-        Tcusinput w(context(QStringLiteral("cusinput"), test::rightsOf(rights)), kCustomerKind);
+        PartnerWindow w(context(QStringLiteral("cusinput"), test::rightsOf(rights)), kCustomerKind);
         w.show();
         // A button left enabled, or a call from elsewhere: the handler itself refuses.
         auto press = [](QAbstractButton *b) {
@@ -348,7 +348,7 @@ private slots:
                                 {QStringLiteral("C2"), QStringLiteral("新店"), QStringLiteral("02-1"), QStringLiteral("批發")}},
                                {true, true, true, true}),
                  QString());
-        Tcusinput w(context(QStringLiteral("cusinput")), kCustomerKind);
+        PartnerWindow w(context(QStringLiteral("cusinput")), kCustomerKind);
         w.show();
         w.importFrom(path);
         QCOMPARE(messages.size(), 1);
@@ -370,7 +370,7 @@ private slots:
     void documentsAndDrillDown()
     {
         addPartner(kCustomerKind, QStringLiteral("C1"), QStringLiteral("甲店"));
-        Tcusinput w(context(QStringLiteral("cusinput")), kCustomerKind);
+        PartnerWindow w(context(QStringLiteral("cusinput")), kCustomerKind);
         w.show();
         if (!tableExists(db(), QStringLiteral("stock_m"))) {
             // Before the trade tables exist the list is empty, without an error.

@@ -113,17 +113,17 @@ private slots:
         QVERIFY2(err.isEmpty(), qPrintable(err));
         shell.drills.clear();
         folder = std::make_unique<QTemporaryDir>();
-        Titeminput::openFileHook = {};
+        ProductWindow::openFileHook = {};
     }
     void cleanup()
     {
         f.close();
-        Titeminput::openFileHook = {};
+        ProductWindow::openFileHook = {};
     }
 
     void addWithBarcodeAndListPrice()
     {
-        Titeminput w(context());
+        ProductWindow w(context());
         w.show();
         QCOMPARE(w.titleLabel()->text(), QStringLiteral("產品資料管理"));
         QCOMPARE(w.tabs()->tabText(0), QStringLiteral("產品資料"));
@@ -224,7 +224,7 @@ private slots:
         db().insert(QStringLiteral("item_spec"), {{QStringLiteral("comp"), ACME}, {QStringLiteral("item_no"), QStringLiteral("P2")},
                                                   {QStringLiteral("sn"), QStringLiteral("001")},
                                                   {QStringLiteral("spec_memo"), QStringLiteral("說明")}});
-        Titeminput w(context());
+        ProductWindow w(context());
         w.show();
         QCOMPARE(w.items()->count(), 2);
         QCOMPARE(w.field(QStringLiteral("item_name"))->text(), QStringLiteral("甲"));
@@ -283,7 +283,7 @@ private slots:
     void rightsDecideTheButtons()
     {
         addProduct(QStringLiteral("P1"), {{QStringLiteral("item_cost"), 7.0}});
-        Titeminput w(context({false, false, false, true, false, false}));
+        ProductWindow w(context({false, false, false, true, false, false}));
         w.show();
         QVERIFY(!w.toolbar()->insertButton()->isEnabled());
         QVERIFY(!w.toolbar()->deleteButton()->isEnabled());
@@ -310,7 +310,7 @@ private slots:
     void newProductTakesTheSaveRight()
     {
         QFETCH(Rights, rights);
-        Titeminput w(context(rights));
+        ProductWindow w(context(rights));
         w.show();
         w.toolbar()->insertButton()->click();
         w.field(QStringLiteral("item_no"))->setText(QStringLiteral("P9"));
@@ -339,7 +339,7 @@ private slots:
         QFETCH(QString, rights);
         addProduct(QStringLiteral("P1"), {{QStringLiteral("item_name"), QStringLiteral("甲")},
                                           {QStringLiteral("item_pic"), QStringLiteral("ACMEIP1.jpg")}});
-        Titeminput w(context(test::rightsOf(rights)));
+        ProductWindow w(context(test::rightsOf(rights)));
         w.show();
         // A button left enabled, or a call from elsewhere: the handler itself refuses.
         auto press = [](QAbstractButton *b) {
@@ -382,7 +382,7 @@ private slots:
             db().insert(QStringLiteral("item_bom"), {{QStringLiteral("comp"), ACME}, {QStringLiteral("item_no"), QStringLiteral("SET")},
                                                      {QStringLiteral("item_ano"), QString::fromLatin1(no)},
                                                      {QStringLiteral("item_q"), 2.0}});
-        Titeminput w(context());
+        ProductWindow w(context());
         w.show();
         w.tabs()->setCurrentIndex(3);
         QCOMPARE(w.components()->count(), 2);
@@ -429,7 +429,7 @@ private slots:
         addProduct(QStringLiteral("P1"));
         const QString source = folder->filePath(QStringLiteral("rose.png"));
         writeImage(source, Qt::red);
-        Titeminput w(context());
+        ProductWindow w(context());
         w.show();
         QVERIFY(w.pictureBox()->pixmap().isNull());
         QCOMPARE(w.pictureBox()->text(), QString());
@@ -461,7 +461,7 @@ private slots:
         QCOMPARE(w.pictureBox()->pixmap().size(), QSize(66, 200));
 
         QString opened;
-        Titeminput::openFileHook = [&opened](const QString &path) {
+        ProductWindow::openFileHook = [&opened](const QString &path) {
             opened = path;
             return true;
         };
@@ -491,7 +491,7 @@ private slots:
     {
         const QString source = folder->filePath(QStringLiteral("p.jpg"));
         writeImage(source, Qt::green);
-        Titeminput w(context());
+        ProductWindow w(context());
         w.show();
         for (const QString &no : {QStringLiteral("../x"), QStringLiteral("a/b"), QStringLiteral("a\\b"), QStringLiteral("C:x"),
                                   QStringLiteral("12345678901234567890")}) {
@@ -518,7 +518,7 @@ private slots:
     void transactionsStockAndDrillDown()
     {
         addProduct(QStringLiteral("P1"));
-        Titeminput w(context());
+        ProductWindow w(context());
         w.show();
         // Before there are documents (or their tables) both lists are empty, without an error.
         w.tabs()->setCurrentIndex(1);
@@ -592,7 +592,7 @@ private slots:
                                            {QStringLiteral("item_pic"), QStringLiteral("BISRC.jpg")}},
                    QStringLiteral("B"));
         addProduct(QStringLiteral("MINE"), {{QStringLiteral("item_name"), QStringLiteral("自己的")}});
-        Titeminput w(context());
+        ProductWindow w(context());
         w.show();
         QVERIFY(w.copyPanel()->isHidden());
         w.copyButton()->click();
@@ -634,7 +634,7 @@ private slots:
                                 {QStringLiteral("N1"), QStringLiteral("新品"), QStringLiteral("盆栽"), QStringLiteral("99.5")}},
                                {true, true, true, false}),
                  QString());
-        Titeminput w(context());
+        ProductWindow w(context());
         w.show();
         w.importFrom(path);
         QCOMPARE(messages.size(), 1);
@@ -663,12 +663,12 @@ private slots:
 
         // "資料匯出" writes the list as it is shown.
         bool openedCsv = false;
-        TfrmColorDBGrid::openFileHook = [&openedCsv](const QString &) {
+        ColorGrid::openFileHook = [&openedCsv](const QString &) {
             openedCsv = true;
             return true;
         };
         w.exportAction()->trigger();
-        TfrmColorDBGrid::openFileHook = {};
+        ColorGrid::openFileHook = {};
         QVERIFY(openedCsv);
         QFile csv(w.grid()->csvPath());
         QVERIFY(csv.open(QIODevice::ReadOnly));
@@ -690,15 +690,15 @@ private slots:
         // already listed are passed over.
         int asked = 0;
         std::vector<QSqlRecord> answer = db().rows(QStringLiteral("select * from item where comp = 'ACME' order by item_no"));
-        Tshprod2::pickHook = [&](QWidget *, const QString &) {
+        ProductMultiPicker::pickHook = [&](QWidget *, const QString &) {
             ++asked;
             return answer;
         };
         struct Reset {
-            ~Reset() { Tshprod2::pickHook = {}; }
+            ~Reset() { ProductMultiPicker::pickHook = {}; }
         } reset;
 
-        Titeminput w(context());
+        ProductWindow w(context());
         w.show();
         w.tabs()->setCurrentIndex(3);
         QCOMPARE(w.items()->text(QStringLiteral("item_no")), QStringLiteral("A1"));

@@ -44,7 +44,7 @@ class TestStoreWindow : public QObject {
     {
         Db(conn::Main).exec(QStringLiteral("insert into store (comp, store_no) values ('ACME', '二號店'), ('ACME', '三號店')"));
     }
-    void go(Tstorebase &w, const QString &name)
+    void go(StoreWindow &w, const QString &name)
     {
         const int row = w.stores()->find(QStringLiteral("store_no"), name);
         QVERIFY(row >= 0);
@@ -64,7 +64,7 @@ private slots:
 
     void addSaveAndDropUnnamedRows()
     {
-        Tstorebase w(context());
+        StoreWindow w(context());
         w.show();
         QCOMPARE(w.stores()->count(), 1);
         QVERIFY(!w.toolbar()->postButton()->isEnabled());
@@ -87,7 +87,7 @@ private slots:
 
     void duplicateNameIsRefusedAndKept()
     {
-        Tstorebase w(context());
+        StoreWindow w(context());
         w.show();
         w.toolbar()->insertButton()->click();
         auto *m = w.grid()->model();
@@ -103,7 +103,7 @@ private slots:
     void storeOfAUserKeepsItsName()
     {
         // The administrator's store is the head store.
-        Tstorebase w(context());
+        StoreWindow w(context());
         w.show();
         auto *m = w.grid()->model();
         QVERIFY(m->setData(m->index(0, 0), QStringLiteral("總店")));
@@ -116,7 +116,7 @@ private slots:
     void deleteKeepsTheLastStore()
     {
         Db(conn::Main).exec(QStringLiteral("insert into store (comp, store_no) values ('ACME', '二號店')"));
-        Tstorebase w(context());
+        StoreWindow w(context());
         w.show();
         QCOMPARE(w.stores()->count(), 2);
         w.stores()->setCurrent(w.stores()->find(QStringLiteral("store_no"), QStringLiteral("二號店")));
@@ -135,7 +135,7 @@ private slots:
     void searchAndLeavingWhileEditing()
     {
         Db(conn::Main).exec(QStringLiteral("insert into store (comp, store_no, store_tel) values ('ACME', '北區倉', '03-555')"));
-        Tstorebase w(context());
+        StoreWindow w(context());
         w.show();
         w.toolbar()->searchEdit()->setText(QStringLiteral("555"));
         w.toolbar()->searchButton()->click();
@@ -161,7 +161,7 @@ private slots:
     {
         QFETCH(QString, edit);
         addStores();
-        Tstorebase w(context());
+        StoreWindow w(context());
         w.show();
         auto *m = w.grid()->model();
         if (edit == QLatin1String("new")) {
@@ -195,7 +195,7 @@ private slots:
     void theDeleteRightAloneEditsNothing()
     {
         addStores();
-        Tstorebase w(context(test::rightsOf(QStringLiteral("d"))));
+        StoreWindow w(context(test::rightsOf(QStringLiteral("d"))));
         w.show();
         auto *m = w.grid()->model();
         // The head store is the administrator's: its name is kept, by the grid too.
@@ -218,7 +218,7 @@ private slots:
     void unnamedNewRowGoesWhenLeft()
     {
         QFETCH(QString, telephone);
-        Tstorebase w(context());
+        StoreWindow w(context());
         w.show();
         w.toolbar()->insertButton()->click();
         QCOMPARE(w.stores()->count(), 2);
@@ -239,7 +239,7 @@ private slots:
     void savedStoreKeepsAName()
     {
         addStores();
-        Tstorebase w(context());
+        StoreWindow w(context());
         w.show();
         auto *m = w.grid()->model();
         QVERIFY(m->setData(m->index(w.stores()->find(QStringLiteral("store_no"), QStringLiteral("二號店")), 0), QString()));
@@ -266,7 +266,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, rights);
         addStores();
-        Tstorebase w(context(test::rightsOf(rights)));
+        StoreWindow w(context(test::rightsOf(rights)));
         w.show();
         go(w, QStringLiteral("二號店"));
         QToolButton *b = action == QLatin1String("insert") ? w.toolbar()->insertButton()
@@ -289,7 +289,7 @@ private slots:
 
     void noAddRight()
     {
-        Tstorebase w(context({false, true, true, true, true, true}));
+        StoreWindow w(context({false, true, true, true, true, true}));
         w.show();
         QVERIFY(!w.toolbar()->insertButton()->isEnabled());
         QVERIFY(!w.runKeyAction(KeyAction::Insert));

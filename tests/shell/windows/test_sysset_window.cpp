@@ -7,7 +7,7 @@
 #include "frame/rights.h"
 #include "frame/windows/color_grid.h"
 #include "frame/windows/messages.h"
-#include "shell/windows/sysset_window.h"
+#include "shell/windows/system_settings_window.h"
 #include "frame/windows/toolbar.h"
 #include "support/rights_letters.h"
 #include "support/test_main.h"
@@ -65,7 +65,7 @@ private slots:
     void initTestCase_data() { test::addEngines(); }
     void initTestCase()
     {
-        Tsysset::adminPasswordPrompt = [this](QWidget *) { return password; };
+        SystemSettingsWindow::adminPasswordPrompt = [this](QWidget *) { return password; };
         QDir(appDir.path()).mkpath(QStringLiteral("srep"));
         QVERIFY(QFile::copy(QStringLiteral(ORBEL_SOURCE_DIR "/srep/comp.xml"), appDir.filePath(QStringLiteral("srep/comp.xml"))));
     }
@@ -81,7 +81,7 @@ private slots:
     void opensOnTheSessionCompany()
     {
         QVERIFY(!createCompany(db(), {QStringLiteral("AAA"), QStringLiteral("甲"), QStringLiteral("pw")}));
-        Tsysset w(context());
+        SystemSettingsWindow w(context());
         w.show();
         QCOMPARE(w.companies()->count(), 2);
         QCOMPARE(w.companies()->text(QStringLiteral("comp_name")), QStringLiteral("ACME"));
@@ -103,7 +103,7 @@ private slots:
 
     void newCompanyGetsItsStartingRows()
     {
-        Tsysset w(context());
+        SystemSettingsWindow w(context());
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -153,7 +153,7 @@ private slots:
 
     void cancelledPasswordWritesNothing()
     {
-        Tsysset w(context());
+        SystemSettingsWindow w(context());
         w.show();
         w.toolbar()->insertButton()->click();
         type(w.field(QStringLiteral("comp_name")), QStringLiteral("B"));
@@ -168,7 +168,7 @@ private slots:
     {
         for (const char *c : {"B", "C", "D", "E", "F", "G"})
             QVERIFY(!createCompany(db(), {QString::fromLatin1(c), {}, QStringLiteral("pw")}));
-        Tsysset w(context());
+        SystemSettingsWindow w(context());
         w.show();
         w.toolbar()->insertButton()->click();
         QCOMPARE(messages.size(), 1);
@@ -179,7 +179,7 @@ private slots:
     void deleteCompany()
     {
         QVERIFY(!createCompany(db(), {QStringLiteral("B"), {}, QStringLiteral("pw")}));
-        Tsysset w(context());
+        SystemSettingsWindow w(context());
         w.show();
         w.toolbar()->deleteButton()->click();
         QCOMPARE(messages.back().text, QStringLiteral("不可刪除目前登入的公司!"));
@@ -198,7 +198,7 @@ private slots:
 
     void currencies()
     {
-        Tsysset w(context());
+        SystemSettingsWindow w(context());
         w.show();
         w.button(QStringLiteral("currency新增"))->click();
         auto *m = w.currencyGrid()->model();
@@ -230,7 +230,7 @@ private slots:
 
     void parameters()
     {
-        Tsysset w(context());
+        SystemSettingsWindow w(context());
         w.show();
         auto *m = w.settingsGrid()->model();
         const int c002 = w.settings()->find(QStringLiteral("sysno"), QStringLiteral("C002"));
@@ -257,14 +257,14 @@ private slots:
         // The currencies follow the same box.
         QCOMPARE(db().scalar(QStringLiteral("select cuery_for2 from cuery where comp = 'ACME'")).toString(), QStringLiteral("#,##0"));
         // Reopened, the box shows what was saved.
-        Tsysset again(context());
+        SystemSettingsWindow again(context());
         QVERIFY(again.thousandsBox()->isChecked());
     }
 
     void invoiceCompaniesAndKey()
     {
         db().exec(QStringLiteral("update company set comp_key = 'SECRET-KEY' where comp_name = 'ACME'"));
-        Tsysset w(context());
+        SystemSettingsWindow w(context());
         w.show();
         QLineEdit *key = w.field(QStringLiteral("comp_key"));
         QCOMPARE(key->echoMode(), QLineEdit::Password);
@@ -288,7 +288,7 @@ private slots:
         db().insert(QStringLiteral("comp_inv"), {{QStringLiteral("comp"), QStringLiteral("ACME")},
                                                  {QStringLiteral("inv_name"), QStringLiteral("分公司")},
                                                  {QStringLiteral("inv_no"), QStringLiteral("87654321")}});
-        Tsysset w(context());
+        SystemSettingsWindow w(context());
         w.show();
         auto *m = w.invoiceGrid()->model();
         QCOMPARE(w.invoiceCompanies()->count(), 2);
@@ -316,7 +316,7 @@ private slots:
 
     void invoiceCompaniesTakeTheSaveRightToEdit()
     {
-        Tsysset w(context(test::rightsOf(QStringLiteral("adp"))));
+        SystemSettingsWindow w(context(test::rightsOf(QStringLiteral("adp"))));
         w.show();
         auto *m = w.invoiceGrid()->model();
         QVERIFY(!w.invoiceGrid()->isEditable());
@@ -352,7 +352,7 @@ private slots:
             return n;
         };
         const QList<int> before = rowsNow();
-        Tsysset w(context(test::rightsOf(rights)));
+        SystemSettingsWindow w(context(test::rightsOf(rights)));
         w.show();
         w.toolbar()->nextButton()->click();  // B: a company that could be deleted
         QCOMPARE(w.companies()->text(QStringLiteral("comp_name")), QStringLiteral("B"));
@@ -392,7 +392,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(bool, refused);
         db().exec(QStringLiteral("update company set stock_lock = '2025/12/31' where comp_name = 'ACME'"));
-        Tsysset w(context());
+        SystemSettingsWindow w(context());
         w.show();
         QLineEdit *lock = w.field(QStringLiteral("stock_lock"));
         QVERIFY(lock && w.field(QStringLiteral("acct_mono1")) && w.field(QStringLiteral("acct_mono2")));
@@ -424,7 +424,7 @@ private slots:
     void tradeSettingsOfTheCompanyShown()
     {
         QVERIFY(!createCompany(db(), {QStringLiteral("B"), {}, QStringLiteral("pw")}));
-        Tsysset w(context());
+        SystemSettingsWindow w(context());
         w.show();
         w.toolbar()->nextButton()->click();
         w.tabs()->setCurrentIndex(5);
@@ -440,7 +440,7 @@ private slots:
 
     void viewOnlyUser()
     {
-        Tsysset w(context({false, false, false, true, false, false}));
+        SystemSettingsWindow w(context({false, false, false, true, false, false}));
         w.show();
         QVERIFY(!w.toolbar()->insertButton()->isEnabled());
         QVERIFY(!w.toolbar()->deleteButton()->isEnabled());
@@ -456,7 +456,7 @@ private slots:
 
     void categoriesOfTheCompany()
     {
-        Tsysset w(context());
+        SystemSettingsWindow w(context());
         w.show();
         w.tabs()->setCurrentIndex(1);
         QCOMPARE(w.categoryKind()->currentData().toString(), QStringLiteral("C"));
@@ -471,7 +471,7 @@ private slots:
     void letterhead()
     {
         db().exec(QStringLiteral("update company set comp_title = '艾克米汽車', comp_tel = '02-2345-6789' where comp_name = 'ACME'"));
-        Tsysset w(context());
+        SystemSettingsWindow w(context());
         w.show();
         w.button(QStringLiteral("letterhead產生表頭"))->click();
         QCOMPARE(messages.size(), 1);
@@ -487,7 +487,7 @@ private slots:
 
     void leavingWithUnsavedTabAsks()
     {
-        Tsysset w(context());
+        SystemSettingsWindow w(context());
         w.show();
         w.button(QStringLiteral("currency新增"))->click();
         answer = false;

@@ -6,7 +6,7 @@
 #include "accounts/slip_payment.h"
 #include "invoice/einvoice.h"
 #include "invoice/invoice_books.h"
-#include "invoice/windows/einv_dialog.h"
+#include "invoice/windows/einvoice_buyer_dialog.h"
 #include "invoice/windows/einvoice_void_wait.h"
 #include "masters/products.h"
 #include "platform/dates.h"
@@ -110,7 +110,7 @@ class TestSalesSlip : public QObject {
     }
 
     // Types a code into the grid's code cell and presses Enter, as a scanner does.
-    static void scan(TdocumentForm &w, const QString &code)
+    static void scan(DocumentForm &w, const QString &code)
     {
         RecordSetModel *m = w.linesModel();
         int r = w.lines()->count() - 1;
@@ -122,7 +122,7 @@ class TestSalesSlip : public QObject {
         QCoreApplication::processEvents();
     }
 
-    static void type(TdocumentForm &w, int row, const QString &column, const QString &text)
+    static void type(DocumentForm &w, int row, const QString &column, const QString &text)
     {
         RecordSetModel *m = w.linesModel();
         const QModelIndex at = m->index(row, m->gridColumnIndex(column));
@@ -131,15 +131,15 @@ class TestSalesSlip : public QObject {
         w.grid()->enterKey();
     }
 
-    static void pickCustomer(TdocumentForm &w)
+    static void pickCustomer(DocumentForm &w)
     {
-        TdocumentForm::partnerPicker = [](QWidget *, const QString &) { return std::optional<QSqlRecord>(customer()); };
+        DocumentForm::partnerPicker = [](QWidget *, const QString &) { return std::optional<QSqlRecord>(customer()); };
         w.pickPartner();
     }
 
     static void payInFull(const Session &s)
     {
-        TdocumentForm::paymentRunner = [s](QWidget *, const QString &type, const QString &no) {
+        DocumentForm::paymentRunner = [s](QWidget *, const QString &type, const QString &no) {
             auto opened = PaymentVisit::open(db(), paymentContext(s), type, no);
             if (std::holds_alternative<Refusal>(opened)) return false;
             PaymentVisit &v = std::get<PaymentVisit>(opened);
@@ -166,7 +166,7 @@ class TestSalesSlip : public QObject {
 
     // The uploader the slip starts: a script of the given body.
     std::unique_ptr<UserSettings> settings;
-    void useUploader(TdocumentForm &w, const QByteArray &body)
+    void useUploader(DocumentForm &w, const QByteArray &body)
     {
         const QString uploader = folder->filePath(QStringLiteral("uploader.sh"));
         QFile script(uploader);
@@ -180,7 +180,7 @@ class TestSalesSlip : public QObject {
     }
 
     // A saved slip of P1 for the customer, on the electronic road.
-    QString savedElectronicSlip(TdocumentForm &w)
+    QString savedElectronicSlip(DocumentForm &w)
     {
         pickCustomer(w);
         qobject_cast<QComboBox *>(w.field(QStringLiteral("stock_invtype")))->setCurrentText(QStringLiteral("內含"));
@@ -191,7 +191,7 @@ class TestSalesSlip : public QObject {
 
     // Types a code into the last line's code cell with key presses and Enter,
     // as a clerk or a scanner does on the real grid.
-    static void typeWithKeys(TdocumentForm &w, const QString &code)
+    static void typeWithKeys(DocumentForm &w, const QString &code)
     {
         RecordSetModel *m = w.linesModel();
         const int last = w.lines()->count() - 1;
@@ -208,7 +208,7 @@ class TestSalesSlip : public QObject {
         QCoreApplication::processEvents();
     }
 
-    static bool entryLineReady(const TdocumentForm &w)
+    static bool entryLineReady(const DocumentForm &w)
     {
         const int last = w.lines()->count() - 1;
         return last >= 0 && w.lines()->text(last, QStringLiteral("item_no")).isEmpty();
@@ -235,12 +235,12 @@ private slots:
     }
     void cleanup()
     {
-        TdocumentForm::partnerPicker = {};
-        TdocumentForm::paymentRunner = {};
-        TdocumentForm::printDestination.reset();
-        Tshprod1::pickHook = {};
-        Tshprod2::pickHook = {};
-        Teinv::askHook = {};
+        DocumentForm::partnerPicker = {};
+        DocumentForm::paymentRunner = {};
+        DocumentForm::printDestination.reset();
+        BarcodePicker::pickHook = {};
+        ProductMultiPicker::pickHook = {};
+        EinvoiceBuyerDialog::askHook = {};
         settings.reset();
         f.close();
     }
@@ -248,7 +248,7 @@ private slots:
     void roadOfOneSale()
     {
         const WindowContext c = context();
-        Tastock w(c);
+        SalesSlipWindow w(c);
         w.show();
         QCOMPARE(w.titleLabel()->text(), QStringLiteral("銷貨單"));
         // No slip yet: a new one is started at once, for the walk-in customer.
@@ -319,7 +319,7 @@ private slots:
 
     void unknownCodeIsRemoved()
     {
-        Tastock w(context());
+        SalesSlipWindow w(context());
         pickCustomer(w);
         scan(w, QStringLiteral("NOPE"));
         QCoreApplication::processEvents();
@@ -331,7 +331,7 @@ private slots:
 
     void refusalsBeforeSaving()
     {
-        Tastock w(context());
+        SalesSlipWindow w(context());
         // Lines without codes are dropped by the totals; nothing is left to save.
         w.appendLine();
         w.appendLine();
@@ -344,16 +344,16 @@ private slots:
 
         // Choosing products needs a customer.
         w.header()->setValue(QStringLiteral("stock_ip"), QString());
-        Tshprod2::pickHook = [](QWidget *, const QString &) { return std::vector<QSqlRecord>{}; };
+        ProductMultiPicker::pickHook = [](QWidget *, const QString &) { return std::vector<QSqlRecord>{}; };
         w.pickProducts();
-        Tshprod2::pickHook = {};
+        ProductMultiPicker::pickHook = {};
         QCOMPARE(messages.back().caption, QStringLiteral("操作錯誤"));
         QCOMPARE(messages.back().text, QStringLiteral("請選取客戶!"));
     }
 
     void currencyChange()
     {
-        Tastock w(context());
+        SalesSlipWindow w(context());
         scan(w, QStringLiteral("P1"));
         auto *cash = qobject_cast<QComboBox *>(w.field(QStringLiteral("stock_cash")));
         QVERIFY(cash);
@@ -375,7 +375,7 @@ private slots:
     void invoiceIssueAndVoid()
     {
         addBook(QStringLiteral("二聯式"));
-        Tastock w(context());
+        SalesSlipWindow w(context());
         pickCustomer(w);
         scan(w, QStringLiteral("P1"));
         w.toolbar()->postButton()->click();
@@ -419,7 +419,7 @@ private slots:
 
     void exemptAndMissingBook()
     {
-        Tastock w(context());
+        SalesSlipWindow w(context());
         pickCustomer(w);
         scan(w, QStringLiteral("P1"));
         w.toolbar()->postButton()->click();
@@ -435,7 +435,7 @@ private slots:
     void electronicInvoiceWithoutUploader()
     {
         addBook(QStringLiteral("電子發票"));
-        Tastock w(context(QStringLiteral("電子發票")));
+        SalesSlipWindow w(context(QStringLiteral("電子發票")));
         pickCustomer(w);
         qobject_cast<QComboBox *>(w.field(QStringLiteral("stock_invtype")))->setCurrentText(QStringLiteral("內含"));
         scan(w, QStringLiteral("P1"));
@@ -455,7 +455,7 @@ private slots:
     void electronicInvoiceIssueAndVoid()
     {
         addBook(QStringLiteral("電子發票"));
-        Tastock w(context(QStringLiteral("電子發票")));
+        SalesSlipWindow w(context(QStringLiteral("電子發票")));
         pickCustomer(w);
         qobject_cast<QComboBox *>(w.field(QStringLiteral("stock_invtype")))->setCurrentText(QStringLiteral("內含"));
         scan(w, QStringLiteral("P1"));
@@ -475,12 +475,12 @@ private slots:
         w.setUserSettings(&settings);
 
         // The buyer asks for the invoice on a mobile carrier.
-        Teinv::askHook = [](QWidget *) {
+        EinvoiceBuyerDialog::askHook = [](QWidget *) {
             return std::optional<BuyerChoice>(BuyerChoice{QStringLiteral("0"), QStringLiteral("/ABC+123"),
                                                           QStringLiteral("3J0002"), QString()});
         };
         w.button(QStringLiteral("發票"))->click();
-        Teinv::askHook = {};
+        EinvoiceBuyerDialog::askHook = {};
         QVERIFY2(messages.isEmpty(), messages.isEmpty() ? "" : qPrintable(messages.back().text));
         QCOMPARE(w.header()->text(QStringLiteral("stock_ivno")), QStringLiteral("AB10000000"));
         QCOMPARE(w.header()->text(QStringLiteral("inv_code")), QStringLiteral("/ABC+123"));
@@ -530,7 +530,7 @@ private slots:
             db().exec(QStringLiteral("create trigger fail_inv_m before insert on inv_m begin select raise(abort, 'injected'); end"));
             db().exec(QStringLiteral("create trigger fail_inv_m2 before update on inv_m begin select raise(abort, 'injected'); end"));
         }
-        Tastock w(context());
+        SalesSlipWindow w(context());
         pickCustomer(w);
         scan(w, QStringLiteral("P1"));
         w.toolbar()->postButton()->click();
@@ -543,7 +543,7 @@ private slots:
 
     void browsingAndNavigation()
     {
-        Tastock w(context());
+        SalesSlipWindow w(context());
         QStringList numbers;
         for (const QString &code : {QStringLiteral("P1"), QStringLiteral("P2")}) {
             if (!w.isAdding()) w.toolbar()->insertButton()->click();
@@ -561,7 +561,7 @@ private slots:
         w.toolbar()->nextButton()->click();
         QCOMPARE(w.header()->text(QStringLiteral("stock_no")), numbers[1]);
         // A new window opens on the newest slip.
-        Tastock again(context());
+        SalesSlipWindow again(context());
         QCOMPARE(again.header()->text(QStringLiteral("stock_no")), numbers[1]);
         QCOMPARE(again.lines()->text(0, QStringLiteral("item_no")), QStringLiteral("P2"));
         // Its line was saved with the header's partner.
@@ -575,7 +575,7 @@ private slots:
 
     void editedSlipAsksBeforeClosing()
     {
-        Tastock w(context());
+        SalesSlipWindow w(context());
         w.show();
         scan(w, QStringLiteral("P1"));
         f.answer = false;
@@ -592,7 +592,7 @@ private slots:
     {
         // The view losing the editor it is handling says so before it crashes.
         QTest::failOnWarning(QRegularExpression(QStringLiteral("closeEditor|does not belong to this view")));
-        Tastock w(context());
+        SalesSlipWindow w(context());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         pickCustomer(w);
@@ -618,7 +618,7 @@ private slots:
     // end for the next scanned code.
     void scannerKeepsItsLine()
     {
-        Tastock w(context());
+        SalesSlipWindow w(context());
         QVERIFY(entryLineReady(w));
         scan(w, QStringLiteral("P1"));
         pickCustomer(w);  // chosen after the first scan
@@ -633,7 +633,7 @@ private slots:
         w.button(QStringLiteral("刪除產品"))->click();  // line deleted
         QCOMPARE(w.lines()->count(), 2);
         QVERIFY(entryLineReady(w));
-        Tshprod2::pickHook = [](QWidget *, const QString &) { return std::vector<QSqlRecord>{}; };
+        ProductMultiPicker::pickHook = [](QWidget *, const QString &) { return std::vector<QSqlRecord>{}; };
         w.button(QStringLiteral("選取產品"))->click();  // dialog closed without a pick
         QVERIFY(entryLineReady(w));
         QCOMPARE(w.lines()->count(), 2);
@@ -659,19 +659,19 @@ private slots:
     {
         QFETCH(QString, way);
         const WindowContext c = context();
-        Tastock w(c);
+        SalesSlipWindow w(c);
         pickCustomer(w);
         if (way == QLatin1String("typed")) {
             scan(w, QStringLiteral("P1"));
         } else if (way == QLatin1String("barcode")) {
-            Tshprod1::pickHook = [session = c.session](QWidget *, const ProductPrice &price) {
-                Tshprod1 d(db(), session, price);
+            BarcodePicker::pickHook = [session = c.session](QWidget *, const ProductPrice &price) {
+                BarcodePicker d(db(), session, price);
                 d.scan(QStringLiteral("P1"));
                 return std::optional<std::vector<PickedProduct>>(d.pickList());
             };
             w.button(QStringLiteral("刷取條碼"))->click();
         } else {
-            Tshprod2::pickHook = [](QWidget *, const QString &) {
+            ProductMultiPicker::pickHook = [](QWidget *, const QString &) {
                 return std::vector<QSqlRecord>{row("select * from item where comp = ? and item_no = 'P1'", {ACME})};
             };
             w.button(QStringLiteral("選取產品"))->click();
@@ -695,7 +695,7 @@ private slots:
         QFETCH(QString, customerMode);
         QFETCH(QString, expected);
         db().exec(QStringLiteral("update custom set cus_text = ? where comp = ? and cus_no = 'C001'"), {customerMode, ACME});
-        Tastock w(context());
+        SalesSlipWindow w(context());
         qobject_cast<QComboBox *>(w.field(QStringLiteral("stock_invtype")))->setCurrentText(QStringLiteral("免稅"));
         pickCustomer(w);
         QCOMPARE(w.header()->text(QStringLiteral("stock_invtype")), expected);
@@ -706,7 +706,7 @@ private slots:
     // what was received on it and what was settled later.
     void outstandingWhileEditing()
     {
-        Tastock w(context());
+        SalesSlipWindow w(context());
         pickCustomer(w);
         scan(w, QStringLiteral("P1"));  // 150, 外加: 158
         w.toolbar()->postButton()->click();
@@ -729,14 +729,14 @@ private slots:
     {
         addBook(QStringLiteral("二聯式"));
         const WindowContext c = context();
-        Tastock w(c);
+        SalesSlipWindow w(c);
         // Quick sale starts from a slip shown, not from one being entered.
         pickCustomer(w);
         scan(w, QStringLiteral("P2"));
         w.toolbar()->postButton()->click();
         messages.clear();
         payInFull(c.session);
-        Tshprod2::pickHook = [](QWidget *, const QString &) {
+        ProductMultiPicker::pickHook = [](QWidget *, const QString &) {
             return std::vector<QSqlRecord>{row("select * from item where comp = ? and item_no = 'P1'", {ACME})};
         };
         w.button(QStringLiteral("開單"))->click();
@@ -767,7 +767,7 @@ private slots:
     void invoiceDatedWithTheSlip()
     {
         addBook(QStringLiteral("二聯式"));
-        Tastock w(context());
+        SalesSlipWindow w(context());
         pickCustomer(w);
         scan(w, QStringLiteral("P1"));
         const QString day = dateText(otherDayOfPeriod());
@@ -804,11 +804,11 @@ private slots:
         QFile blocker(folder->filePath(QStringLiteral("blocker")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        Tastock w(context(QStringLiteral("三聯式")));
+        SalesSlipWindow w(context(QStringLiteral("三聯式")));
         UserSettings own(folder->filePath(QStringLiteral("orbel.ini")));
         own.setValue(setting::Prt1, printer);
         w.setUserSettings(&own);
-        if (!pdf.isEmpty()) TdocumentForm::printDestination = PrintDestination{ReportTarget::Pdf, folder->filePath(pdf)};
+        if (!pdf.isEmpty()) DocumentForm::printDestination = PrintDestination{ReportTarget::Pdf, folder->filePath(pdf)};
         pickCustomer(w);
         scan(w, QStringLiteral("P1"));
         w.toolbar()->postButton()->click();
@@ -848,10 +848,10 @@ private slots:
         QFETCH(QString, message);
         addBook(QStringLiteral("電子發票"));
         db().exec(QStringLiteral("update item set item_name = ? where comp = ? and item_no = 'P1'"), {productName, ACME});
-        Tastock w(context(QStringLiteral("電子發票")));
+        SalesSlipWindow w(context(QStringLiteral("電子發票")));
         const QString no = savedElectronicSlip(w);
         useUploader(w, uploader);
-        Teinv::askHook = [](QWidget *) {
+        EinvoiceBuyerDialog::askHook = [](QWidget *) {
             return std::optional<BuyerChoice>(BuyerChoice{QStringLiteral("2"), QString(), QString(), QString()});
         };
         w.button(QStringLiteral("發票"))->click();
@@ -868,10 +868,10 @@ private slots:
     void voidFinishesAfterTheWindowCloses()
     {
         addBook(QStringLiteral("電子發票"));
-        auto *w = new Tastock(context(QStringLiteral("電子發票")));
+        auto *w = new SalesSlipWindow(context(QStringLiteral("電子發票")));
         const QString no = savedElectronicSlip(*w);
         useUploader(*w, "#!/bin/sh\nexit 0\n");
-        Teinv::askHook = [](QWidget *) {
+        EinvoiceBuyerDialog::askHook = [](QWidget *) {
             return std::optional<BuyerChoice>(BuyerChoice{QStringLiteral("2"), QString(), QString(), QString()});
         };
         w->button(QStringLiteral("發票"))->click();
@@ -902,16 +902,16 @@ private slots:
         addBook(QStringLiteral("三聯式"));
         QDir().mkpath(folder->filePath(QStringLiteral("rep")));
         QVERIFY(QFile::copy(QStringLiteral(ORBEL_SOURCE_DIR "/rep/ainv1.xml"), folder->filePath(QStringLiteral("rep/ainv1.xml"))));
-        TdocumentForm::printDestination = PrintDestination{ReportTarget::Pdf, folder->filePath(QStringLiteral("invoice.pdf"))};
+        DocumentForm::printDestination = PrintDestination{ReportTarget::Pdf, folder->filePath(QStringLiteral("invoice.pdf"))};
         const WindowContext c = context(QStringLiteral("三聯式"));
-        Tastock w(c);
+        SalesSlipWindow w(c);
         scan(w, QStringLiteral("P1"));
         pickCustomer(w);
         scan(w, QStringLiteral("NOPE"));
         QCOMPARE(messages.size(), 1);
         messages.clear();
-        Tshprod1::pickHook = [session = c.session](QWidget *, const ProductPrice &price) {
-            Tshprod1 d(db(), session, price);
+        BarcodePicker::pickHook = [session = c.session](QWidget *, const ProductPrice &price) {
+            BarcodePicker d(db(), session, price);
             d.scan(QStringLiteral("P2"));
             return std::optional<std::vector<PickedProduct>>(d.pickList());
         };

@@ -2,7 +2,7 @@
 // platform.
 
 #include "support/test_main.h"
-#include "tbase_harness.h"
+#include "toolbar_window_harness.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -64,7 +64,7 @@ private slots:
         r.canAdd = canAdd;
         auto w = h.make(r);
         if (windowOn)
-            w->extra = [](Tttoolbar *bar) {
+            w->extra = [](TaskToolbar *bar) {
                 bar->nextButton()->setEnabled(true);
                 bar->reloadButton()->setEnabled(true);
                 bar->reloadButton()->show();
@@ -209,4 +209,4 @@ private slots:
 };
 
 ORBEL_TEST_MAIN(TestTbaseInput)
-#include "test_tbase_input.moc"
+#include "test_toolbar_window_input.moc"

@@ -5,7 +5,7 @@
 #include "frame/maintenance_password.h"
 #include "frame/windows/designer_access.h"
 #include "support/test_main.h"
-#include "tbase_harness.h"
+#include "toolbar_window_harness.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -109,7 +109,7 @@ private slots:
         QFETCH(QString, enabled);
         auto w = h.make();
         if (windowOwnRule)
-            w->extra = [](Tttoolbar *bar) {
+            w->extra = [](TaskToolbar *bar) {
                 bar->insertButton()->setEnabled(false);
                 bar->priorButton()->setEnabled(true);
                 bar->nextButton()->setEnabled(true);
@@ -222,4 +222,4 @@ private slots:
 };
 
 ORBEL_TEST_MAIN(TestTbase)
-#include "test_tbase.moc"
+#include "test_toolbar_window.moc"

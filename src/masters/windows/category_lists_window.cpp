@@ -1,4 +1,4 @@
-#include "custype_window.h"
+#include "category_lists_window.h"
 
 #include "masters/categories.h"
 #include "masters/windows/category_list.h"
@@ -31,7 +31,7 @@ QWidget *captioned(QLabel *caption, CategoryList *list)
 }
 }  // namespace
 
-Tcustype::Tcustype(const WindowContext &ctx, QWidget *parent) : Tbase(ctx, parent), db_(conn::Main)
+CategoryListsWindow::CategoryListsWindow(const WindowContext &ctx, QWidget *parent) : ToolbarWindow(ctx, parent), db_(conn::Main)
 {
     setTitle(QStringLiteral("常用類別設定"));
     tabs_ = new QTabWidget(panel());
@@ -79,7 +79,7 @@ Tcustype::Tcustype(const WindowContext &ctx, QWidget *parent) : Tbase(ctx, paren
     showTab(tabs_->currentIndex());
 }
 
-int Tcustype::tabOf(const QString &kind) const
+int CategoryListsWindow::tabOf(const QString &kind) const
 {
     const auto &kinds = categoryKinds();
     for (size_t i = 0; i < kinds.size(); ++i)
@@ -87,22 +87,22 @@ int Tcustype::tabOf(const QString &kind) const
     return -1;
 }
 
-CategoryList *Tcustype::models() const { return list(modelsTab_); }
+CategoryList *CategoryListsWindow::models() const { return list(modelsTab_); }
 
-CategoryList *Tcustype::activeList() const
+CategoryList *CategoryListsWindow::activeList() const
 {
     const int i = tabs_->currentIndex();
     return i < 0 ? nullptr : list(i);
 }
 
-bool Tcustype::hasChanges() const
+bool CategoryListsWindow::hasChanges() const
 {
     for (CategoryList *l : lists_)
         if (l->hasChanges()) return true;
     return false;
 }
 
-void Tcustype::showTab(int index)
+void CategoryListsWindow::showTab(int index)
 {
     if (index < 0) return;
     CategoryList *l = list(index);
@@ -120,7 +120,7 @@ void Tcustype::showTab(int index)
     refresh();
 }
 
-void Tcustype::loadModels(bool again)
+void CategoryListsWindow::loadModels(bool again)
 {
     CategoryList *m = models();
     if (m->hasChanges()) return;
@@ -131,7 +131,7 @@ void Tcustype::loadModels(bool again)
         m->load(db_, session().comp, catkind::CarKind, make);
 }
 
-void Tcustype::showModelsState()
+void CategoryListsWindow::showModelsState()
 {
     CategoryList *m = models();
     // Models hang on the chosen make: it stays put until they are saved or cancelled.
@@ -148,13 +148,13 @@ void Tcustype::showModelsState()
         modelsHint_->clear();
 }
 
-void Tcustype::refresh()
+void CategoryListsWindow::refresh()
 {
     CategoryList *l = activeList();
     setDataState(l && l->hasChanges() ? DataState::Edit : DataState::Browse, false);
 }
 
-void Tcustype::adjustToolbar(Tttoolbar *bar)
+void CategoryListsWindow::adjustToolbar(TaskToolbar *bar)
 {
     // The toolbar does what the shown tab's buttons do.
     CategoryList *l = activeList();
@@ -167,32 +167,32 @@ void Tcustype::adjustToolbar(Tttoolbar *bar)
         b->setEnabled(false);
 }
 
-void Tcustype::onInsert()
+void CategoryListsWindow::onInsert()
 {
     if (CategoryList *l = activeList()) l->addRow();
 }
 
-void Tcustype::onDelete()
+void CategoryListsWindow::onDelete()
 {
     if (CategoryList *l = activeList()) l->deleteRow();
 }
 
-void Tcustype::onPost()
+void CategoryListsWindow::onPost()
 {
     if (CategoryList *l = activeList()) l->saveAndShow();
 }
 
-void Tcustype::onCancel()
+void CategoryListsWindow::onCancel()
 {
     if (CategoryList *l = activeList()) l->discardChanges();
 }
 
-void Tcustype::onSearch(const QString &text)
+void CategoryListsWindow::onSearch(const QString &text)
 {
     if (CategoryList *l = activeList()) l->findText(text);
 }
 
-void Tcustype::closeEvent(QCloseEvent *event)
+void CategoryListsWindow::closeEvent(QCloseEvent *event)
 {
     if (hasChanges() && !askYesNo(this, MessageKind::Warning, QStringLiteral("離開確認"), QStringLiteral("確定要離開嗎?"))) {
         event->ignore();

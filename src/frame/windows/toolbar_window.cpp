@@ -1,4 +1,4 @@
-#include "tbase.h"
+#include "toolbar_window.h"
 
 #include "frame/windows/designer_access.h"
 #include "frame/windows/report_actions.h"
@@ -42,7 +42,7 @@ void fill(QWidget *w, const QColor &background)
 }
 }  // namespace
 
-Tbase::Tbase(const WindowContext &ctx, QWidget *parent) : TaskWindow(ctx, parent)
+ToolbarWindow::ToolbarWindow(const WindowContext &ctx, QWidget *parent) : TaskWindow(ctx, parent)
 {
     fill(this, QColor(185, 208, 234));
     setFont(windowFont(10));
@@ -55,7 +55,7 @@ Tbase::Tbase(const WindowContext &ctx, QWidget *parent) : TaskWindow(ctx, parent
     panel_->setObjectName(QStringLiteral("panel"));
     fill(panel_, colour(session().panelColour));
 
-    toolbar_ = new Tttoolbar(this);
+    toolbar_ = new TaskToolbar(this);
     title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("title"));
     title_->setFont(windowFont(14));
@@ -90,15 +90,15 @@ Tbase::Tbase(const WindowContext &ctx, QWidget *parent) : TaskWindow(ctx, parent
     qApp->installEventFilter(this);
 }
 
-Tbase::~Tbase() { qApp->removeEventFilter(this); }
+ToolbarWindow::~ToolbarWindow() { qApp->removeEventFilter(this); }
 
-void Tbase::setTitle(const QString &text)
+void ToolbarWindow::setTitle(const QString &text)
 {
     title_->setText(text);
     title_->adjustSize();
 }
 
-void Tbase::setDataState(DataState s, bool locked)
+void ToolbarWindow::setDataState(DataState s, bool locked)
 {
     state_ = s;
     locked_ = locked;
@@ -107,14 +107,14 @@ void Tbase::setDataState(DataState s, bool locked)
     adjustToolbar(toolbar_);
 }
 
-void Tbase::resizeEvent(QResizeEvent *event)
+void ToolbarWindow::resizeEvent(QResizeEvent *event)
 {
     TaskWindow::resizeEvent(event);
     toolbar_->setGeometry(0, 0, width(), kToolbarHeight);
     panel_->setGeometry(0, kPanelTop, width(), std::max(0, height() - kPanelTop));
 }
 
-void Tbase::exitWindow()
+void ToolbarWindow::exitWindow()
 {
     for (QWidget *p = parentWidget(); p; p = p->parentWidget())
         if (auto *sub = qobject_cast<QMdiSubWindow *>(p)) {
@@ -124,12 +124,12 @@ void Tbase::exitWindow()
     close();
 }
 
-void Tbase::askCancel()
+void ToolbarWindow::askCancel()
 {
     if (askYesNo(this, MessageKind::Confirmation, QStringLiteral("取消確認"), QStringLiteral("確定要取消嗎?"))) onCancel();
 }
 
-QToolButton *Tbase::buttonFor(KeyAction a) const
+QToolButton *ToolbarWindow::buttonFor(KeyAction a) const
 {
     switch (a) {
     case KeyAction::Next: return toolbar_->nextButton();
@@ -151,7 +151,7 @@ QToolButton *Tbase::buttonFor(KeyAction a) const
     return nullptr;
 }
 
-bool Tbase::runKeyAction(KeyAction a)
+bool ToolbarWindow::runKeyAction(KeyAction a)
 {
     switch (a) {
     case KeyAction::None: return false;
@@ -167,14 +167,14 @@ bool Tbase::runKeyAction(KeyAction a)
     return true;
 }
 
-bool Tbase::inside(QObject *o) const
+bool ToolbarWindow::inside(QObject *o) const
 {
     if (!o || !o->isWidgetType()) return false;
     auto *w = static_cast<QWidget *>(o);
     return w == this || isAncestorOf(w);
 }
 
-bool Tbase::eventFilter(QObject *watched, QEvent *event)
+bool ToolbarWindow::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -195,7 +195,7 @@ bool Tbase::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
-bool Tbase::handleKey(QWidget *receiver, QEvent *event)
+bool ToolbarWindow::handleKey(QWidget *receiver, QEvent *event)
 {
     auto *k = static_cast<QKeyEvent *>(event);
     // A key a grid ignores travels on to its parents: judge by the focused
@@ -233,7 +233,7 @@ bool Tbase::handleKey(QWidget *receiver, QEvent *event)
     return runKeyAction(a);
 }
 
-void Tbase::moveFocus(bool forward)
+void ToolbarWindow::moveFocus(bool forward)
 {
     QWidget *from = QApplication::focusWidget();
     if (!inside(from)) from = focusWidget();
@@ -251,7 +251,7 @@ void Tbase::moveFocus(bool forward)
     }
 }
 
-bool Tbase::handleDoubleClick(QWidget *receiver)
+bool ToolbarWindow::handleDoubleClick(QWidget *receiver)
 {
     // Text edits get their mouse events through their viewport.
     QWidget *field = receiver;
@@ -291,13 +291,13 @@ bool Tbase::handleDoubleClick(QWidget *receiver)
     return true;
 }
 
-const UserSettings &Tbase::userSettings()
+const UserSettings &ToolbarWindow::userSettings()
 {
     if (settings_) return *settings_;
     if (!ownSettings_) ownSettings_ = std::make_unique<UserSettings>();
     return *ownSettings_;
 }
 
-void Tbase::openDesigner() { openReportTemplate(this, templatePath(), userSettings()); }
+void ToolbarWindow::openDesigner() { openReportTemplate(this, templatePath(), userSettings()); }
 
 }  // namespace orbel

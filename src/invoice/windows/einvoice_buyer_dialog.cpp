@@ -1,4 +1,4 @@
-#include "einv_dialog.h"
+#include "einvoice_buyer_dialog.h"
 
 #include "frame/windows/messages.h"
 
@@ -11,9 +11,9 @@
 
 namespace orbel {
 
-std::function<std::optional<BuyerChoice>(QWidget *)> Teinv::askHook;
+std::function<std::optional<BuyerChoice>(QWidget *)> EinvoiceBuyerDialog::askHook;
 
-Teinv::Teinv(QWidget *parent) : QDialog(parent)
+EinvoiceBuyerDialog::EinvoiceBuyerDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("電子發票"));
     setModal(true);
@@ -46,7 +46,7 @@ Teinv::Teinv(QWidget *parent) : QDialog(parent)
     carrierNo_->setFocus();
 }
 
-void Teinv::choose(BuyerButton button)
+void EinvoiceBuyerDialog::choose(BuyerButton button)
 {
     const auto r = buyerChoiceFor(button, kind_->currentText(), carrierNo_->text(), donation_->text());
     if (const auto *refusal = std::get_if<Refusal>(&r)) {
@@ -59,10 +59,10 @@ void Teinv::choose(BuyerButton button)
     accept();
 }
 
-std::optional<BuyerChoice> Teinv::ask(QWidget *parent)
+std::optional<BuyerChoice> EinvoiceBuyerDialog::ask(QWidget *parent)
 {
     if (askHook) return askHook(parent);
-    Teinv d(parent);
+    EinvoiceBuyerDialog d(parent);
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return d.choice();
 }

@@ -1,8 +1,8 @@
 #pragma once
-// "常用類別設定": the company's pick lists, one tab per list. The 汽車車型 tab
+// `custype` "常用類別設定": the company's pick lists, one tab per list. The 汽車車型 tab
 // shows the makes beside the models of the chosen make.
 
-#include "frame/windows/tbase.h"
+#include "frame/windows/toolbar_window.h"
 
 #include <vector>
 
@@ -13,10 +13,10 @@ namespace orbel {
 
 class CategoryList;
 
-class Tcustype : public Tbase {
+class CategoryListsWindow : public ToolbarWindow {
     Q_OBJECT
 public:
-    explicit Tcustype(const WindowContext &ctx, QWidget *parent = nullptr);
+    explicit CategoryListsWindow(const WindowContext &ctx, QWidget *parent = nullptr);
 
     QTabWidget *tabs() const { return tabs_; }
     // The list of the tab at index (for the 汽車車型 tab: its models).
@@ -35,7 +35,7 @@ protected:
     void onPost() override;
     void onCancel() override;
     void onSearch(const QString &text) override;
-    void adjustToolbar(Tttoolbar *bar) override;
+    void adjustToolbar(TaskToolbar *bar) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

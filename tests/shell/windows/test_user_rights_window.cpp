@@ -4,7 +4,7 @@
 #include "shell/company_setup.h"
 #include "frame/windows/color_grid.h"
 #include "frame/windows/messages.h"
-#include "shell/windows/rights_window.h"
+#include "shell/windows/user_rights_window.h"
 #include "frame/windows/toolbar.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
@@ -21,10 +21,10 @@ using namespace orbel;
 
 namespace {
 // The handlers are the window's own; a test reaches them as the toolbar does.
-class OpenTaccount : public Taccount {
+class OpenTaccount : public UserRightsWindow {
 public:
-    using Taccount::Taccount;
-    using Taccount::onDelete;
+    using UserRightsWindow::UserRightsWindow;
+    using UserRightsWindow::onDelete;
 };
 
 QString rightOf(const Db &db, const QString &user, const QString &prog, const char *column)
@@ -71,7 +71,7 @@ private slots:
 
     void editAUserAndSave()
     {
-        Taccount w(context(all()));
+        UserRightsWindow w(context(all()));
         w.show();
         QCOMPARE(w.users()->count(), 2);
         QCOMPARE(w.userNoEdit()->text(), kAdminUser);  // opens on the logged-in user
@@ -99,7 +99,7 @@ private slots:
 
     void newUserChecksAndGetsRightsFromTheCatalogue()
     {
-        Taccount w(context(all()));
+        UserRightsWindow w(context(all()));
         w.show();
         w.toolbar()->insertButton()->click();
         QVERIFY(!w.userNoEdit()->isReadOnly());
@@ -129,7 +129,7 @@ private slots:
 
     void toggleSelectAllAndCancel()
     {
-        Taccount w(context(all()));
+        UserRightsWindow w(context(all()));
         w.show();
         const int row = w.rightsSet()->find(QStringLiteral("u_prog"), QStringLiteral("CD01"));
         QVERIFY(row >= 0);
@@ -154,7 +154,7 @@ private slots:
         Db db(conn::Main);
         db.exec(QStringLiteral("insert into acctright (comp, user_no, u_prog, u_progname, u_view) values "
                                "('ACME', 'amy', 'CD01', '銷貨單', 'Y'), ('ACME', 'amy', 'CD02', '銷退單', 'N')"));
-        Taccount w(context(all()));
+        UserRightsWindow w(context(all()));
         w.show();
         w.copyButton()->click();
         QVERIFY(w.copyPanel()->isVisible());
@@ -199,4 +199,4 @@ private slots:
 };
 
 ORBEL_TEST_MAIN(TestRightsWindow)
-#include "test_rights_window.moc"
+#include "test_user_rights_window.moc"

@@ -1,10 +1,10 @@
 #pragma once
-// "基本設定": the companies of the database, and for the company shown its
+// `sysset` "基本設定": the companies of the database, and for the company shown its
 // currencies, pick lists, settings, letterhead, invoicing companies and trade
 // settings.
 
 #include "frame/record_set.h"
-#include "frame/windows/tbase.h"
+#include "frame/windows/toolbar_window.h"
 
 #include <QHash>
 #include <functional>
@@ -21,12 +21,12 @@ namespace orbel {
 
 class CategoryList;
 class RecordSetModel;
-class TfrmColorDBGrid;
+class ColorGrid;
 
-class Tsysset : public Tbase {
+class SystemSettingsWindow : public ToolbarWindow {
     Q_OBJECT
 public:
-    explicit Tsysset(const WindowContext &ctx, QWidget *parent = nullptr);
+    explicit SystemSettingsWindow(const WindowContext &ctx, QWidget *parent = nullptr);
 
     // Asks the new company's administrator password; nullopt when cancelled.
     // Tests answer here instead of a person.
@@ -46,9 +46,9 @@ public:
     QPushButton *button(const QString &name) const;
     CategoryList *categoryList() const { return categories_; }
     QComboBox *categoryKind() const { return categoryKind_; }
-    TfrmColorDBGrid *currencyGrid() const { return currencyGrid_; }
-    TfrmColorDBGrid *settingsGrid() const { return settingsGrid_; }
-    TfrmColorDBGrid *invoiceGrid() const { return invoiceGrid_; }
+    ColorGrid *currencyGrid() const { return currencyGrid_; }
+    ColorGrid *settingsGrid() const { return settingsGrid_; }
+    ColorGrid *invoiceGrid() const { return invoiceGrid_; }
 
     // Renders the company's letterhead from the template into
     // <appDir>/<comp>.1.jpg at 300 dpi; the error text, empty on success.
@@ -61,7 +61,7 @@ protected:
     void onCancel() override;
     void onPrior() override;
     void onNext() override;
-    void adjustToolbar(Tttoolbar *bar) override;
+    void adjustToolbar(TaskToolbar *bar) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -106,7 +106,7 @@ private:
     RecordSet *companies_, *currencies_, *settings_, *invoiceCos_;
     RecordSetModel *companyModel_ = nullptr, *currencyModel_ = nullptr, *settingsModel_ = nullptr,
                    *invoiceModel_ = nullptr;
-    TfrmColorDBGrid *companyGrid_ = nullptr, *currencyGrid_ = nullptr, *settingsGrid_ = nullptr,
+    ColorGrid *companyGrid_ = nullptr, *currencyGrid_ = nullptr, *settingsGrid_ = nullptr,
                     *invoiceGrid_ = nullptr;
     QTabWidget *tabs_ = nullptr;
     QHash<QString, QLineEdit *> fields_;

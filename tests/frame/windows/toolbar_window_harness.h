@@ -4,7 +4,7 @@
 
 #include "frame/windows/messages.h"
 #include "frame/windows/phrase_library.h"
-#include "frame/windows/tbase.h"
+#include "frame/windows/toolbar_window.h"
 #include "support/fake_shell.h"
 #include "frame/windows/toolbar.h"
 
@@ -22,9 +22,9 @@ namespace orbel::test {
 
 
 // Counts what the frame asks of a window.
-class CountingWindow : public Tbase {
+class CountingWindow : public ToolbarWindow {
 public:
-    CountingWindow(const WindowContext &ctx) : Tbase(ctx)
+    CountingWindow(const WindowContext &ctx) : ToolbarWindow(ctx)
     {
         auto *l = new QVBoxLayout(panel());
         const auto add = [l](auto *w, const char *name) {
@@ -49,7 +49,7 @@ public:
     QTableWidget *grid;
     QMap<QString, int> calls;
     QString searched, templateFile;
-    std::function<void(Tttoolbar *)> extra;
+    std::function<void(TaskToolbar *)> extra;
 
 protected:
     void count(const char *what) { ++calls[QString::fromLatin1(what)]; }
@@ -65,7 +65,7 @@ protected:
     void onReload() override { count("reload"); }
     void onSearch(const QString &text) override { searched = text; }
     void beginFieldEdit() override { count("edit"); }
-    void adjustToolbar(Tttoolbar *bar) override
+    void adjustToolbar(TaskToolbar *bar) override
     {
         count("adjust");
         if (extra) extra(bar);
@@ -93,7 +93,7 @@ inline QString textOf(QWidget *edit)
 inline Rights allRights() { return {true, true, true, true, true, true}; }
 
 // The toolbar buttons that are enabled, by caption.
-inline QString enabledButtons(Tttoolbar *bar)
+inline QString enabledButtons(TaskToolbar *bar)
 {
     QStringList on;
     for (QToolButton *b : {bar->insertButton(), bar->deleteButton(), bar->postButton(), bar->cancelButton(),

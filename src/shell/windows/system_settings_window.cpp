@@ -1,4 +1,4 @@
-#include "sysset_window.h"
+#include "system_settings_window.h"
 
 #include "masters/categories.h"
 #include "masters/windows/category_list.h"
@@ -77,10 +77,10 @@ void dbError(QWidget *w, const DbError &e) { showMessage(w, MessageKind::Error, 
 
 }  // namespace
 
-std::function<std::optional<QString>(QWidget *)> Tsysset::adminPasswordPrompt = askAdminPassword;
+std::function<std::optional<QString>(QWidget *)> SystemSettingsWindow::adminPasswordPrompt = askAdminPassword;
 
-Tsysset::Tsysset(const WindowContext &ctx, QWidget *parent)
-    : Tbase(ctx, parent), db_(conn::Main),
+SystemSettingsWindow::SystemSettingsWindow(const WindowContext &ctx, QWidget *parent)
+    : ToolbarWindow(ctx, parent), db_(conn::Main),
       companies_(new RecordSet(QStringLiteral("company"), {QStringLiteral("comp_name")}, this)),
       currencies_(new RecordSet(QStringLiteral("cuery"), {kComp, QStringLiteral("cuery_no")}, this)),
       settings_(new RecordSet(QStringLiteral("sysset"), {kComp, QStringLiteral("sysno")}, this)),
@@ -95,14 +95,14 @@ Tsysset::Tsysset(const WindowContext &ctx, QWidget *parent)
     });
     connect(companies_, &RecordSet::stateChanged, this, [this](DataState) { refresh(); });
     connect(companies_, &RecordSet::rowChanged, this, [this](int, int) { refresh(); });
-    connect(currencies_, &RecordSet::rowChanged, this, &Tsysset::currencyChanged);
-    connect(settings_, &RecordSet::rowChanged, this, &Tsysset::settingChanged);
+    connect(currencies_, &RecordSet::rowChanged, this, &SystemSettingsWindow::currencyChanged);
+    connect(settings_, &RecordSet::rowChanged, this, &SystemSettingsWindow::settingChanged);
     reloadCompanies(session().comp);
 }
 
-QPushButton *Tsysset::button(const QString &name) const { return buttons_.value(name); }
+QPushButton *SystemSettingsWindow::button(const QString &name) const { return buttons_.value(name); }
 
-void Tsysset::buildScreen()
+void SystemSettingsWindow::buildScreen()
 {
     auto *outer = new QHBoxLayout(panel());
     outer->setContentsMargins(10, 6, 10, 10);
@@ -112,7 +112,7 @@ void Tsysset::buildScreen()
                                        {{QStringLiteral("comp_name"), QStringLiteral("公司簡稱"), false, QString()},
                                         {QStringLiteral("comp_title"), QStringLiteral("公司名稱"), false, QString()}},
                                        this);
-    companyGrid_ = new TfrmColorDBGrid(panel());
+    companyGrid_ = new ColorGrid(panel());
     companyGrid_->setObjectName(QStringLiteral("companyGrid"));
     companyGrid_->setModel(companyModel_);
     companyGrid_->setTempFolder(session().folders.tempFolder);
@@ -155,7 +155,7 @@ void Tsysset::buildScreen()
     outer->addLayout(right, 1);
 }
 
-QWidget *Tsysset::buildCompanyFields()
+QWidget *SystemSettingsWindow::buildCompanyFields()
 {
     auto *box = new QWidget(panel());
     auto *grid = new QGridLayout(box);
@@ -183,7 +183,7 @@ QWidget *Tsysset::buildCompanyFields()
         grid->addWidget(e, f.row, f.col * 2 + 1);
         fields_.insert(column, e);
         if (column == QLatin1String("comp_name")) {
-            connect(e, &QLineEdit::editingFinished, this, &Tsysset::codeTyped);
+            connect(e, &QLineEdit::editingFinished, this, &SystemSettingsWindow::codeTyped);
             continue;
         }
         connect(e, &QLineEdit::textEdited, this, [this, column](const QString &v) {
@@ -201,7 +201,7 @@ QWidget *Tsysset::buildCompanyFields()
     return box;
 }
 
-QWidget *Tsysset::buildCurrencyTab()
+QWidget *SystemSettingsWindow::buildCurrencyTab()
 {
     auto *w = new QWidget(tabs_);
     auto *h = new QHBoxLayout(w);
@@ -213,7 +213,7 @@ QWidget *Tsysset::buildCurrencyTab()
                                          {QStringLiteral("cuery_dec"), QStringLiteral("金額小數"), true, QString(),
                                           Qt::AlignRight | Qt::AlignVCenter}},
                                         this);
-    currencyGrid_ = new TfrmColorDBGrid(w);
+    currencyGrid_ = new ColorGrid(w);
     currencyGrid_->setObjectName(QStringLiteral("currencyGrid"));
     currencyGrid_->setModel(currencyModel_);
     currencyGrid_->setEditable(true);
@@ -228,8 +228,8 @@ QWidget *Tsysset::buildCurrencyTab()
     }
     row->addStretch();
     left->addLayout(row);
-    connect(buttons_.value(QStringLiteral("currency新增")), &QPushButton::clicked, this, &Tsysset::addCurrency);
-    connect(buttons_.value(QStringLiteral("currency刪除")), &QPushButton::clicked, this, &Tsysset::deleteCurrency);
+    connect(buttons_.value(QStringLiteral("currency新增")), &QPushButton::clicked, this, &SystemSettingsWindow::addCurrency);
+    connect(buttons_.value(QStringLiteral("currency刪除")), &QPushButton::clicked, this, &SystemSettingsWindow::deleteCurrency);
     connect(buttons_.value(QStringLiteral("currency存檔")), &QPushButton::clicked, this, [this] {
         if (saveCurrencies()) refresh();
     });
@@ -263,7 +263,7 @@ QWidget *Tsysset::buildCurrencyTab()
     return w;
 }
 
-QWidget *Tsysset::buildCategoryTab()
+QWidget *SystemSettingsWindow::buildCategoryTab()
 {
     auto *w = new QWidget(tabs_);
     auto *v = new QVBoxLayout(w);
@@ -289,7 +289,7 @@ QWidget *Tsysset::buildCategoryTab()
     return w;
 }
 
-QWidget *Tsysset::buildSettingsTab()
+QWidget *SystemSettingsWindow::buildSettingsTab()
 {
     auto *w = new QWidget(tabs_);
     auto *v = new QVBoxLayout(w);
@@ -298,7 +298,7 @@ QWidget *Tsysset::buildSettingsTab()
                                          {QStringLiteral("sysval"), QStringLiteral("設定"), true, QString()},
                                          {QStringLiteral("sysmemo"), QStringLiteral("說明"), false, QString()}},
                                         this);
-    settingsGrid_ = new TfrmColorDBGrid(w);
+    settingsGrid_ = new ColorGrid(w);
     settingsGrid_->setObjectName(QStringLiteral("settingsGrid"));
     settingsGrid_->setModel(settingsModel_);
     settingsGrid_->setEditable(true);
@@ -308,19 +308,19 @@ QWidget *Tsysset::buildSettingsTab()
     v->addWidget(settingsGrid_, 1);
     auto *row = new QHBoxLayout;
     thousands_ = new QCheckBox(QStringLiteral("是否要千分位"), w);
-    connect(thousands_, &QCheckBox::clicked, this, &Tsysset::thousandsToggled);
+    connect(thousands_, &QCheckBox::clicked, this, &SystemSettingsWindow::thousandsToggled);
     row->addWidget(thousands_);
     row->addStretch();
     auto *save = fieldButton(QStringLiteral("存檔"), w);
     buttons_.insert(QStringLiteral("settings存檔"), save);
-    connect(save, &QPushButton::clicked, this, &Tsysset::saveSettings);
+    connect(save, &QPushButton::clicked, this, &SystemSettingsWindow::saveSettings);
     row->addWidget(save);
     v->addLayout(row);
     v->addWidget(new QLabel(QStringLiteral("設定於下次啟動程式時生效。"), w));
     return w;
 }
 
-QWidget *Tsysset::buildLetterheadTab()
+QWidget *SystemSettingsWindow::buildLetterheadTab()
 {
     auto *w = new QWidget(tabs_);
     auto *h = new QHBoxLayout(w);
@@ -340,13 +340,13 @@ QWidget *Tsysset::buildLetterheadTab()
     v->addStretch();
     h->addLayout(v);
     h->addStretch();
-    connect(buttons_.value(QStringLiteral("letterhead編輯")), &QPushButton::clicked, this, &Tsysset::editLetterhead);
-    connect(buttons_.value(QStringLiteral("letterhead產生表頭")), &QPushButton::clicked, this, &Tsysset::generateLetterhead);
-    connect(buttons_.value(QStringLiteral("letterhead預覽")), &QPushButton::clicked, this, &Tsysset::previewLetterhead);
+    connect(buttons_.value(QStringLiteral("letterhead編輯")), &QPushButton::clicked, this, &SystemSettingsWindow::editLetterhead);
+    connect(buttons_.value(QStringLiteral("letterhead產生表頭")), &QPushButton::clicked, this, &SystemSettingsWindow::generateLetterhead);
+    connect(buttons_.value(QStringLiteral("letterhead預覽")), &QPushButton::clicked, this, &SystemSettingsWindow::previewLetterhead);
     return w;
 }
 
-QWidget *Tsysset::buildInvoiceTab()
+QWidget *SystemSettingsWindow::buildInvoiceTab()
 {
     auto *w = new QWidget(tabs_);
     auto *v = new QVBoxLayout(w);
@@ -379,7 +379,7 @@ QWidget *Tsysset::buildInvoiceTab()
                                         {QStringLiteral("inv_add"), QStringLiteral("發票地址"), mayEdit, QString()},
                                         {QStringLiteral("inv_tel"), QStringLiteral("聯絡電話"), mayEdit, QString()}},
                                        this);
-    invoiceGrid_ = new TfrmColorDBGrid(group);
+    invoiceGrid_ = new ColorGrid(group);
     invoiceGrid_->setObjectName(QStringLiteral("invoiceGrid"));
     invoiceGrid_->setModel(invoiceModel_);
     invoiceGrid_->setEditable(true);
@@ -394,14 +394,14 @@ QWidget *Tsysset::buildInvoiceTab()
     }
     row->addStretch();
     gv->addLayout(row);
-    connect(buttons_.value(QStringLiteral("invoice新增")), &QPushButton::clicked, this, &Tsysset::addInvoiceCompany);
-    connect(buttons_.value(QStringLiteral("invoice刪除")), &QPushButton::clicked, this, &Tsysset::deleteInvoiceCompany);
-    connect(buttons_.value(QStringLiteral("invoice存檔")), &QPushButton::clicked, this, &Tsysset::saveInvoiceCompanies);
+    connect(buttons_.value(QStringLiteral("invoice新增")), &QPushButton::clicked, this, &SystemSettingsWindow::addInvoiceCompany);
+    connect(buttons_.value(QStringLiteral("invoice刪除")), &QPushButton::clicked, this, &SystemSettingsWindow::deleteInvoiceCompany);
+    connect(buttons_.value(QStringLiteral("invoice存檔")), &QPushButton::clicked, this, &SystemSettingsWindow::saveInvoiceCompanies);
     v->addWidget(group, 1);
     return w;
 }
 
-QWidget *Tsysset::buildTradeTab()
+QWidget *SystemSettingsWindow::buildTradeTab()
 {
     auto *w = new QWidget(tabs_);
     auto *v = new QVBoxLayout(w);
@@ -432,7 +432,7 @@ QWidget *Tsysset::buildTradeTab()
     auto *row = new QHBoxLayout;
     auto *save = fieldButton(QStringLiteral("存檔"), w);
     buttons_.insert(QStringLiteral("trade存檔"), save);
-    connect(save, &QPushButton::clicked, this, &Tsysset::saveTrade);
+    connect(save, &QPushButton::clicked, this, &SystemSettingsWindow::saveTrade);
     row->addWidget(save);
     row->addStretch();
     v->addLayout(row);
@@ -442,7 +442,7 @@ QWidget *Tsysset::buildTradeTab()
 
 // ---- companies ----
 
-void Tsysset::reloadCompanies(const QString &goTo)
+void SystemSettingsWindow::reloadCompanies(const QString &goTo)
 {
     try {
         companies_->load(db_, QStringLiteral("select * from company order by comp_name"));
@@ -455,16 +455,16 @@ void Tsysset::reloadCompanies(const QString &goTo)
     showCompany();
 }
 
-QString Tsysset::shownComp() const
+QString SystemSettingsWindow::shownComp() const
 {
     // A company not saved yet has no rows elsewhere.
     if (insertingCompany()) return {};
     return companies_->current() >= 0 ? companies_->text(QStringLiteral("comp_name")) : QString();
 }
 
-bool Tsysset::insertingCompany() const { return companies_->current() >= 0 && companies_->isNew(companies_->current()); }
+bool SystemSettingsWindow::insertingCompany() const { return companies_->current() >= 0 && companies_->isNew(companies_->current()); }
 
-void Tsysset::showCompany()
+void SystemSettingsWindow::showCompany()
 {
     showing_ = true;
     for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
@@ -497,7 +497,7 @@ void Tsysset::showCompany()
     refresh();
 }
 
-void Tsysset::loadCompanyTabs()
+void SystemSettingsWindow::loadCompanyTabs()
 {
     const QString comp = shownComp();
     loadedComp_ = comp;
@@ -517,7 +517,7 @@ void Tsysset::loadCompanyTabs()
     showLetterhead();
 }
 
-void Tsysset::refresh()
+void SystemSettingsWindow::refresh()
 {
     DataState s = companies_->state();
     if (s == DataState::Browse && companies_->hasChanges()) s = DataState::Edit;
@@ -545,7 +545,7 @@ void Tsysset::refresh()
     thousands_->setEnabled(r.canSave);
 }
 
-void Tsysset::adjustToolbar(Tttoolbar *bar)
+void SystemSettingsWindow::adjustToolbar(TaskToolbar *bar)
 {
     const DataState s = dataState();
     const int row = companies_->current();
@@ -555,7 +555,7 @@ void Tsysset::adjustToolbar(Tttoolbar *bar)
     for (QToolButton *b : {bar->printButton(), bar->lockButton(), bar->unlockButton()}) b->setEnabled(false);
 }
 
-void Tsysset::fieldEdited(const QString &column, const QVariant &value)
+void SystemSettingsWindow::fieldEdited(const QString &column, const QVariant &value)
 {
     if (showing_ || companies_->current() < 0) return;
     if (!rights().canSave && !insertingCompany()) {
@@ -566,7 +566,7 @@ void Tsysset::fieldEdited(const QString &column, const QVariant &value)
     refresh();
 }
 
-void Tsysset::codeTyped()
+void SystemSettingsWindow::codeTyped()
 {
     if (showing_ || !insertingCompany()) return;
     QLineEdit *code = fields_.value(QStringLiteral("comp_name"));
@@ -586,7 +586,7 @@ void Tsysset::codeTyped()
     refresh();
 }
 
-void Tsysset::onInsert()
+void SystemSettingsWindow::onInsert()
 {
     if (!checkRight(this, rights().canAdd) || companies_->state() != DataState::Browse || companies_->hasChanges()) return;
     try {
@@ -605,7 +605,7 @@ void Tsysset::onInsert()
     fields_.value(QStringLiteral("comp_name"))->setFocus();
 }
 
-void Tsysset::onPost()
+void SystemSettingsWindow::onPost()
 {
     if (!insertingCompany() && !checkRight(this, rights().canSave)) return;
     if (companies_->state() == DataState::Browse && !companies_->hasChanges()) return;
@@ -652,7 +652,7 @@ void Tsysset::onPost()
     reloadCompanies(comp);
 }
 
-void Tsysset::onDelete()
+void SystemSettingsWindow::onDelete()
 {
     if (!checkRight(this, rights().canDelete) || companies_->state() != DataState::Browse || companies_->current() < 0)
         return;
@@ -675,7 +675,7 @@ void Tsysset::onDelete()
     reloadCompanies(session().comp);
 }
 
-void Tsysset::onCancel()
+void SystemSettingsWindow::onCancel()
 {
     companies_->cancel();
     loadedComp_.clear();
@@ -684,26 +684,26 @@ void Tsysset::onCancel()
     showCompany();
 }
 
-void Tsysset::onPrior()
+void SystemSettingsWindow::onPrior()
 {
     if (companies_->state() != DataState::Browse || companies_->current() <= 0) return;
     companyGrid_->setCurrentIndex(companyModel_->index(companies_->current() - 1, 0));
 }
 
-void Tsysset::onNext()
+void SystemSettingsWindow::onNext()
 {
     if (companies_->state() != DataState::Browse || companies_->current() + 1 >= companies_->count()) return;
     companyGrid_->setCurrentIndex(companyModel_->index(companies_->current() + 1, 0));
 }
 
-bool Tsysset::tabsHaveChanges() const
+bool SystemSettingsWindow::tabsHaveChanges() const
 {
     return currencies_->hasChanges() || currencies_->state() != DataState::Browse || settings_->hasChanges() ||
            settings_->state() != DataState::Browse || invoiceCos_->hasChanges() ||
            invoiceCos_->state() != DataState::Browse || categories_->hasChanges();
 }
 
-void Tsysset::closeEvent(QCloseEvent *event)
+void SystemSettingsWindow::closeEvent(QCloseEvent *event)
 {
     const bool editing = companies_->state() != DataState::Browse || companies_->hasChanges() || tabsHaveChanges();
     if (editing && !askYesNo(this, MessageKind::Warning, QStringLiteral("離開確認"), QStringLiteral("確定要離開嗎?"))) {
@@ -715,7 +715,7 @@ void Tsysset::closeEvent(QCloseEvent *event)
 
 // ---- currencies ----
 
-void Tsysset::addCurrency()
+void SystemSettingsWindow::addCurrency()
 {
     if (!checkRight(this, rights().canAdd) || shownComp().isEmpty()) return;
     deriving_ = true;
@@ -727,7 +727,7 @@ void Tsysset::addCurrency()
     refresh();
 }
 
-void Tsysset::deleteCurrency()
+void SystemSettingsWindow::deleteCurrency()
 {
     const int row = currencyGrid_->currentIndex().isValid() ? currencyGrid_->currentIndex().row() : currencies_->current();
     if (!checkRight(this, rights().canDelete) || row < 0) return;
@@ -743,7 +743,7 @@ void Tsysset::deleteCurrency()
     refresh();
 }
 
-bool Tsysset::saveCurrencies()
+bool SystemSettingsWindow::saveCurrencies()
 {
     if (!checkRight(this, rights().canSave) || shownComp().isEmpty()) return false;
     if (QWidget *f = QApplication::focusWidget(); f && currencyGrid_->isAncestorOf(f)) currencyGrid_->setFocus();
@@ -758,7 +758,7 @@ bool Tsysset::saveCurrencies()
     return true;
 }
 
-void Tsysset::currencyChanged(int row, int column)
+void SystemSettingsWindow::currencyChanged(int row, int column)
 {
     if (deriving_ || column != currencies_->columnIndex(QStringLiteral("cuery_dec"))) {
         refresh();
@@ -774,7 +774,7 @@ void Tsysset::currencyChanged(int row, int column)
 
 // ---- settings ----
 
-void Tsysset::settingChanged(int row, int column)
+void SystemSettingsWindow::settingChanged(int row, int column)
 {
     if (deriving_ || column != settings_->columnIndex(QStringLiteral("sysval"))) return;
     deriving_ = true;
@@ -792,7 +792,7 @@ void Tsysset::settingChanged(int row, int column)
     refresh();
 }
 
-void Tsysset::thousandsToggled(bool on)
+void SystemSettingsWindow::thousandsToggled(bool on)
 {
     if (shownComp().isEmpty()) return;
     deriving_ = true;
@@ -803,7 +803,7 @@ void Tsysset::thousandsToggled(bool on)
     refresh();
 }
 
-void Tsysset::saveSettings()
+void SystemSettingsWindow::saveSettings()
 {
     if (!checkRight(this, rights().canSave) || shownComp().isEmpty()) return;
     if (QWidget *f = QApplication::focusWidget(); f && settingsGrid_->isAncestorOf(f)) settingsGrid_->setFocus();
@@ -824,7 +824,7 @@ void Tsysset::saveSettings()
 
 // ---- invoicing companies ----
 
-void Tsysset::addInvoiceCompany()
+void SystemSettingsWindow::addInvoiceCompany()
 {
     if (!checkRight(this, rights().canAdd) || shownComp().isEmpty()) return;
     const int row = invoiceCos_->append(newInvoiceCompanyValues(shownComp()));
@@ -833,7 +833,7 @@ void Tsysset::addInvoiceCompany()
     refresh();
 }
 
-void Tsysset::deleteInvoiceCompany()
+void SystemSettingsWindow::deleteInvoiceCompany()
 {
     const int row = invoiceGrid_->currentIndex().isValid() ? invoiceGrid_->currentIndex().row() : invoiceCos_->current();
     if (!checkRight(this, rights().canDelete) || row < 0) return;
@@ -851,7 +851,7 @@ void Tsysset::deleteInvoiceCompany()
     refresh();
 }
 
-void Tsysset::saveInvoiceCompanies()
+void SystemSettingsWindow::saveInvoiceCompanies()
 {
     if (!checkRight(this, rights().canSave) || shownComp().isEmpty()) return;
     if (QWidget *f = QApplication::focusWidget(); f && invoiceGrid_->isAncestorOf(f)) invoiceGrid_->setFocus();
@@ -865,7 +865,7 @@ void Tsysset::saveInvoiceCompanies()
 
 // ---- trade settings ----
 
-void Tsysset::loadTrade()
+void SystemSettingsWindow::loadTrade()
 {
     const QString comp = shownComp();
     if (comp.isEmpty()) return;
@@ -886,7 +886,7 @@ void Tsysset::loadTrade()
     }
 }
 
-void Tsysset::saveTrade()
+void SystemSettingsWindow::saveTrade()
 {
     const QString comp = shownComp();
     if (!checkRight(this, rights().canSave) || comp.isEmpty()) return;
@@ -903,14 +903,14 @@ void Tsysset::saveTrade()
 
 // ---- letterhead ----
 
-QVariantMap Tsysset::shownCompanyValues() const
+QVariantMap SystemSettingsWindow::shownCompanyValues() const
 {
     QVariantMap m;
     for (const QString &c : companies_->columns()) m.insert(c, companies_->value(c));
     return m;
 }
 
-void Tsysset::showLetterhead()
+void SystemSettingsWindow::showLetterhead()
 {
     const QString comp = shownComp();
     const QString file = comp.isEmpty() ? QString() : letterheadPicture(session().appDir, comp);
@@ -925,7 +925,7 @@ void Tsysset::showLetterhead()
     letterhead_->setPixmap(picture.scaled(kPictureWidth, kPictureHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
-QString Tsysset::renderLetterhead(const QString &templatePath, const QString &appDir, const QVariantMap &company)
+QString SystemSettingsWindow::renderLetterhead(const QString &templatePath, const QString &appDir, const QVariantMap &company)
 {
     report::Report r;
     if (!QFileInfo::exists(templatePath)) return QStringLiteral("找不到報表檔 %1").arg(templatePath);
@@ -941,7 +941,7 @@ QString Tsysset::renderLetterhead(const QString &templatePath, const QString &ap
     return writePageImages(*doc, appDir, comp, QStringLiteral("jpg"), 300, 100);
 }
 
-void Tsysset::generateLetterhead()
+void SystemSettingsWindow::generateLetterhead()
 {
     const QString comp = shownComp();
     if (comp.isEmpty()) return;
@@ -955,12 +955,12 @@ void Tsysset::generateLetterhead()
     showLetterhead();
 }
 
-void Tsysset::editLetterhead()
+void SystemSettingsWindow::editLetterhead()
 {
     openReportTemplate(this, reportTemplatePath(session().appDir, QStringLiteral("comp.xml")), userSettings());
 }
 
-void Tsysset::previewLetterhead()
+void SystemSettingsWindow::previewLetterhead()
 {
     if (shownComp().isEmpty()) return;
     report::Report r;

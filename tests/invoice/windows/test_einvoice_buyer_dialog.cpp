@@ -1,6 +1,6 @@
 // The buyer's choice dialog "電子發票", driven as a clerk would.
 
-#include "invoice/windows/einv_dialog.h"
+#include "invoice/windows/einvoice_buyer_dialog.h"
 #include "frame/windows/messages.h"
 #include "support/test_main.h"
 
@@ -30,12 +30,12 @@ private slots:
     void cleanup()
     {
         setMessageHook({});
-        Teinv::askHook = {};
+        EinvoiceBuyerDialog::askHook = {};
     }
 
     void layout()
     {
-        Teinv d;
+        EinvoiceBuyerDialog d;
         QCOMPARE(d.windowTitle(), QStringLiteral("電子發票"));
         QVERIFY(d.isModal());
         QCOMPARE(d.carrierKindBox()->currentText(), QStringLiteral("手機"));
@@ -47,7 +47,7 @@ private slots:
 
     void emptyValuesAreRefusedAndTheDialogStays()
     {
-        Teinv d;
+        EinvoiceBuyerDialog d;
         d.show();
         d.donationEdit()->setText(QStringLiteral("168"));
         d.carrierButton()->click();
@@ -90,14 +90,14 @@ private slots:
         QFETCH(QString, code);
         // ask() runs the dialog itself; the clerk fills it in and presses the button.
         QTimer::singleShot(0, this, [button] {
-            auto *d = qobject_cast<Teinv *>(QApplication::activeModalWidget());
+            auto *d = qobject_cast<EinvoiceBuyerDialog *>(QApplication::activeModalWidget());
             if (!d) return;
             d->carrierNoEdit()->setText(QStringLiteral("/ABC+123"));
             d->donationEdit()->setText(QStringLiteral("168"));
             for (QPushButton *b : {d->paperButton(), d->carrierButton(), d->donateButton(), d->cancelButton()})
                 if (b->text() == button) b->click();
         });
-        const std::optional<BuyerChoice> c = Teinv::ask(nullptr);
+        const std::optional<BuyerChoice> c = EinvoiceBuyerDialog::ask(nullptr);
         QCOMPARE(c.has_value(), !code.isEmpty());
         if (c) {
             QCOMPARE(c->code, code);
@@ -112,15 +112,15 @@ private slots:
     {
         QWidget *asked = nullptr;
         QWidget parent;
-        Teinv::askHook = [&](QWidget *p) -> std::optional<BuyerChoice> {
+        EinvoiceBuyerDialog::askHook = [&](QWidget *p) -> std::optional<BuyerChoice> {
             asked = p;
             return BuyerChoice{QStringLiteral("1"), {}, {}, QStringLiteral("919")};
         };
-        QCOMPARE(Teinv::ask(&parent), std::optional(BuyerChoice{QStringLiteral("1"), {}, {}, QStringLiteral("919")}));
+        QCOMPARE(EinvoiceBuyerDialog::ask(&parent), std::optional(BuyerChoice{QStringLiteral("1"), {}, {}, QStringLiteral("919")}));
         QCOMPARE(asked, &parent);
         QVERIFY(!QApplication::activeModalWidget());
     }
 };
 
 ORBEL_TEST_MAIN(TestEinvDialog)
-#include "test_einv_dialog.moc"
+#include "test_einvoice_buyer_dialog.moc"

@@ -1,8 +1,8 @@
 #pragma once
-// "使用者權限設定": the company's users and, per user, the rights to each program.
+// `Taccount` "使用者權限設定": the company's users and, per user, the rights to each program.
 
 #include "frame/record_set.h"
-#include "frame/windows/tbase.h"
+#include "frame/windows/toolbar_window.h"
 
 class QComboBox;
 class QLineEdit;
@@ -12,17 +12,17 @@ class QPushButton;
 namespace orbel {
 
 class RecordSetModel;
-class TfrmColorDBGrid;
+class ColorGrid;
 
-class Taccount : public Tbase {
+class UserRightsWindow : public ToolbarWindow {
     Q_OBJECT
 public:
-    explicit Taccount(const WindowContext &ctx, QWidget *parent = nullptr);
+    explicit UserRightsWindow(const WindowContext &ctx, QWidget *parent = nullptr);
 
     RecordSet *users() const { return users_; }
     RecordSet *rightsSet() const { return rights_; }
-    TfrmColorDBGrid *userGrid() const { return userGrid_; }
-    TfrmColorDBGrid *rightsGrid() const { return rightsGrid_; }
+    ColorGrid *userGrid() const { return userGrid_; }
+    ColorGrid *rightsGrid() const { return rightsGrid_; }
     QLineEdit *userNoEdit() const { return userNo_; }
     QLineEdit *userNameEdit() const { return userName_; }
     QLineEdit *passwordEdit() const { return password_; }
@@ -52,7 +52,7 @@ protected:
     void onSearch(const QString &text) override;
     // The company's users, through the template userlist.xml, to the preview.
     void onPrint() override;
-    void adjustToolbar(Tttoolbar *bar) override;
+    void adjustToolbar(TaskToolbar *bar) override;
     QString templatePath() const override;
 
 private:
@@ -78,8 +78,8 @@ private:
     RecordSet *rights_;
     RecordSetModel *userModel_ = nullptr;
     RecordSetModel *rightsModel_ = nullptr;
-    TfrmColorDBGrid *userGrid_ = nullptr;
-    TfrmColorDBGrid *rightsGrid_ = nullptr;
+    ColorGrid *userGrid_ = nullptr;
+    ColorGrid *rightsGrid_ = nullptr;
     QLineEdit *userNo_ = nullptr, *userName_ = nullptr, *password_ = nullptr, *tel_ = nullptr, *memo_ = nullptr,
               *empNo_ = nullptr;
     QComboBox *part_ = nullptr, *area_ = nullptr, *store_ = nullptr;

@@ -1,4 +1,4 @@
-#include "rights_window.h"
+#include "user_rights_window.h"
 
 #include "platform/password.h"
 #include "shell/company_setup.h"
@@ -32,8 +32,8 @@ const int kFirstRightColumn = 1;  // the rights grid: 程式, then the seven rig
 void dbError(QWidget *w, const DbError &e) { showMessage(w, MessageKind::Error, kCaption, e.text()); }
 }  // namespace
 
-Taccount::Taccount(const WindowContext &ctx, QWidget *parent)
-    : Tbase(ctx, parent), db_(conn::Main),
+UserRightsWindow::UserRightsWindow(const WindowContext &ctx, QWidget *parent)
+    : ToolbarWindow(ctx, parent), db_(conn::Main),
       users_(new RecordSet(QStringLiteral("account"), {QStringLiteral("comp"), QStringLiteral("user_no")}, this)),
       rights_(new RecordSet(QStringLiteral("acctright"),
                             {QStringLiteral("comp"), QStringLiteral("user_no"), QStringLiteral("u_prog")}, this))
@@ -47,7 +47,7 @@ Taccount::Taccount(const WindowContext &ctx, QWidget *parent)
     reloadUsers(session().userNo);
 }
 
-void Taccount::buildScreen()
+void UserRightsWindow::buildScreen()
 {
     auto *outer = new QHBoxLayout(panel());
     outer->setContentsMargins(10, 6, 10, 10);
@@ -56,7 +56,7 @@ void Taccount::buildScreen()
     userModel_ = new RecordSetModel(users_, {{QStringLiteral("user_no"), QStringLiteral("帳號"), false, QString()},
                                              {QStringLiteral("user_name"), QStringLiteral("姓名"), false, QString()}},
                                     this);
-    userGrid_ = new TfrmColorDBGrid(panel());
+    userGrid_ = new ColorGrid(panel());
     userGrid_->setObjectName(QStringLiteral("userGrid"));
     userGrid_->setModel(userModel_);
     userGrid_->setTempFolder(session().folders.tempFolder);
@@ -145,7 +145,7 @@ void Taccount::buildScreen()
     for (const RightColumn &c : rightColumns())
         cols.push_back({QString::fromLatin1(c.column), QString::fromUtf8(c.caption), false, QString(), Qt::AlignCenter});
     rightsModel_ = new RecordSetModel(rights_, cols, this);
-    rightsGrid_ = new TfrmColorDBGrid(right);
+    rightsGrid_ = new ColorGrid(right);
     rightsGrid_->setObjectName(QStringLiteral("rightsGrid"));
     rightsGrid_->setModel(rightsModel_);
     rightsGrid_->setTempFolder(session().folders.tempFolder);
@@ -188,7 +188,7 @@ void Taccount::buildScreen()
     bg->addWidget(batchCancel, 2, 6);
     batchPanel_->hide();
     rv->addWidget(batchPanel_);
-    connect(batchLoad_, &QPushButton::clicked, this, &Taccount::runBatch);
+    connect(batchLoad_, &QPushButton::clicked, this, &UserRightsWindow::runBatch);
     connect(batchCancel, &QPushButton::clicked, batchPanel_, &QWidget::hide);
 
     // 拷貝: copy another user's rights to this one.
@@ -205,15 +205,15 @@ void Taccount::buildScreen()
     cg->addWidget(copyLeave);
     copyPanel_->hide();
     rv->addWidget(copyPanel_);
-    connect(copyRun_, &QPushButton::clicked, this, &Taccount::runCopy);
+    connect(copyRun_, &QPushButton::clicked, this, &UserRightsWindow::runCopy);
     connect(copyLeave, &QPushButton::clicked, copyPanel_, &QWidget::hide);
 
     outer->addWidget(right, 1);
 
-    connect(loadRights_, &QPushButton::clicked, this, &Taccount::loadFromCatalogue);
-    connect(deleteRight_, &QPushButton::clicked, this, &Taccount::deleteRight);
-    connect(copy_, &QPushButton::clicked, this, &Taccount::openCopy);
-    connect(batch_, &QPushButton::clicked, this, &Taccount::openBatch);
+    connect(loadRights_, &QPushButton::clicked, this, &UserRightsWindow::loadFromCatalogue);
+    connect(deleteRight_, &QPushButton::clicked, this, &UserRightsWindow::deleteRight);
+    connect(copy_, &QPushButton::clicked, this, &UserRightsWindow::openCopy);
+    connect(batch_, &QPushButton::clicked, this, &UserRightsWindow::openBatch);
 
     try {
         part_->addItems(catalogueList(QStringLiteral("select cat_name from catlog where comp = ? and cat_type = 'part' order by sn"),
@@ -226,7 +226,7 @@ void Taccount::buildScreen()
     }
 }
 
-QStringList Taccount::catalogueList(const QString &sql, const QVariantList &values) const
+QStringList UserRightsWindow::catalogueList(const QString &sql, const QVariantList &values) const
 {
     QStringList out;
     try {
@@ -237,11 +237,11 @@ QStringList Taccount::catalogueList(const QString &sql, const QVariantList &valu
     return out;
 }
 
-bool Taccount::browsing() const { return users_->state() == DataState::Browse && !rights_->hasChanges() && !users_->hasChanges(); }
+bool UserRightsWindow::browsing() const { return users_->state() == DataState::Browse && !rights_->hasChanges() && !users_->hasChanges(); }
 
-QString Taccount::currentUser() const { return users_->text(QStringLiteral("user_no")); }
+QString UserRightsWindow::currentUser() const { return users_->text(QStringLiteral("user_no")); }
 
-void Taccount::reloadUsers(const QString &goTo)
+void UserRightsWindow::reloadUsers(const QString &goTo)
 {
     try {
         users_->load(db_, QStringLiteral("select * from account where comp = ? order by user_no"), {session().comp});
@@ -255,7 +255,7 @@ void Taccount::reloadUsers(const QString &goTo)
     showUser();
 }
 
-void Taccount::showUser(bool withRights)
+void UserRightsWindow::showUser(bool withRights)
 {
     showing_ = true;
     const int row = users_->current();
@@ -278,7 +278,7 @@ void Taccount::showUser(bool withRights)
     refreshState();
 }
 
-void Taccount::loadRights(const QString &search, bool byCodeOnly)
+void UserRightsWindow::loadRights(const QString &search, bool byCodeOnly)
 {
     try {
         loadUserRights(*rights_, db_, session().comp, currentUser(), search, byCodeOnly);
@@ -287,14 +287,14 @@ void Taccount::loadRights(const QString &search, bool byCodeOnly)
     }
 }
 
-void Taccount::fieldEdited(const char *column, const QString &value)
+void UserRightsWindow::fieldEdited(const char *column, const QString &value)
 {
     if (showing_ || users_->current() < 0) return;
     users_->setValue(QString::fromLatin1(column), value);
     refreshState();
 }
 
-void Taccount::refreshState()
+void UserRightsWindow::refreshState()
 {
     DataState s = users_->state();
     if (s == DataState::Browse && (users_->hasChanges() || rights_->hasChanges() || !pendingPassword_.isEmpty()))
@@ -306,7 +306,7 @@ void Taccount::refreshState()
     copy_->setEnabled(b && users_->current() >= 0);
 }
 
-void Taccount::adjustToolbar(Tttoolbar *bar)
+void UserRightsWindow::adjustToolbar(TaskToolbar *bar)
 {
     // The administrator can never be deleted.
     if (currentUser() == kAdminUser) bar->deleteButton()->setEnabled(false);
@@ -317,13 +317,13 @@ void Taccount::adjustToolbar(Tttoolbar *bar)
     bar->nextButton()->setEnabled(b && users_->current() + 1 < users_->count());
 }
 
-QString Taccount::templatePath() const
+QString UserRightsWindow::templatePath() const
 {
     return reportTemplatePath(session().appDir.isEmpty() ? session().folders.appDir : session().appDir,
                               QStringLiteral("userlist.xml"));
 }
 
-void Taccount::onPrint()
+void UserRightsWindow::onPrint()
 {
     if (!toolbarState().print) return;
     report::Report r;
@@ -347,7 +347,7 @@ void Taccount::onPrint()
     runReport(this, r, ReportTarget::Preview);
 }
 
-void Taccount::onInsert()
+void UserRightsWindow::onInsert()
 {
     if (!rights().canAdd || dataState() != DataState::Browse) return;
     users_->append({{QStringLiteral("comp"), session().comp},
@@ -357,7 +357,7 @@ void Taccount::onInsert()
     userNo_->setFocus();
 }
 
-void Taccount::onPost()
+void UserRightsWindow::onPost()
 {
     const ToolbarState &t = toolbarState();
     if (!t.post) return;
@@ -391,7 +391,7 @@ void Taccount::onPost()
     refreshState();
 }
 
-void Taccount::onDelete()
+void UserRightsWindow::onDelete()
 {
     if (!toolbarState().del) return;
     const QString user = currentUser();
@@ -414,7 +414,7 @@ void Taccount::onDelete()
     reloadUsers(users_->text(std::max(0, row - 1), QStringLiteral("user_no")));
 }
 
-void Taccount::onCancel()
+void UserRightsWindow::onCancel()
 {
     const QString user = users_->isNew(users_->current()) ? session().userNo : currentUser();
     users_->cancel();
@@ -425,24 +425,24 @@ void Taccount::onCancel()
     showUser();
 }
 
-void Taccount::onPrior()
+void UserRightsWindow::onPrior()
 {
     if (browsing()) users_->prior();
 }
 
-void Taccount::onNext()
+void UserRightsWindow::onNext()
 {
     if (browsing()) users_->next();
 }
 
-void Taccount::onSearch(const QString &text)
+void UserRightsWindow::onSearch(const QString &text)
 {
     if (!browsing()) return;
     loadRights(text);
     refreshState();
 }
 
-void Taccount::toggleCell(int row, int gridColumn)
+void UserRightsWindow::toggleCell(int row, int gridColumn)
 {
     if (row < 0 || gridColumn < kFirstRightColumn || gridColumn >= kFirstRightColumn + 7) return;
     if (!rights().canSave) return;
@@ -452,7 +452,7 @@ void Taccount::toggleCell(int row, int gridColumn)
     refreshState();
 }
 
-void Taccount::selectAll(int rightIndex)
+void UserRightsWindow::selectAll(int rightIndex)
 {
     if (!rights().canSave) return;
     const QString col = QString::fromLatin1(rightColumns()[static_cast<size_t>(rightIndex)].column);
@@ -461,7 +461,7 @@ void Taccount::selectAll(int rightIndex)
     refreshState();
 }
 
-void Taccount::openBatch()
+void UserRightsWindow::openBatch()
 {
     if (!rights().canSave) return;
     copyPanel_->hide();
@@ -469,7 +469,7 @@ void Taccount::openBatch()
     batchPanel_->show();
 }
 
-void Taccount::runBatch()
+void UserRightsWindow::runBatch()
 {
     for (int i = 0; i < rights_->count(); ++i)
         for (size_t k = 0; k < 7; ++k)
@@ -479,7 +479,7 @@ void Taccount::runBatch()
     refreshState();
 }
 
-void Taccount::openCopy()
+void UserRightsWindow::openCopy()
 {
     if (!browsing() || !rights().canSave) return;
     batchPanel_->hide();
@@ -499,7 +499,7 @@ void Taccount::openCopy()
     copyPanel_->show();
 }
 
-void Taccount::runCopy()
+void UserRightsWindow::runCopy()
 {
     const QListWidgetItem *item = copySources_->currentItem();
     const QString from = item ? item->data(Qt::UserRole).toString() : QString();
@@ -517,7 +517,7 @@ void Taccount::runCopy()
     refreshState();
 }
 
-void Taccount::loadFromCatalogue()
+void UserRightsWindow::loadFromCatalogue()
 {
     if (!browsing() || users_->current() < 0 || !rights().canSave) return;
     try {
@@ -528,7 +528,7 @@ void Taccount::loadFromCatalogue()
     refreshState();
 }
 
-void Taccount::deleteRight()
+void UserRightsWindow::deleteRight()
 {
     if (!browsing() || rights_->current() < 0) return;
     rights_->remove(rights_->current());

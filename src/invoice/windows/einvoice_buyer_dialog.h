@@ -1,5 +1,5 @@
 #pragma once
-// "電子發票": the buyer chooses a paper invoice, a carrier or a donation
+// `Teinv` "電子發票": the buyer chooses a paper invoice, a carrier or a donation
 // before an electronic invoice is issued.
 
 #include "invoice/einvoice.h"
@@ -15,10 +15,10 @@ class QPushButton;
 
 namespace orbel {
 
-class Teinv : public QDialog {
+class EinvoiceBuyerDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit Teinv(QWidget *parent = nullptr);
+    explicit EinvoiceBuyerDialog(QWidget *parent = nullptr);
 
     // The buyer's choice; nullopt when left by "取消" (the caller stops issuing).
     static std::optional<BuyerChoice> ask(QWidget *parent);

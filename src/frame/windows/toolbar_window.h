@@ -16,15 +16,15 @@ class QToolButton;
 
 namespace orbel {
 
-class Tttoolbar;
+class TaskToolbar;
 
-class Tbase : public TaskWindow {
+class ToolbarWindow : public TaskWindow {
     Q_OBJECT
 public:
-    explicit Tbase(const WindowContext &ctx, QWidget *parent = nullptr);
-    ~Tbase() override;
+    explicit ToolbarWindow(const WindowContext &ctx, QWidget *parent = nullptr);
+    ~ToolbarWindow() override;
 
-    Tttoolbar *toolbar() const { return toolbar_; }
+    TaskToolbar *toolbar() const { return toolbar_; }
     QLabel *titleLabel() const { return title_; }
     void setTitle(const QString &text);
     // The window's data area, below the title.
@@ -59,7 +59,7 @@ protected:
     virtual void onReload() {}
     virtual void onSearch(const QString &text) { Q_UNUSED(text) }
     // After the rule set the toolbar: the window's own conditions.
-    virtual void adjustToolbar(Tttoolbar *bar) { Q_UNUSED(bar) }
+    virtual void adjustToolbar(TaskToolbar *bar) { Q_UNUSED(bar) }
     // A phrase is about to go into a field: the window puts its record into editing.
     virtual void beginFieldEdit() {}
     // The window's report template; empty when it has none.
@@ -79,7 +79,7 @@ private:
     void openDesigner();
     QToolButton *buttonFor(KeyAction a) const;
 
-    Tttoolbar *toolbar_ = nullptr;
+    TaskToolbar *toolbar_ = nullptr;
     QLabel *title_ = nullptr;
     QWidget *panel_ = nullptr;
     DataState state_ = DataState::Browse;

@@ -2,7 +2,7 @@
 
 #include "masters/categories.h"
 #include "masters/windows/category_list.h"
-#include "masters/windows/custype_window.h"
+#include "masters/windows/category_lists_window.h"
 #include "shell/company_setup.h"
 #include "frame/record_set.h"
 #include "frame/rights.h"
@@ -61,7 +61,7 @@ private slots:
         addCategory(db(), QStringLiteral("ACME"), QStringLiteral("ctype"), QStringLiteral("批發"));
         addCategory(db(), QStringLiteral("ACME"), QStringLiteral("P"), QStringLiteral("個"));
         addCategory(db(), QStringLiteral("OTHER"), QStringLiteral("P"), QStringLiteral("箱"));
-        Tcustype w(context());
+        CategoryListsWindow w(context());
         w.show();
         QCOMPARE(w.tabs()->count(), 12);
         QCOMPARE(w.tabs()->tabText(0), QStringLiteral("客戶類別"));
@@ -119,7 +119,7 @@ private slots:
         addCategory(d, comp, catkind::CarKind, QStringLiteral("Altis"), QStringLiteral("Toyota"));
         addCategory(d, comp, catkind::CarKind, QStringLiteral("Vios"), QStringLiteral("Toyota"));
         addCategory(d, comp, catkind::CarKind, QStringLiteral("Civic"), QStringLiteral("Honda"));
-        Tcustype w(context());
+        CategoryListsWindow w(context());
         w.show();
         w.tabs()->setCurrentIndex(w.tabOf(catkind::CarKind));
         QCOMPARE(w.tabs()->tabText(w.tabs()->currentIndex()), QStringLiteral("汽車車型"));
@@ -187,7 +187,7 @@ private slots:
     {
         QFETCH(Rights, rights);
         addCategory(db(), QStringLiteral("ACME"), QStringLiteral("ctype"), QStringLiteral("零售"));
-        Tcustype w(context(rights));
+        CategoryListsWindow w(context(rights));
         w.show();
         for (int tab : {0, w.tabOf(catkind::CarKind)}) {
             w.tabs()->setCurrentIndex(tab);
@@ -226,7 +226,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, rights);
         addCategory(db(), QStringLiteral("ACME"), QStringLiteral("ctype"), QStringLiteral("零售"));
-        Tcustype w(context(test::rightsOf(rights)));
+        CategoryListsWindow w(context(test::rightsOf(rights)));
         w.show();
         CategoryList *l = w.list(0);
         QAbstractButton *b = w.toolbar()->insertButton();
@@ -250,11 +250,11 @@ private slots:
 
     void leavingWithUnsavedChangesAsks()
     {
-        Tcustype w(context());
+        CategoryListsWindow w(context());
         w.show();
         QVERIFY(w.close());
         QVERIFY(messages.isEmpty());
-        Tcustype v(context());
+        CategoryListsWindow v(context());
         v.show();
         v.list(0)->addButton()->click();
         type(v.list(0), 0, QStringLiteral("VIP"));
@@ -270,4 +270,4 @@ private slots:
 };
 
 ORBEL_TEST_MAIN(TestCustypeWindow)
-#include "test_custype_window.moc"
+#include "test_category_lists_window.moc"
