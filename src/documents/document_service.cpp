@@ -114,6 +114,52 @@ QString DocumentService::stamp() const
     return context_.now.isValid() ? stampText(context_.now) : stampText(QDateTime::currentDateTime());
 }
 
+std::optional<QSqlRecord> DocumentService::savedHeader(const QString &stockNo) const
+{
+    const auto rows = db_.rows(QStringLiteral("select * from stock_m where comp = ? and stock_type = ? and stock_no = ?"),
+                               {context_.comp, config_.type.word, stockNo});
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+}
+
+namespace {
+
+QString firstNumber(const Db &db, const QString &sql, const QVariantList &args)
+{
+    const auto rows = db.rows(sql, args);
+    return rows.empty() ? QString() : rows.front().value(0).toString();
+}
+
+}  // namespace
+
+QString DocumentService::newestNumber() const
+{
+    return firstNumber(db_,
+                       QStringLiteral("select stock_no from stock_m where stock_type = ? and comp = ? "
+                                      "order by stock_date desc, stock_no desc limit 1"),
+                       {config_.type.word, context_.comp});
+}
+
+QString DocumentService::neighbourNumber(const QString &stockNo, bool next) const
+{
+    return firstNumber(db_,
+                       next ? QStringLiteral("select stock_no from stock_m where stock_type = ? and comp = ? "
+                                             "and stock_no > ? order by stock_no asc limit 1")
+                            : QStringLiteral("select stock_no from stock_m where stock_type = ? and comp = ? "
+                                             "and stock_no < ? order by stock_no desc limit 1"),
+                       {config_.type.word, context_.comp, stockNo});
+}
+
+QString DocumentService::numberAfterDelete(const QString &deletedNo) const
+{
+    const QString below = neighbourNumber(deletedNo, false);
+    if (!below.isEmpty()) return below;
+    return firstNumber(db_,
+                       QStringLiteral("select stock_no from stock_m where stock_type = ? and comp = ? "
+                                      "order by stock_no desc limit 1"),
+                       {config_.type.word, context_.comp});
+}
+
 void DocumentService::load(RecordSet &header, RecordSet &lines, const QString &stockNo) const
 {
     header.load(db_, QStringLiteral("select * from stock_m where comp = ? and stock_type = ? and stock_no = ?"),

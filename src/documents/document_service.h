@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QSqlRecord>
 #include <QString>
 
 #include <memory>
@@ -117,6 +118,15 @@ public:
 
     // Loads the document (empty sets when there is none); lines by stock_sn.
     void load(RecordSet &header, RecordSet &lines, const QString &stockNo) const;
+    // The saved header row of the document, as the database has it now.
+    std::optional<QSqlRecord> savedHeader(const QString &stockNo) const;
+
+    // Where a window of the type goes (empty: nowhere). The newest: by date,
+    // then number. A neighbour: the next number up or down. After a delete:
+    // the number below the deleted one, else the highest there is.
+    QString newestNumber() const;
+    QString neighbourNumber(const QString &stockNo, bool next) const;
+    QString numberAfterDelete(const QString &deletedNo) const;
     // Empty sets and one new header row: the type's values, the session's
     // store and user, the date and its proposed number. Refused when no
     // number can be proposed (the document is not started).

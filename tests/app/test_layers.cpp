@@ -77,7 +77,7 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("allowed");
-        QTest::newRow("down") << "trade/windows/sales_slip_window.cpp" << "trade/windows/document_form.h" << true;
+        QTest::newRow("down") << "trade/windows/sales_slip_window.cpp" << "documents/windows/document_form.h" << true;
         QTest::newRow("own folder") << "frame/record_set.cpp" << "record_set.h" << true;
         QTest::newRow("up") << "frame/record_set.cpp" << "trade/document_service.h" << false;
         QTest::newRow("masters up") << "masters/products.cpp" << "documents/stock.h" << false;

@@ -67,6 +67,8 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+
+public:
     // This workstation's settings (the one given, or the user's own file).
     const UserSettings &userSettings();
 

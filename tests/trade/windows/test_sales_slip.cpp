@@ -19,7 +19,8 @@
 #include "frame/windows/toolbar.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
-#include "trade/windows/document_form.h"
+#include "accounts/windows/document_payment_part.h"
+#include "documents/windows/document_form.h"
 #include "trade/windows/sales_slip_window.h"
 #include "documents/windows/document_pickers.h"
 #include "masters/windows/product_pickers.h"
@@ -139,7 +140,7 @@ class TestSalesSlip : public QObject {
 
     static void payInFull(const Session &s)
     {
-        DocumentForm::paymentRunner = [s](QWidget *, const QString &type, const QString &no) {
+        DocumentPaymentPart::paymentRunner = [s](QWidget *, const QString &type, const QString &no) {
             auto opened = PaymentVisit::open(db(), paymentContext(s), type, no);
             if (std::holds_alternative<Refusal>(opened)) return false;
             PaymentVisit &v = std::get<PaymentVisit>(opened);
@@ -236,7 +237,7 @@ private slots:
     void cleanup()
     {
         DocumentForm::partnerPicker = {};
-        DocumentForm::paymentRunner = {};
+        DocumentPaymentPart::paymentRunner = {};
         DocumentForm::printDestination.reset();
         BarcodePicker::pickHook = {};
         ProductMultiPicker::pickHook = {};

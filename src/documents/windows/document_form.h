@@ -1,7 +1,14 @@
 #pragma once
-// The form of a trade document with a partner, product lines and totals: the
-// sales slip, and the documents that repeat its design (returns, purchases,
-// orders), each told what differs through DocumentFormConfig.
+// The frame every trade document window is built from: the header and line
+// record sets, the document service, navigation, saving, deleting, review,
+// printing and the product lines. What differs is described, not coded: the
+// header's fields, the line grid's columns and the buttons come from
+// DocumentFormConfig, and parts (the invoice actions, the payment, a quick
+// sale) attach to a form through its buttons and signals.
+//
+//   DocumentFormConfig c = partnerDocumentConfig(doctype::Sale, "銷貨單");
+//   auto *form = new DocumentForm(ctx, c);
+//   new DocumentPaymentPart(form);   // "結帳付款"
 
 #include "frame/record_set.h"
 #include "frame/windows/toolbar_window.h"
@@ -9,14 +16,11 @@
 #include "documents/document_rules.h"
 #include "documents/windows/slip_printing.h"
 
-#include "invoice/einvoice.h"
-#include "invoice/windows/einvoice_void_wait.h"
-
 #include <QHash>
-#include <QPointer>
 #include <QSqlRecord>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -30,15 +34,57 @@ class RecordSetModel;
 class ColorGrid;
 struct AddressResult;
 
+// One field of the header, placed in a row of four caption-and-field slots.
+struct HeaderField {
+    enum class Kind { Edit, ReadOnly, Combo, Number };
+    // What the button beside the field does.
+    enum class Button { None, Date, Browse, Partner, Address };
+    QString column;
+    QString caption;
+    Kind kind = Kind::Edit;
+    int maxLength = 0;
+    QStringList choices;  // a combo's fixed choices; empty: filled from its list
+    QString mask;         // a number's display mask
+    Button button = Button::None;
+    int row = 0;
+    int slot = 0;   // 0..3
+    int span = 1;  // how many slots wide
+    QString beside;      // a read-only number shown beside the field (the rate beside the currency)
+    QString besideMask;
+};
+
+// One column of the line grid; figures take the company's masks and patterns.
+struct LineColumn {
+    enum class Figure { None, Price, Quantity, Amount, Percent };
+    QString column;
+    QString caption;
+    bool editable = false;
+    Figure figure = Figure::None;
+    int width = 80;
+    bool cost = false;  // hidden from users who may not see costs
+};
+
 struct DocumentFormConfig {
     QString stockType;                               // "銷貨"
     QString title;                                   // "銷貨單"
     QString partnerKind = QStringLiteral("C");       // the partner lookup's kind
-    QString partnerCaption = QStringLiteral("客戶編號");
     QString partnerMissing = QStringLiteral("客戶編號不可以為空!");
     PriceSource priceSource = PriceSource::CustomerLevel;
-    bool invoices = true;  // issues and voids uniform invoices
+    std::vector<HeaderField> header;
+    std::vector<LineColumn> lines;
+    QStringList pictureButtons;  // above the header, in order
+    QStringList sideButtons;     // beside the grid, in order
 };
+
+// The header of a document with a partner (sales, returns, purchases): date,
+// number, partner, contact, staff, store, currency, tax mode, tax number.
+std::vector<HeaderField> partnerDocumentHeader(const QString &partnerCaption);
+// The product lines: code, name, list price, discount, price, quantity,
+// amount, memo, source document and cost.
+std::vector<LineColumn> productLineColumns();
+// A document with a partner and product lines, with the buttons the frame
+// itself answers; parts add theirs.
+DocumentFormConfig partnerDocumentConfig(const QString &stockType, const QString &title);
 
 class DocumentForm : public ToolbarWindow {
     Q_OBJECT
@@ -47,6 +93,8 @@ public:
     ~DocumentForm() override;
 
     const DocumentFormConfig &formConfig() const { return config_; }
+    const Db &db() const { return db_; }
+    const DocumentService &service() const { return service_; }
     RecordSet *header() const { return head_; }
     RecordSet *lines() const { return lines_; }
     ColorGrid *grid() const { return grid_; }
@@ -58,6 +106,9 @@ public:
     SlipControls controls() const { return controls_; }
     QPushButton *button(const QString &caption) const { return buttons_.value(caption); }
 
+    // Once the parts are attached: the document the window was opened with,
+    // else the newest.
+    void start();
     // Shows the document (its lines too); false when there is none.
     bool showDocument(const QString &stockNo);
     // The newest document (by date, then number); a new one when there is none.
@@ -70,12 +121,20 @@ public:
     // The partner lookup's answer; tests answer here instead of a person.
     static std::function<std::optional<QSqlRecord>(QWidget *parent, const QString &kind)> partnerPicker;
     static std::function<std::optional<AddressResult>(QWidget *parent, bool canEditZipcodes)> addressPicker;
-    // The payment dialog; true when payments were written.
-    static std::function<bool(QWidget *parent, const QString &stockType, const QString &stockNo)> paymentRunner;
     // Where prints go instead of the preview or the printer (tests: a PDF).
     static std::optional<PrintDestination> printDestination;
-    // The electronic void being waited for, while it is.
-    EinvoiceVoidWait *voidWait() const { return voidWait_.data(); }
+
+    // The current header's value of the column ("" / 0 without a document).
+    QString text(const QString &column) const;
+    double number(const QString &column) const;
+    bool reviewed() const;
+    // Unsaved changes, or a new document.
+    bool editing() const;
+    // May the shown document be written now? Says why not when refused.
+    bool mayWrite();
+    void writeLog(const QString &action);
+    // "列印" as the toolbar does it.
+    void printDocument();
 
     // Line entry as the grid does it.
     void setLineCode(int row, const QString &code);
@@ -92,11 +151,12 @@ public:
     void pictureProducts();
     void showHistory();
     void pickPartner();
-    void quickSale();
-    void checkout();
-    void issueInvoice();
-    void voidInvoice();
-    void openPayment();
+
+signals:
+    // The buttons were set for the document shown; parts set theirs.
+    void controlsRefreshed();
+    // A new document was started with the type's defaults.
+    void documentStarted();
 
 protected:
     void onInsert() override;
@@ -139,21 +199,10 @@ private:
     void refreshControls();
     void setUpLine(int row);
     bool hasCustomer();
-    bool editing() const;
-    bool reviewed() const;
-    QString text(const QString &column) const;
-    double number(const QString &column) const;
-    void writeLog(const QString &action);
     void showAfterDelete(const QString &deletedNo);
     void showNeighbour(bool next);
-    // The invoice's kind: its own once issued, else the company's.
-    QString invoiceKind() const;
-    bool voidHere();
-    bool prepareElectronicInvoice(std::optional<BuyerChoice> &choice);
-    EinvoiceJob einvoiceJob(const std::optional<BuyerChoice> &choice);
-    QString uploaderPath();
-    bool mayWrite();
-    std::optional<QSqlRecord> savedHeader() const;
+    QWidget *headerField(const HeaderField &f, QWidget *box);
+    void buttonPressed(HeaderField::Button b);
 
     Db db_;
     DocumentFormConfig config_;
@@ -165,7 +214,7 @@ private:
     ColorGrid *grid_ = nullptr;
     QWidget *totalsBox_ = nullptr;
     QHash<QString, QPushButton *> buttons_;
-    QPushButton *dateButton_ = nullptr, *browseButton_ = nullptr, *partnerButton_ = nullptr, *addressButton_ = nullptr;
+    QHash<HeaderField::Button, QPushButton *> fieldButtons_;
     QString qtyPattern_, pricePattern_, amountPattern_;
     QString qtyMask_, priceMask_, amountMask_;
     SlipControls controls_;
@@ -173,7 +222,6 @@ private:
     bool applying_ = false;  // the form itself is writing line values
     int lineCounter_ = 0;
     QString currency_;  // the currency the lines are priced in
-    QPointer<EinvoiceVoidWait> voidWait_;
 };
 
 

@@ -1,18 +1,10 @@
 #include "document_form.h"
 
-#include "accounts/windows/payment_dialog.h"
-#include "invoice/document_invoice.h"
-#include "invoice/einvoice.h"
-#include "invoice/invoice_books.h"
-#include "documents/invoice_register.h"
-#include "invoice/windows/einvoice_buyer_dialog.h"
-#include "invoice/windows/einvoice_void_wait.h"
 #include "masters/address.h"
 #include "masters/windows/address_wizard.h"
 #include "masters/windows/partner_lookup.h"
 #include "platform/dates.h"
 #include "platform/numbers.h"
-#include "platform/report/report_output.h"
 #include "frame/rights.h"
 #include "frame/windows/color_grid.h"
 #include "frame/windows/form_widgets.h"
@@ -35,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,7 +44,6 @@ const QString kQty = QStringLiteral("item_q");
 const QString kAmount = QStringLiteral("item_s");
 const QString kMemo = QStringLiteral("item_memo");
 const QString kCost = QStringLiteral("item_cost");
-const QString kElectronicInvoice = QStringLiteral("電子發票");
 
 QLabel *caption(const QString &text)
 {
@@ -72,9 +62,77 @@ DocumentConfig formDocumentConfig(const QString &stockType)
 
 }  // namespace
 
+std::vector<HeaderField> partnerDocumentHeader(const QString &partnerCaption)
+{
+    using K = HeaderField::Kind;
+    using B = HeaderField::Button;
+    auto f = [](const char *column, const QString &caption, K kind, int maxLength, int row, int slot) {
+        HeaderField h;
+        h.column = QLatin1String(column);
+        h.caption = caption;
+        h.kind = kind;
+        h.maxLength = maxLength;
+        h.row = row;
+        h.slot = slot;
+        return h;
+    };
+    std::vector<HeaderField> v;
+    v.push_back(f("stock_date", QStringLiteral("日期"), K::ReadOnly, 10, 0, 0));
+    v.back().button = B::Date;
+    v.push_back(f("stock_no", QStringLiteral("單號"), K::ReadOnly, 50, 0, 1));
+    v.back().button = B::Browse;
+    v.push_back(f("stock_ip", partnerCaption, K::ReadOnly, 50, 0, 2));
+    v.back().button = B::Partner;
+    v.push_back(f("stock_name", QStringLiteral("名稱"), K::Edit, 255, 0, 3));
+    v.push_back(f("stock_tel1", QStringLiteral("電話"), K::Edit, 50, 1, 0));
+    v.push_back(f("stock_add", QStringLiteral("地址"), K::Edit, 255, 1, 1));
+    v.back().button = B::Address;
+    v.back().span = 2;
+    v.push_back(f("stock_memo1", QStringLiteral("備註"), K::Edit, 255, 1, 3));
+    v.push_back(f("stock_sale", QStringLiteral("負責業務"), K::Combo, 0, 2, 0));
+    v.push_back(f("stock_store", QStringLiteral("門市倉庫"), K::Combo, 0, 2, 1));
+    v.push_back(f("stock_cash", QStringLiteral("幣別"), K::Combo, 0, 2, 2));
+    v.back().beside = QStringLiteral("stock_cash1");
+    v.back().besideMask = QStringLiteral("0.0000");
+    v.push_back(f("stock_invtype", QStringLiteral("稅別"), K::Combo, 0, 2, 3));
+    v.back().choices = {QStringLiteral("免稅"), QStringLiteral("內含"), QStringLiteral("外加")};
+    v.push_back(f("stock_invname", QStringLiteral("統編"), K::Edit, 50, 3, 0));
+    return v;
+}
+
+std::vector<LineColumn> productLineColumns()
+{
+    using F = LineColumn::Figure;
+    return {
+        {kItemNo, QStringLiteral("產品編號"), true, F::None, 120},
+        {kItemName, QStringLiteral("產品名稱"), true, F::None, 200},
+        {kListPrice, QStringLiteral("定價"), false, F::Price, 80},
+        {kDiscount, QStringLiteral("折數%"), true, F::Percent, 60},
+        {kPrice, QStringLiteral("單價"), true, F::Price, 80},
+        {kQty, QStringLiteral("數量"), true, F::Quantity, 70},
+        {kAmount, QStringLiteral("小計"), false, F::Amount, 90},
+        {kMemo, QStringLiteral("備註"), true, F::None, 150},
+        {QStringLiteral("srec_type"), QStringLiteral("來源單別"), false, F::None, 70},
+        {QStringLiteral("srec_no"), QStringLiteral("來源單號"), false, F::None, 110},
+        {kCost, QStringLiteral("成本"), true, F::Price, 80, true},
+    };
+}
+
+DocumentFormConfig partnerDocumentConfig(const QString &stockType, const QString &title)
+{
+    DocumentFormConfig c;
+    c.stockType = stockType;
+    c.title = title;
+    c.header = partnerDocumentHeader(QStringLiteral("客戶編號"));
+    c.lines = productLineColumns();
+    c.pictureButtons = {QStringLiteral("產品"), QStringLiteral("刪單")};
+    c.sideButtons = {QStringLiteral("刪除產品"), QStringLiteral("選取產品"), QStringLiteral("交易查詢"), QStringLiteral("刷取條碼"),
+                     QStringLiteral("產品圖片")};
+    return c;
+}
+
 std::function<std::optional<QSqlRecord>(QWidget *, const QString &)> DocumentForm::partnerPicker;
 std::function<std::optional<AddressResult>(QWidget *, bool)> DocumentForm::addressPicker;
-std::function<bool(QWidget *, const QString &, const QString &)> DocumentForm::paymentRunner;
 std::optional<PrintDestination> DocumentForm::printDestination;
 
 DocumentForm::DocumentForm(const WindowContext &ctx, DocumentFormConfig config, QWidget *parent)
@@ -106,8 +164,7 @@ DocumentForm::DocumentForm(const WindowContext &ctx, DocumentFormConfig config, 
     layout->setContentsMargins(8, 4, 8, 6);
     layout->setSpacing(4);
     auto *pictures = new QHBoxLayout;
-    for (const QString &c : {QStringLiteral("開單"), QStringLiteral("產品"), QStringLiteral("結帳"), QStringLiteral("刪單"),
-                             QStringLiteral("發票")}) {
+    for (const QString &c : config_.pictureButtons) {
         auto *b = fieldButton(c, panel());
         b->setObjectName(QStringLiteral("picture_") + c);
         b->setMinimumSize(72, 34);
@@ -126,11 +183,17 @@ DocumentForm::DocumentForm(const WindowContext &ctx, DocumentFormConfig config, 
     buildTotals(totalsBox_);
     layout->addWidget(totalsBox_);
 
-    connect(buttons_.value(QStringLiteral("開單")), &QPushButton::clicked, this, &DocumentForm::quickSale);
-    connect(buttons_.value(QStringLiteral("產品")), &QPushButton::clicked, this, &DocumentForm::scanProducts);
-    connect(buttons_.value(QStringLiteral("結帳")), &QPushButton::clicked, this, &DocumentForm::checkout);
-    connect(buttons_.value(QStringLiteral("刪單")), &QPushButton::clicked, this, [this] { onDelete(); });
-    connect(buttons_.value(QStringLiteral("發票")), &QPushButton::clicked, this, &DocumentForm::issueInvoice);
+    // The buttons the frame answers itself; parts answer the others.
+    const auto on = [this](const char *caption, auto slot) {
+        if (QPushButton *b = buttons_.value(QString::fromUtf8(caption))) connect(b, &QPushButton::clicked, this, slot);
+    };
+    on("產品", &DocumentForm::scanProducts);
+    on("刪單", [this] { onDelete(); });
+    on("刪除產品", &DocumentForm::removeCurrentLine);
+    on("選取產品", &DocumentForm::pickProducts);
+    on("交易查詢", &DocumentForm::showHistory);
+    on("刷取條碼", &DocumentForm::scanProducts);
+    on("產品圖片", &DocumentForm::pictureProducts);
 
     connect(fields_, &RecordFields::edited, this, &DocumentForm::headerEdited);
     connect(lines_, &RecordSet::rowChanged, this, &DocumentForm::lineChanged);
@@ -142,11 +205,51 @@ DocumentForm::DocumentForm(const WindowContext &ctx, DocumentFormConfig config, 
     });
 
     loadLists();
-    const QString given = s.openDocNo;
+}
+
+void DocumentForm::start()
+{
+    const QString given = session().openDocNo;
     if (given.isEmpty() || !showDocument(given)) showNewest();
 }
 
 DocumentForm::~DocumentForm() = default;
+
+QWidget *DocumentForm::headerField(const HeaderField &f, QWidget *box)
+{
+    using K = HeaderField::Kind;
+    QWidget *field = nullptr;
+    switch (f.kind) {
+    case K::Edit: field = fields_->edit(f.column, f.maxLength); break;
+    case K::ReadOnly: field = fields_->edit(f.column, f.maxLength, true); break;
+    case K::Combo: field = fields_->combo(f.column, f.choices); break;
+    case K::Number: field = fields_->number(f.column, f.mask); break;
+    }
+    QWidget *companion = nullptr;
+    if (!f.beside.isEmpty()) companion = fields_->number(f.beside, f.besideMask);
+    if (f.button != HeaderField::Button::None) {
+        static const QHash<HeaderField::Button, std::pair<QString, QString>> kButtons{
+            {HeaderField::Button::Date, {QStringLiteral("日期"), QString()}},
+            {HeaderField::Button::Browse, {QStringLiteral("瀏覽"), QStringLiteral("browseDocuments")}},
+            {HeaderField::Button::Partner, {QStringLiteral("瀏覽"), QStringLiteral("browsePartners")}},
+            {HeaderField::Button::Address, {QStringLiteral("地址"), QString()}},
+        };
+        const auto [text, name] = kButtons.value(f.button);
+        QPushButton *b = fieldButton(text, box);
+        if (!name.isEmpty()) b->setObjectName(name);
+        fieldButtons_.insert(f.button, b);
+        connect(b, &QPushButton::clicked, this, [this, which = f.button] { buttonPressed(which); });
+        companion = b;
+    }
+    if (!companion) return field;
+    auto *w = new QWidget(box);
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(2);
+    h->addWidget(field, 1);
+    h->addWidget(companion);
+    return w;
+}
 
 void DocumentForm::buildHeader(QWidget *box)
 {
@@ -154,93 +257,35 @@ void DocumentForm::buildHeader(QWidget *box)
     g->setContentsMargins(0, 0, 0, 0);
     g->setHorizontalSpacing(6);
     g->setVerticalSpacing(4);
-    auto pair = [](QWidget *a, QWidget *b) {
-        auto *w = new QWidget;
-        auto *h = new QHBoxLayout(w);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(2);
-        h->addWidget(a, 1);
-        h->addWidget(b);
-        return w;
-    };
-    QLineEdit *date = fields_->edit(QStringLiteral("stock_date"), 10, true);
-    dateButton_ = fieldButton(QStringLiteral("日期"), box);
-    QLineEdit *no = fields_->edit(QStringLiteral("stock_no"), 50, true);
-    browseButton_ = fieldButton(QStringLiteral("瀏覽"), box);
-    browseButton_->setObjectName(QStringLiteral("browseDocuments"));
-    QLineEdit *partner = fields_->edit(QStringLiteral("stock_ip"), 50, true);
-    partnerButton_ = fieldButton(QStringLiteral("瀏覽"), box);
-    partnerButton_->setObjectName(QStringLiteral("browsePartners"));
-    QLineEdit *name = fields_->edit(QStringLiteral("stock_name"), 255);
-    QLineEdit *tel = fields_->edit(QStringLiteral("stock_tel1"), 50);
-    QLineEdit *address = fields_->edit(QStringLiteral("stock_add"), 255);
-    addressButton_ = fieldButton(QStringLiteral("地址"), box);
-    QLineEdit *memo = fields_->edit(QStringLiteral("stock_memo1"), 255);
-    QComboBox *sale = fields_->combo(QStringLiteral("stock_sale"));
-    QComboBox *store = fields_->combo(QStringLiteral("stock_store"));
-    QComboBox *cash = fields_->combo(QStringLiteral("stock_cash"));
-    QLineEdit *rate = fields_->number(QStringLiteral("stock_cash1"), QStringLiteral("0.0000"));
-    QComboBox *tax = fields_->combo(QStringLiteral("stock_invtype"),
-                                    {QStringLiteral("免稅"), QStringLiteral("內含"), QStringLiteral("外加")});
-    QLineEdit *taxNo = fields_->edit(QStringLiteral("stock_invname"), 50);
-
-    int row = 0;
-    g->addWidget(caption(QStringLiteral("日期")), row, 0);
-    g->addWidget(pair(date, dateButton_), row, 1);
-    g->addWidget(caption(QStringLiteral("單號")), row, 2);
-    g->addWidget(pair(no, browseButton_), row, 3);
-    g->addWidget(caption(config_.partnerCaption), row, 4);
-    g->addWidget(pair(partner, partnerButton_), row, 5);
-    g->addWidget(caption(QStringLiteral("名稱")), row, 6);
-    g->addWidget(name, row, 7);
-    ++row;
-    g->addWidget(caption(QStringLiteral("電話")), row, 0);
-    g->addWidget(tel, row, 1);
-    g->addWidget(caption(QStringLiteral("地址")), row, 2);
-    g->addWidget(pair(address, addressButton_), row, 3, 1, 3);
-    g->addWidget(caption(QStringLiteral("備註")), row, 6);
-    g->addWidget(memo, row, 7);
-    ++row;
-    g->addWidget(caption(QStringLiteral("負責業務")), row, 0);
-    g->addWidget(sale, row, 1);
-    g->addWidget(caption(QStringLiteral("門市倉庫")), row, 2);
-    g->addWidget(store, row, 3);
-    g->addWidget(caption(QStringLiteral("幣別")), row, 4);
-    g->addWidget(pair(cash, rate), row, 5);
-    g->addWidget(caption(QStringLiteral("稅別")), row, 6);
-    g->addWidget(tax, row, 7);
-    ++row;
-    g->addWidget(caption(QStringLiteral("統編")), row, 0);
-    g->addWidget(taxNo, row, 1);
-    if (config_.invoices) {
-        QComboBox *mode = fields_->combo(QStringLiteral("stock_invp"), {QStringLiteral("手開"), QStringLiteral("列印")});
-        QLineEdit *invoiceNo = fields_->edit(QStringLiteral("stock_ivno"), 10);
-        QComboBox *form = fields_->combo(QStringLiteral("stock_invtype1"), {QStringLiteral("三聯式"), QStringLiteral("二聯式")});
-        g->addWidget(caption(QStringLiteral("發票開立方式")), row, 2);
-        g->addWidget(mode, row, 3);
-        g->addWidget(caption(QStringLiteral("發票號碼")), row, 4);
-        g->addWidget(invoiceNo, row, 5);
-        g->addWidget(caption(QStringLiteral("發票總類")), row, 6);
-        g->addWidget(form, row, 7);
+    for (const HeaderField &f : config_.header) {
+        g->addWidget(caption(f.caption), f.row, 2 * f.slot);
+        g->addWidget(headerField(f, box), f.row, 2 * f.slot + 1, 1, 2 * f.span - 1);
     }
     for (int c : {1, 3, 5, 7}) g->setColumnStretch(c, 1);
+}
 
-    connect(dateButton_, &QPushButton::clicked, this, [this, date] {
+void DocumentForm::buttonPressed(HeaderField::Button b)
+{
+    switch (b) {
+    case HeaderField::Button::None: break;
+    case HeaderField::Button::Date: {
         if (!controls_.newOnly) return;
-        popupCalendar(dateButton_, date->text(), [this](const QString &day) {
+        auto *date = qobject_cast<QLineEdit *>(fields_->field(QStringLiteral("stock_date")));
+        popupCalendar(fieldButtons_.value(b), date ? date->text() : QString(), [this](const QString &day) {
             head_->setValue(QStringLiteral("stock_date"), day);
             const auto number = service_.proposeNumber(parseDate(day));
             if (const auto *n = std::get_if<QString>(&number)) head_->setValue(QStringLiteral("stock_no"), *n);
             else showRefusal(this, std::get<Refusal>(number));
             for (int i = 0; i < lines_->count(); ++i) lines_->setValue(i, QStringLiteral("stock_date"), day);
         });
-    });
-    connect(browseButton_, &QPushButton::clicked, this, [this] {
+        break;
+    }
+    case HeaderField::Button::Browse:
         if (!controls_.browse) return;
         if (const auto no = DocumentBrowser::pick(this, db_, session(), config_.stockType)) showDocument(*no);
-    });
-    connect(partnerButton_, &QPushButton::clicked, this, &DocumentForm::pickPartner);
-    connect(addressButton_, &QPushButton::clicked, this, [this] {
+        break;
+    case HeaderField::Button::Partner: pickPartner(); break;
+    case HeaderField::Button::Address: {
         if (head_->current() < 0) return;
         bool canEdit = false;
         try {
@@ -253,7 +298,9 @@ void DocumentForm::buildHeader(QWidget *box)
             head_->setValue(QStringLiteral("stock_add"), a->address);
             fields_->refresh(QStringLiteral("stock_add"));
         }
-    });
+        break;
+    }
+    }
 }
 
 void DocumentForm::buildGrid(QWidget *box)
@@ -262,28 +309,32 @@ void DocumentForm::buildGrid(QWidget *box)
     h->setContentsMargins(0, 0, 0, 0);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-    std::vector<GridColumn> columns{
-        {kItemNo, QStringLiteral("產品編號"), true},
-        {kItemName, QStringLiteral("產品名稱"), true},
-        {kListPrice, QStringLiteral("定價"), false, priceMask_, right},
-        {kDiscount, QStringLiteral("折數%"), true, QStringLiteral("0"), right, QStringLiteral("%.2f")},
-        {kPrice, QStringLiteral("單價"), true, priceMask_, right, pricePattern_},
-        {kQty, QStringLiteral("數量"), true, qtyMask_, right, qtyPattern_},
-        {kAmount, QStringLiteral("小計"), false, amountMask_, right},
-        {kMemo, QStringLiteral("備註"), true, {}, left},
-        {QStringLiteral("srec_type"), QStringLiteral("來源單別"), false},
-        {QStringLiteral("srec_no"), QStringLiteral("來源單號"), false},
-        {kCost, QStringLiteral("成本"), true, priceMask_, right, pricePattern_},
-    };
+    std::vector<GridColumn> columns;
+    for (const LineColumn &c : config_.lines) {
+        GridColumn g{c.column, c.caption, c.editable};
+        switch (c.figure) {
+        case LineColumn::Figure::None: break;
+        case LineColumn::Figure::Price: g.mask = priceMask_, g.pattern = pricePattern_; break;
+        case LineColumn::Figure::Quantity: g.mask = qtyMask_, g.pattern = qtyPattern_; break;
+        case LineColumn::Figure::Amount: g.mask = amountMask_, g.pattern = amountPattern_; break;
+        case LineColumn::Figure::Percent: g.mask = QStringLiteral("0"), g.pattern = QStringLiteral("%.2f"); break;
+        }
+        if (c.figure != LineColumn::Figure::None) g.alignment = right;
+        else if (c.column == kMemo) g.alignment = left;
+        // A figure the user cannot type keeps no pattern.
+        if (!c.editable) g.pattern.clear();
+        columns.push_back(std::move(g));
+    }
     linesModel_ = new RecordSetModel(lines_, std::move(columns), this);
     grid_ = new ColorGrid(box);
     grid_->setObjectName(QStringLiteral("lineGrid"));
     grid_->setModel(linesModel_);
     grid_->setEditable(true);
     grid_->setTempFolder(session().folders.tempFolder);
-    const int widths[] = {120, 200, 80, 60, 80, 70, 90, 150, 70, 110, 80};
-    for (int i = 0; i < int(std::size(widths)); ++i) grid_->setColumnWidth(i, widths[i]);
-    grid_->setColumnHidden(linesModel_->gridColumnIndex(kCost), !rights().canSeeCost);
+    for (int i = 0; i < int(config_.lines.size()); ++i) {
+        grid_->setColumnWidth(i, config_.lines[i].width);
+        if (config_.lines[i].cost) grid_->setColumnHidden(i, !rights().canSeeCost);
+    }
     grid_->setEnterHandler([this](const QModelIndex &at) { return enterAt(at); });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
         if (i.isValid() && i.row() != lines_->current()) lines_->setCurrent(i.row());
@@ -301,11 +352,7 @@ void DocumentForm::buildGrid(QWidget *box)
 
     auto *side = new QVBoxLayout;
     side->setSpacing(4);
-    const QStringList captions{QStringLiteral("刪除產品"), QStringLiteral("選取產品"), QStringLiteral("交易查詢"),
-                               QStringLiteral("刷取條碼"), QStringLiteral("產品圖片"), QStringLiteral("結帳付款"),
-                               QStringLiteral("發票作廢")};
-    for (const QString &c : captions) {
-        if (!config_.invoices && c == QStringLiteral("發票作廢")) continue;
+    for (const QString &c : config_.sideButtons) {
         auto *b = fieldButton(c, box);
         b->setMinimumWidth(84);
         buttons_.insert(c, b);
@@ -313,14 +360,6 @@ void DocumentForm::buildGrid(QWidget *box)
     }
     side->addStretch(1);
     h->addLayout(side);
-    connect(buttons_.value(QStringLiteral("刪除產品")), &QPushButton::clicked, this, &DocumentForm::removeCurrentLine);
-    connect(buttons_.value(QStringLiteral("選取產品")), &QPushButton::clicked, this, &DocumentForm::pickProducts);
-    connect(buttons_.value(QStringLiteral("交易查詢")), &QPushButton::clicked, this, &DocumentForm::showHistory);
-    connect(buttons_.value(QStringLiteral("刷取條碼")), &QPushButton::clicked, this, &DocumentForm::scanProducts);
-    connect(buttons_.value(QStringLiteral("產品圖片")), &QPushButton::clicked, this, &DocumentForm::pictureProducts);
-    connect(buttons_.value(QStringLiteral("結帳付款")), &QPushButton::clicked, this, &DocumentForm::openPayment);
-    if (QPushButton *v = buttons_.value(QStringLiteral("發票作廢")))
-        connect(v, &QPushButton::clicked, this, &DocumentForm::voidInvoice);
 }
 
 void DocumentForm::buildTotals(QWidget *box)
@@ -386,14 +425,6 @@ bool DocumentForm::editing() const
            lines_->hasChanges();
 }
 
-std::optional<QSqlRecord> DocumentForm::savedHeader() const
-{
-    const auto rows = db_.rows(QStringLiteral("select * from stock_m where comp = ? and stock_type = ? and stock_no = ?"),
-                               {session().comp, config_.stockType, text(QStringLiteral("stock_no"))});
-    if (rows.empty()) return std::nullopt;
-    return rows.front();
-}
-
 void DocumentForm::writeLog(const QString &action)
 {
     writeWorkLog(db_, WorkLogEntry{session().comp, text(QStringLiteral("stock_no")), text(QStringLiteral("stock_date")),
@@ -422,10 +453,7 @@ void DocumentForm::showNewest()
 {
     QString no;
     try {
-        const auto rows = db_.rows(QStringLiteral("select stock_no from stock_m where stock_type = ? and comp = ? "
-                                                  "order by stock_date desc, stock_no desc limit 1"),
-                                   {config_.stockType, session().comp});
-        if (!rows.empty()) no = rows.front().value(0).toString();
+        no = service_.newestNumber();
     } catch (const DbError &e) {
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
     }
@@ -439,12 +467,7 @@ void DocumentForm::showNeighbour(bool next)
     const QString current = text(QStringLiteral("stock_no"));
     QString no;
     try {
-        const auto rows = db_.rows(next ? QStringLiteral("select stock_no from stock_m where stock_type = ? and comp = ? "
-                                                         "and stock_no > ? order by stock_no asc limit 1")
-                                        : QStringLiteral("select stock_no from stock_m where stock_type = ? and comp = ? "
-                                                         "and stock_no < ? order by stock_no desc limit 1"),
-                                   {config_.stockType, session().comp, current});
-        if (!rows.empty()) no = rows.front().value(0).toString();
+        no = service_.neighbourNumber(current, next);
     } catch (const DbError &e) {
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
         return;
@@ -487,23 +510,18 @@ void DocumentForm::refreshControls()
     const bool locked = s.reviewed;
     fields_->setLocked(locked);
     grid_->setEditable(!locked);
-    for (const char *c : {"刪除產品", "選取產品", "刷取條碼", "產品圖片"})
-        buttons_.value(QString::fromUtf8(c))->setEnabled(s.shown && !locked);
-    buttons_.value(QStringLiteral("產品"))->setEnabled(s.shown && !locked);
-    addressButton_->setEnabled(s.shown && !locked);
-
-    buttons_.value(QStringLiteral("開單"))->setVisible(controls_.insert);
-    buttons_.value(QStringLiteral("刪單"))->setVisible(controls_.remove);
-    buttons_.value(QStringLiteral("發票"))->setVisible(config_.invoices && controls_.issueInvoice);
-    buttons_.value(QStringLiteral("結帳付款"))->setEnabled(controls_.payment);
-    if (QPushButton *v = buttons_.value(QStringLiteral("發票作廢"))) v->setEnabled(controls_.voidInvoice);
-    dateButton_->setEnabled(controls_.newOnly);
-    partnerButton_->setEnabled(controls_.newOnly);
-    browseButton_->setEnabled(controls_.browse);
+    for (const char *c : {"刪除產品", "選取產品", "刷取條碼", "產品圖片", "產品"})
+        if (QPushButton *b = buttons_.value(QString::fromUtf8(c))) b->setEnabled(s.shown && !locked);
+    if (QPushButton *b = buttons_.value(QStringLiteral("刪單"))) b->setVisible(controls_.remove);
+    const auto enable = [this](HeaderField::Button which, bool on) {
+        if (QPushButton *b = fieldButtons_.value(which)) b->setEnabled(on);
+    };
+    enable(HeaderField::Button::Address, s.shown && !locked);
+    enable(HeaderField::Button::Date, controls_.newOnly);
+    enable(HeaderField::Button::Partner, controls_.newOnly);
+    enable(HeaderField::Button::Browse, controls_.browse);
     if (QWidget *w = fields_->field(QStringLiteral("stock_store"))) w->setEnabled(controls_.newOnly);
-    if (QWidget *w = fields_->field(QStringLiteral("stock_ivno"))) w->setEnabled(controls_.invoiceFields && !locked);
-    if (QWidget *w = fields_->field(QStringLiteral("stock_invtype1"))) w->setEnabled(controls_.invoiceFields && !locked);
-    if (QWidget *w = fields_->field(QStringLiteral("stock_invp"))) w->setEnabled(controls_.invoiceMode && !locked);
+    emit controlsRefreshed();
     setDataState(adding_ ? DataState::Insert : (editing() ? DataState::Edit : DataState::Browse), s.reviewed);
 }
 
@@ -535,11 +553,8 @@ bool DocumentForm::startDocument()
     head_->setValue(QStringLiteral("stock_ip"), QStringLiteral("000"));
     head_->setValue(QStringLiteral("stock_name"), QStringLiteral("門市客"));
     head_->setValue(QStringLiteral("stock_sname"), QStringLiteral("門市客"));
-    if (config_.invoices)
-        head_->setValue(QStringLiteral("stock_invp"), s.companyValue(QStringLiteral("pos3")) == QStringLiteral("Y")
-                                                          ? QStringLiteral("列印")
-                                                          : QStringLiteral("手開"));
     adding_ = true;
+    emit documentStarted();
     lineCounter_ = 0;
     currency_ = text(QStringLiteral("stock_cash"));
     fields_->refresh();
@@ -591,9 +606,6 @@ void DocumentForm::headerEdited(const QString &column)
         changeCurrency();
     } else if (column == QStringLiteral("stock_invtype")) {
         recomputeTotals();
-    } else if (column == QStringLiteral("stock_ivno")) {
-        // A hand-written invoice is dated with the slip.
-        head_->setValue(QStringLiteral("stock_invdate"), text(QStringLiteral("stock_date")));
     }
     refreshControls();
 }
@@ -976,7 +988,7 @@ void DocumentForm::onDelete()
     if (!controls_.remove || head_->current() < 0) return;
     const QString no = text(QStringLiteral("stock_no"));
     try {
-        const auto saved = savedHeader();
+        const auto saved = service_.savedHeader(no);
         if (!saved) {
             showRefusal(this, conflictRefusal());
             return;
@@ -1006,14 +1018,7 @@ void DocumentForm::showAfterDelete(const QString &deletedNo)
 {
     QString no;
     try {
-        auto rows = db_.rows(QStringLiteral("select stock_no from stock_m where stock_type = ? and comp = ? and stock_no < ? "
-                                            "order by stock_no desc limit 1"),
-                             {config_.stockType, session().comp, deletedNo});
-        if (rows.empty())
-            rows = db_.rows(QStringLiteral("select stock_no from stock_m where stock_type = ? and comp = ? "
-                                           "order by stock_no desc limit 1"),
-                            {config_.stockType, session().comp});
-        if (!rows.empty()) no = rows.front().value(0).toString();
+        no = service_.numberAfterDelete(deletedNo);
     } catch (const DbError &e) {
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
     }
@@ -1060,217 +1065,13 @@ void DocumentForm::resizeEvent(QResizeEvent *event)
     if (grid_) grid_->setMaximumWidth(width() <= 1050 ? 930 + kSideButtons : width() - 80);
 }
 
-// --- the road after saving ------------------------------------------------------
+void DocumentForm::onPrint() { printDocument(); }
 
-void DocumentForm::checkout()
-{
-    if (head_->current() < 0) return;
-    if (!reviewed() && !saveDocument()) return;
-    if (controls_.payment) openPayment();
-}
-
-void DocumentForm::quickSale()
-{
-    if (!controls_.insert || !startDocument()) return;
-    const Session &s = session();
-    if (s.companyValue(QStringLiteral("pos1")) == QStringLiteral("Y")) pickPartner();
-    if (text(QStringLiteral("stock_ip")).isEmpty()) return;
-    pickProducts();
-    if (!askYesNo(this, MessageKind::Question, QStringLiteral("存檔確認"), QStringLiteral("是否存檔結帳?"))) return;
-    // Printing and the invoice follow only a slip that reached the database.
-    if (!saveDocument()) return;
-    openPayment();
-    if (rights().canPrint && s.companyValue(QStringLiteral("pos2")) != QStringLiteral("否") &&
-        askYesNo(this, MessageKind::Question, QStringLiteral("列印確認"), QStringLiteral("是否列印單據?")))
-        onPrint();
-    if (config_.invoices && s.companyValue(QStringLiteral("pos3")) == QStringLiteral("Y") &&
-        askYesNo(this, MessageKind::Question, QStringLiteral("列印確認"), QStringLiteral("是否列印發票?")))
-        issueInvoice();
-}
-
-// --- invoices -------------------------------------------------------------------
-
-void DocumentForm::issueInvoice()
-{
-    if (!config_.invoices || head_->current() < 0 || adding_ || text(QStringLiteral("stock_invp")) != QStringLiteral("列印"))
-        return;
-    if (auto r = invoiceIssueRefusal(text(QStringLiteral("stock_ivno")), text(QStringLiteral("stock_invtype")))) {
-        showRefusal(this, *r, MessageKind::Warning);
-        return;
-    }
-    // Issuing writes the slip.
-    if (!rights().canSave) {
-        showRefusal(this, noRightRefusal(), MessageKind::Confirmation);
-        return;
-    }
-    // Edits not yet saved are saved first; a reviewed slip takes none.
-    if (editing()) {
-        if (reviewed()) {
-            showRefusal(this, reviewedSaveRefusal());
-            return;
-        }
-        if (!saveDocument()) return;
-    }
-    const QString kind = invoiceKind();
-    const QString docNo = text(QStringLiteral("stock_no"));
-    InvoiceIssue issue;
-    issue.comp = session().comp;
-    issue.kind = kind;
-    issue.loginStore = session().store;
-    issue.userName = session().userName;
-    issue.random = invoiceRandomText(int(QRandomGenerator::global()->bounded(9999)));
-    // Whatever could stop the invoice on its way out is checked before a
-    // number is taken; what fails on the way out still undoes the issue.
-    if (kind == kElectronicInvoice) {
-        if (!prepareElectronicInvoice(issue.choice)) return;
-        const EinvoiceJob job = einvoiceJob(issue.choice);
-        if (auto r = einvoiceIssueRefusal(db_, job, issue.choice)) {
-            showRefusal(this, *r);
-            return;
-        }
-        issue.handOver = [job](const Db &db) { return exportEinvoiceIssue(db, job); };
-    } else if (kind == QStringLiteral("三聯式")) {
-        if (auto r = paperInvoiceRefusal(session(), userSettings(), printDestination)) {
-            showRefusal(this, *r);
-            return;
-        }
-        issue.handOver = [this, docNo](const Db &db) {
-            return printPaperInvoice(db, session(), config_.stockType, docNo, userSettings(), printDestination);
-        };
-    }
-    const auto issued = issueDocumentInvoice(db_, *head_, issue);
-    showDocument(docNo);
-    if (const auto *r = std::get_if<Refusal>(&issued)) showRefusal(this, *r);
-}
-
-QString DocumentForm::invoiceKind() const
-{
-    const QString own = text(QStringLiteral("stock_invtype1"));
-    // A slip not yet invoiced follows the company; an issued one keeps its own.
-    return text(QStringLiteral("stock_ivno")).isEmpty() || own.isEmpty() ? session().companyValue(QStringLiteral("comp_invtype"))
-                                                                          : own;
-}
-
-QString DocumentForm::uploaderPath() { return userSettings().value(setting::InvoiceUploader); }
-
-bool DocumentForm::prepareElectronicInvoice(std::optional<BuyerChoice> &choice)
-{
-    // Checked before a number is taken, so a refused issue consumes none.
-    if (auto r = einvoiceTaxModeRefusal(text(QStringLiteral("stock_invtype")))) {
-        showRefusal(this, *r, MessageKind::Warning);
-        return false;
-    }
-    if (auto r = uploaderReady(uploaderPath())) {
-        showRefusal(this, *r);
-        return false;
-    }
-    const bool chosen = !text(QStringLiteral("inv_code")).isEmpty() || !text(QStringLiteral("inv_love")).isEmpty() ||
-                        !text(QStringLiteral("stock_4")).isEmpty();
-    if (chosen) return true;
-    choice = EinvoiceBuyerDialog::ask(this);
-    return choice.has_value();
-}
-
-EinvoiceJob DocumentForm::einvoiceJob(const std::optional<BuyerChoice> &choice)
-{
-    EinvoiceJob job;
-    job.comp = session().comp;
-    job.kind = config_.stockType;
-    job.no = text(QStringLiteral("stock_no"));
-    job.appDir = session().appDir;
-    job.uploader = uploaderPath();
-    if (choice) job.choiceCode = choice->code;
-    job.currentItem = std::max(0, lines_->current());
-    return job;
-}
-
-void DocumentForm::voidInvoice()
-{
-    if (!config_.invoices || head_->current() < 0 || !controls_.voidInvoice) return;
-    if (voidWait_) return;  // a void is already on its way
-    if (text(QStringLiteral("stock_ivno")).isEmpty()) {
-        showMessage(this, MessageKind::Information, QString(), QStringLiteral("無開立不可以作廢"));
-        return;
-    }
-    if (!askYesNo(this, MessageKind::Warning, QStringLiteral("作廢確認"), QStringLiteral("確定要作廢嗎?"))) return;
-    // Voiding writes the slip: unsaved edits are saved first, under the same gate.
-    if (!rights().canSave) {
-        showRefusal(this, noRightRefusal(), MessageKind::Confirmation);
-        return;
-    }
-    if (!mayWrite()) return;
-    if (editing() && !saveDocument()) return;
-    if (session().companyValue(QStringLiteral("comp_invtype")) == QStringLiteral("三聯式")) {
-        voidHere();
-        return;
-    }
-    std::optional<QSqlRecord> saved;
-    try {
-        saved = savedHeader();
-    } catch (const DbError &e) {
-        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
-        return;
-    }
-    if (!saved) return;
-    if (!needsTransmittedVoid(*saved)) {
-        // Never sent to the service: nothing to tell it.
-        if (voidHere())
-            showMessage(this, MessageKind::Information, QStringLiteral("注意"), QStringLiteral("電子發票尚未上傳，已直接作廢"));
-        return;
-    }
-    if (auto r = uploaderReady(uploaderPath())) {
-        showRefusal(this, *r);
-        return;
-    }
-    const EinvoiceJob job = einvoiceJob(std::nullopt);
-    if (auto r = exportEinvoiceVoid(db_, job)) {
-        showRefusal(this, *r);
-        return;
-    }
-    // The wait has no parent: once the uploader confirms, it voids the
-    // invoice here even when this window was closed meanwhile.
-    auto *wait = new EinvoiceVoidWait(db_, job.comp, job.kind, job.no);
-    wait->setLocalVoid(text(QStringLiteral("stock_ivno")), invoiceKind());
-    wait->setDeleteWhenDone(true);
-    wait->setBlockedWidget(this);
-    voidWait_ = wait;
-    connect(wait, &EinvoiceVoidWait::confirmed, this, [this, wait, no = job.no] {
-        const MaybeRefusal refused = wait->localVoidRefusal();
-        showDocument(no);
-        if (refused) showRefusal(this, *refused);
-    });
-    connect(wait, &EinvoiceVoidWait::failed, this, [this] { showRefusal(this, EinvoiceVoidWait::failure()); });
-    wait->start();
-}
-
-bool DocumentForm::voidHere()
-{
-    const QString no = text(QStringLiteral("stock_no"));
-    const MaybeRefusal refused = voidInvoiceLocally(db_, session().comp, config_.stockType, no, text(QStringLiteral("stock_ivno")),
-                                                    invoiceKind());
-    showDocument(no);
-    if (refused) showRefusal(this, *refused);
-    return !refused;
-}
-
-void DocumentForm::onPrint()
+void DocumentForm::printDocument()
 {
     if (!controls_.print || head_->current() < 0) return;
     printSlip(this, session(), config_.title, config_.stockType, text(QStringLiteral("stock_no")), rights().canSeeCost,
               std::max(0, lines_->current()), session().companyValue(QStringLiteral("pos2")), printDestination);
 }
-
-void DocumentForm::openPayment()
-{
-    if (head_->current() < 0) return;
-    // Payments go on the saved slip only.
-    if (!controls_.payment || adding_ || editing()) return;
-    const QString no = text(QStringLiteral("stock_no"));
-    const bool written = paymentRunner ? paymentRunner(this, config_.stockType, no)
-                                       : PaymentDialog::run(this, session(), config_.stockType, no);
-    // The payments changed the slip's money and maybe its review.
-    if (written) showDocument(no);
-}
-
 
 }  // namespace orbel
