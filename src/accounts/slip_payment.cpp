@@ -5,7 +5,7 @@
 #include "platform/numbers.h"
 #include "frame/record_set.h"
 #include "frame/session.h"
-#include "frame/work_log.h"
+#include "documents/document_service.h"
 #include "documents/document_types.h"
 
 #include <cmath>
@@ -168,11 +168,10 @@ MaybeRefusal PaymentVisit::finish(const Db &db)
                                     {comp, no, type})
                               .toDouble();
         if (isSettled(ar, context_.amountPattern)) {
-            db.exec(QStringLiteral("update stock_m set stock_lock = ?, stock_locktime = ? "
-                                   "where comp = ? and stock_no = ? and stock_type = ?"),
-                    {context_.userName, today(), comp, no, type});
-            writeWorkLog(db, {comp, no, text(now.front(), QStringLiteral("stock_date")), type, QStringLiteral("審核"),
-                              context_.userName});
+            DocumentContext dc;
+            dc.comp = comp;
+            dc.userName = context_.userName;
+            DocumentService(db, documentConfig(type), dc).markReviewed(no, text(now.front(), QStringLiteral("stock_date")), today());
             reviewedNow = true;
         }
         const auto after = readDocument(db, comp, type, no);

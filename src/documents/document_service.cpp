@@ -501,6 +501,14 @@ MaybeRefusal DocumentService::review(RecordSet &header) const
     return std::nullopt;
 }
 
+void DocumentService::markReviewed(const QString &stockNo, const QString &stockDate, const QString &day) const
+{
+    db_.exec(QStringLiteral("update stock_m set stock_lock = ?, stock_locktime = ? "
+                            "where comp = ? and stock_no = ? and stock_type = ?"),
+             {context_.userName, day, context_.comp, stockNo, config_.type.word});
+    writeWorkLog(db_, {context_.comp, stockNo, stockDate, config_.type.word, QStringLiteral("審核"), context_.userName});
+}
+
 MaybeRefusal DocumentService::unlock(RecordSet &header) const
 {
     const int h = header.current();

@@ -146,6 +146,10 @@ public:
     MaybeRefusal remove(RecordSet &header, RecordSet &lines) const;
     // Review: stock_lock = user, stock_locktime = today; "審核" in the work log.
     MaybeRefusal review(RecordSet &header) const;
+    // Review of the saved document inside the caller's transaction (a
+    // payment that settles it): stock_lock = user, stock_locktime = day, and
+    // "審核" in the work log.
+    void markReviewed(const QString &stockNo, const QString &stockDate, const QString &day) const;
     // Clears the review unless settlement money is recorded; "解鎖".
     MaybeRefusal unlock(RecordSet &header) const;
 

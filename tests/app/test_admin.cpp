@@ -70,12 +70,32 @@ QString passwordFromDemoOutput(const QString &out)
 {
     return QRegularExpression(QStringLiteral("密碼 (\\S+)")).match(out).captured(1);
 }
+
+// Copies a folder with its files' permissions.
+bool copyFolder(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to)) return false;
+    const QDir src(from);
+    for (const QFileInfo &i : src.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString target = QDir(to).filePath(i.fileName());
+        if (i.isDir() ? !copyFolder(i.filePath(), target) : !QFile::copy(i.filePath(), target)) return false;
+    }
+    return true;
+}
 }  // namespace
 
 Q_DECLARE_METATYPE(orbel::LoginOutcome)
 
 class TestAdmin : public QObject {
     Q_OBJECT
+
+private:
+    // A demo folder made once; the tests that only need one work on copies,
+    // since making a demo is the slow part.
+    QTemporaryDir made_;
+    QString madePassword_;
+    // A copy of the demo folder in root (which must be empty); its admin password.
+    QString demoCopy(const QTemporaryDir &root);
 
 private slots:
     void initTestCase();
@@ -92,6 +112,16 @@ void TestAdmin::initTestCase()
     const QString bin = qEnvironmentVariable("ORBEL_ADMIN");
     if (bin.isEmpty()) QSKIP("ORBEL_ADMIN not set (run through ctest)");
     QVERIFY2(QFileInfo(bin).isExecutable(), qPrintable(bin));
+    const Run demo = admin({"demo", "--dir", made_.path()});
+    QCOMPARE(demo.exitCode, 0);
+    madePassword_ = passwordFromDemoOutput(demo.out);
+    QVERIFY(!madePassword_.isEmpty());
+}
+
+QString TestAdmin::demoCopy(const QTemporaryDir &root)
+{
+    if (!copyFolder(made_.path(), root.path())) return {};
+    return madePassword_;
 }
 
 void TestAdmin::demo()
@@ -130,9 +160,7 @@ void TestAdmin::passwd()
 {
     QTemporaryDir root;
     const QString dir = root.path();
-    const Run demo = admin({"demo", "--dir", dir});
-    QCOMPARE(demo.exitCode, 0);
-    const QString old = passwordFromDemoOutput(demo.out);
+    const QString old = demoCopy(root);
     QVERIFY(!old.isEmpty());
 
     Db db = openFile(QStringLiteral("passwd"), dir + QStringLiteral("/database/basedb.db"));
@@ -158,7 +186,7 @@ void TestAdmin::backup()
 {
     QTemporaryDir root;
     const QString dir = root.path();
-    QCOMPARE(admin({"demo", "--dir", dir}).exitCode, 0);
+    QVERIFY(!demoCopy(root).isEmpty());
     const Run r = admin({"backup", "--dir", dir});
     QCOMPARE(r.exitCode, 0);
     const QString file = r.out.trimmed();
@@ -242,9 +270,8 @@ void TestAdmin::refusals()
     const QString dir = root.path();
     QString password;
     if (demoFirst) {
-        const Run demo = admin({"demo", "--dir", dir});
-        QCOMPARE(demo.exitCode, 0);
-        password = passwordFromDemoOutput(demo.out);
+        password = demoCopy(root);
+        QVERIFY(!password.isEmpty());
     }
     const QStringList before = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 

@@ -1,4 +1,5 @@
 #include "document_form.h"
+#include "document_form_lines.h"
 
 #include "masters/address.h"
 #include "masters/windows/address_wizard.h"
@@ -33,24 +34,9 @@
 
 namespace orbel {
 
+using namespace formline;
+
 namespace {
-
-const QString kItemNo = QStringLiteral("item_no");
-const QString kItemName = QStringLiteral("item_name");
-const QString kListPrice = QStringLiteral("item_p0");
-const QString kDiscount = QStringLiteral("item_dis");
-const QString kPrice = QStringLiteral("item_p");
-const QString kQty = QStringLiteral("item_q");
-const QString kAmount = QStringLiteral("item_s");
-const QString kMemo = QStringLiteral("item_memo");
-const QString kCost = QStringLiteral("item_cost");
-
-QLabel *caption(const QString &text)
-{
-    auto *l = new QLabel(text);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
 
 // The lines always carry the partner of the header they were saved with.
 DocumentConfig formDocumentConfig(const QString &stockType)
@@ -61,75 +47,6 @@ DocumentConfig formDocumentConfig(const QString &stockType)
 }
 
 }  // namespace
-
-std::vector<HeaderField> partnerDocumentHeader(const QString &partnerCaption)
-{
-    using K = HeaderField::Kind;
-    using B = HeaderField::Button;
-    auto f = [](const char *column, const QString &caption, K kind, int maxLength, int row, int slot) {
-        HeaderField h;
-        h.column = QLatin1String(column);
-        h.caption = caption;
-        h.kind = kind;
-        h.maxLength = maxLength;
-        h.row = row;
-        h.slot = slot;
-        return h;
-    };
-    std::vector<HeaderField> v;
-    v.push_back(f("stock_date", QStringLiteral("日期"), K::ReadOnly, 10, 0, 0));
-    v.back().button = B::Date;
-    v.push_back(f("stock_no", QStringLiteral("單號"), K::ReadOnly, 50, 0, 1));
-    v.back().button = B::Browse;
-    v.push_back(f("stock_ip", partnerCaption, K::ReadOnly, 50, 0, 2));
-    v.back().button = B::Partner;
-    v.push_back(f("stock_name", QStringLiteral("名稱"), K::Edit, 255, 0, 3));
-    v.push_back(f("stock_tel1", QStringLiteral("電話"), K::Edit, 50, 1, 0));
-    v.push_back(f("stock_add", QStringLiteral("地址"), K::Edit, 255, 1, 1));
-    v.back().button = B::Address;
-    v.back().span = 2;
-    v.push_back(f("stock_memo1", QStringLiteral("備註"), K::Edit, 255, 1, 3));
-    v.push_back(f("stock_sale", QStringLiteral("負責業務"), K::Combo, 0, 2, 0));
-    v.push_back(f("stock_store", QStringLiteral("門市倉庫"), K::Combo, 0, 2, 1));
-    v.push_back(f("stock_cash", QStringLiteral("幣別"), K::Combo, 0, 2, 2));
-    v.back().beside = QStringLiteral("stock_cash1");
-    v.back().besideMask = QStringLiteral("0.0000");
-    v.push_back(f("stock_invtype", QStringLiteral("稅別"), K::Combo, 0, 2, 3));
-    v.back().choices = {QStringLiteral("免稅"), QStringLiteral("內含"), QStringLiteral("外加")};
-    v.push_back(f("stock_invname", QStringLiteral("統編"), K::Edit, 50, 3, 0));
-    return v;
-}
-
-std::vector<LineColumn> productLineColumns()
-{
-    using F = LineColumn::Figure;
-    return {
-        {kItemNo, QStringLiteral("產品編號"), true, F::None, 120},
-        {kItemName, QStringLiteral("產品名稱"), true, F::None, 200},
-        {kListPrice, QStringLiteral("定價"), false, F::Price, 80},
-        {kDiscount, QStringLiteral("折數%"), true, F::Percent, 60},
-        {kPrice, QStringLiteral("單價"), true, F::Price, 80},
-        {kQty, QStringLiteral("數量"), true, F::Quantity, 70},
-        {kAmount, QStringLiteral("小計"), false, F::Amount, 90},
-        {kMemo, QStringLiteral("備註"), true, F::None, 150},
-        {QStringLiteral("srec_type"), QStringLiteral("來源單別"), false, F::None, 70},
-        {QStringLiteral("srec_no"), QStringLiteral("來源單號"), false, F::None, 110},
-        {kCost, QStringLiteral("成本"), true, F::Price, 80, true},
-    };
-}
-
-DocumentFormConfig partnerDocumentConfig(const QString &stockType, const QString &title)
-{
-    DocumentFormConfig c;
-    c.stockType = stockType;
-    c.title = title;
-    c.header = partnerDocumentHeader(QStringLiteral("客戶編號"));
-    c.lines = productLineColumns();
-    c.pictureButtons = {QStringLiteral("產品"), QStringLiteral("刪單")};
-    c.sideButtons = {QStringLiteral("刪除產品"), QStringLiteral("選取產品"), QStringLiteral("交易查詢"), QStringLiteral("刷取條碼"),
-                     QStringLiteral("產品圖片")};
-    return c;
-}
 
 std::function<std::optional<QSqlRecord>(QWidget *, const QString &)> DocumentForm::partnerPicker;
 std::function<std::optional<AddressResult>(QWidget *, bool)> DocumentForm::addressPicker;
@@ -214,196 +131,6 @@ void DocumentForm::start()
 }
 
 DocumentForm::~DocumentForm() = default;
-
-QWidget *DocumentForm::headerField(const HeaderField &f, QWidget *box)
-{
-    using K = HeaderField::Kind;
-    QWidget *field = nullptr;
-    switch (f.kind) {
-    case K::Edit: field = fields_->edit(f.column, f.maxLength); break;
-    case K::ReadOnly: field = fields_->edit(f.column, f.maxLength, true); break;
-    case K::Combo: field = fields_->combo(f.column, f.choices); break;
-    case K::Number: field = fields_->number(f.column, f.mask); break;
-    }
-    QWidget *companion = nullptr;
-    if (!f.beside.isEmpty()) companion = fields_->number(f.beside, f.besideMask);
-    if (f.button != HeaderField::Button::None) {
-        static const QHash<HeaderField::Button, std::pair<QString, QString>> kButtons{
-            {HeaderField::Button::Date, {QStringLiteral("日期"), QString()}},
-            {HeaderField::Button::Browse, {QStringLiteral("瀏覽"), QStringLiteral("browseDocuments")}},
-            {HeaderField::Button::Partner, {QStringLiteral("瀏覽"), QStringLiteral("browsePartners")}},
-            {HeaderField::Button::Address, {QStringLiteral("地址"), QString()}},
-        };
-        const auto [text, name] = kButtons.value(f.button);
-        QPushButton *b = fieldButton(text, box);
-        if (!name.isEmpty()) b->setObjectName(name);
-        fieldButtons_.insert(f.button, b);
-        connect(b, &QPushButton::clicked, this, [this, which = f.button] { buttonPressed(which); });
-        companion = b;
-    }
-    if (!companion) return field;
-    auto *w = new QWidget(box);
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(2);
-    h->addWidget(field, 1);
-    h->addWidget(companion);
-    return w;
-}
-
-void DocumentForm::buildHeader(QWidget *box)
-{
-    auto *g = new QGridLayout(box);
-    g->setContentsMargins(0, 0, 0, 0);
-    g->setHorizontalSpacing(6);
-    g->setVerticalSpacing(4);
-    for (const HeaderField &f : config_.header) {
-        g->addWidget(caption(f.caption), f.row, 2 * f.slot);
-        g->addWidget(headerField(f, box), f.row, 2 * f.slot + 1, 1, 2 * f.span - 1);
-    }
-    for (int c : {1, 3, 5, 7}) g->setColumnStretch(c, 1);
-}
-
-void DocumentForm::buttonPressed(HeaderField::Button b)
-{
-    switch (b) {
-    case HeaderField::Button::None: break;
-    case HeaderField::Button::Date: {
-        if (!controls_.newOnly) return;
-        auto *date = qobject_cast<QLineEdit *>(fields_->field(QStringLiteral("stock_date")));
-        popupCalendar(fieldButtons_.value(b), date ? date->text() : QString(), [this](const QString &day) {
-            head_->setValue(QStringLiteral("stock_date"), day);
-            const auto number = service_.proposeNumber(parseDate(day));
-            if (const auto *n = std::get_if<QString>(&number)) head_->setValue(QStringLiteral("stock_no"), *n);
-            else showRefusal(this, std::get<Refusal>(number));
-            for (int i = 0; i < lines_->count(); ++i) lines_->setValue(i, QStringLiteral("stock_date"), day);
-        });
-        break;
-    }
-    case HeaderField::Button::Browse:
-        if (!controls_.browse) return;
-        if (const auto no = DocumentBrowser::pick(this, db_, session(), config_.stockType)) showDocument(*no);
-        break;
-    case HeaderField::Button::Partner: pickPartner(); break;
-    case HeaderField::Button::Address: {
-        if (head_->current() < 0) return;
-        bool canEdit = false;
-        try {
-            const auto r = checkRights(db_, session().comp, session().userNo, QStringLiteral("A01"));
-            canEdit = r && r->canSave;
-        } catch (const DbError &) {
-        }
-        const auto a = addressPicker ? addressPicker(this, canEdit) : AddressWizard::getAddress(this, canEdit);
-        if (a && !a->address.isEmpty()) {
-            head_->setValue(QStringLiteral("stock_add"), a->address);
-            fields_->refresh(QStringLiteral("stock_add"));
-        }
-        break;
-    }
-    }
-}
-
-void DocumentForm::buildGrid(QWidget *box)
-{
-    auto *h = new QHBoxLayout(box);
-    h->setContentsMargins(0, 0, 0, 0);
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-    std::vector<GridColumn> columns;
-    for (const LineColumn &c : config_.lines) {
-        GridColumn g{c.column, c.caption, c.editable};
-        switch (c.figure) {
-        case LineColumn::Figure::None: break;
-        case LineColumn::Figure::Price: g.mask = priceMask_, g.pattern = pricePattern_; break;
-        case LineColumn::Figure::Quantity: g.mask = qtyMask_, g.pattern = qtyPattern_; break;
-        case LineColumn::Figure::Amount: g.mask = amountMask_, g.pattern = amountPattern_; break;
-        case LineColumn::Figure::Percent: g.mask = QStringLiteral("0"), g.pattern = QStringLiteral("%.2f"); break;
-        }
-        if (c.figure != LineColumn::Figure::None) g.alignment = right;
-        else if (c.column == kMemo) g.alignment = left;
-        // A figure the user cannot type keeps no pattern.
-        if (!c.editable) g.pattern.clear();
-        columns.push_back(std::move(g));
-    }
-    linesModel_ = new RecordSetModel(lines_, std::move(columns), this);
-    grid_ = new ColorGrid(box);
-    grid_->setObjectName(QStringLiteral("lineGrid"));
-    grid_->setModel(linesModel_);
-    grid_->setEditable(true);
-    grid_->setTempFolder(session().folders.tempFolder);
-    for (int i = 0; i < int(config_.lines.size()); ++i) {
-        grid_->setColumnWidth(i, config_.lines[i].width);
-        if (config_.lines[i].cost) grid_->setColumnHidden(i, !rights().canSeeCost);
-    }
-    grid_->setEnterHandler([this](const QModelIndex &at) { return enterAt(at); });
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
-        if (i.isValid() && i.row() != lines_->current()) lines_->setCurrent(i.row());
-    });
-    connect(grid_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
-        // The memo takes specifications of the line's product in front.
-        if (!i.isValid() || linesModel_->gridColumn(i.column()).column != kMemo) return;
-        const QString item = lines_->text(i.row(), kItemNo);
-        if (item.isEmpty()) return;
-        const QStringList specs = SpecificationPicker::pickMany(this, db_, session(), item);
-        for (const QString &name : specs)
-            lines_->setValue(i.row(), kMemo, name + QLatin1Char(',') + lines_->text(i.row(), kMemo));
-    });
-    h->addWidget(grid_, 1);
-
-    auto *side = new QVBoxLayout;
-    side->setSpacing(4);
-    for (const QString &c : config_.sideButtons) {
-        auto *b = fieldButton(c, box);
-        b->setMinimumWidth(84);
-        buttons_.insert(c, b);
-        side->addWidget(b);
-    }
-    side->addStretch(1);
-    h->addLayout(side);
-}
-
-void DocumentForm::buildTotals(QWidget *box)
-{
-    auto *g = new QGridLayout(box);
-    g->setContentsMargins(0, 5, 0, 0);
-    g->setHorizontalSpacing(6);
-    int c = 0;
-    for (const auto &[column, text] : {std::pair{"stock_sum", "金額小計"}, {"stock_text", "營業稅"},
-                                        {"stock_total", "總計"}, {"stock_re", "收款"}}) {
-        g->addWidget(caption(QString::fromUtf8(text)), 0, c++);
-        g->addWidget(fields_->number(QString::fromLatin1(column), amountMask_), 0, c++);
-    }
-    c = 0;
-    for (const auto &[who, when, text] : {std::tuple{"stock_save", "stock_savetime", "修改人"},
-                                           {"stock_lock", "stock_locktime", "覆核人"}}) {
-        g->addWidget(caption(QString::fromUtf8(text)), 1, c++);
-        g->addWidget(fields_->edit(QString::fromLatin1(who), 0, true), 1, c++);
-        g->addWidget(fields_->edit(QString::fromLatin1(when), 0, true), 1, c++);
-    }
-}
-
-void DocumentForm::loadLists()
-{
-    auto fill = [this](const QString &column, const QString &sql, const QString &valueColumn) {
-        auto *box = qobject_cast<QComboBox *>(fields_->field(column));
-        if (!box) return;
-        try {
-            QStringList items;
-            for (const QSqlRecord &r : db_.rows(sql, {session().comp})) items << r.value(valueColumn).toString();
-            const QSignalBlocker quiet(box);
-            box->clear();
-            box->addItems(items);
-        } catch (const DbError &e) {
-            showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
-        }
-    };
-    fill(QStringLiteral("stock_sale"), QStringLiteral("select user_name from account where comp = ? order by user_no"),
-         QStringLiteral("user_name"));
-    fill(QStringLiteral("stock_cash"), QStringLiteral("select cuery_no from cuery where comp = ? order by cuery_no"),
-         QStringLiteral("cuery_no"));
-    fill(QStringLiteral("stock_store"), QStringLiteral("select store_no from store where comp = ? order by store_no"),
-         QStringLiteral("store_no"));
-}
 
 QWidget *DocumentForm::field(const QString &column) const { return fields_->field(column); }
 
@@ -562,7 +289,7 @@ bool DocumentForm::startDocument()
     // A line waits for the first code to be typed or scanned.
     const int row = appendLine();
     if (row >= 0) {
-        grid_->setCurrentIndex(linesModel_->index(row, linesModel_->gridColumnIndex(kItemNo)));
+        grid_->setCurrentIndex(linesModel_->index(row, linesModel_->gridColumnIndex(ItemNo)));
         grid_->setFocus();
     }
     refreshControls();
@@ -635,11 +362,11 @@ void DocumentForm::changeCurrency()
     const double from = oldRate > 0 ? oldRate : 1;
     applying_ = true;
     for (int i = 0; i < lines_->count(); ++i) {
-        const ConvertedPrices c = convertPrices(lines_->value(i, kListPrice).toDouble(), lines_->value(i, kPrice).toDouble(),
-                                                lines_->value(i, kCost).toDouble(), from, *rate, pricePattern_);
-        lines_->setValue(i, kListPrice, c.listPrice);
-        lines_->setValue(i, kPrice, c.price);
-        lines_->setValue(i, kCost, c.cost);
+        const ConvertedPrices c = convertPrices(lines_->value(i, ListPrice).toDouble(), lines_->value(i, Price).toDouble(),
+                                                lines_->value(i, Cost).toDouble(), from, *rate, pricePattern_);
+        lines_->setValue(i, ListPrice, c.listPrice);
+        lines_->setValue(i, Price, c.price);
+        lines_->setValue(i, Cost, c.cost);
         lines_->setValue(i, QStringLiteral("item_cash"), code);
         lines_->setValue(i, QStringLiteral("item_cash1"), shortestText(*rate));
         recomputeLine(i);
@@ -659,7 +386,7 @@ void DocumentForm::setUpLine(int row)
     lines_->setValue(row, QStringLiteral("item_cash1"), shortestText(head_->value(h, QStringLiteral("stock_cash1")).toDouble()));
     lines_->setValue(row, QStringLiteral("rec_type"), QStringLiteral("S"));
     lines_->setValue(row, QStringLiteral("item_ms"), 0.0);
-    lines_->setValue(row, kQty, 1.0);
+    lines_->setValue(row, Qty, 1.0);
     for (const char *c : {"item_sp", "item_sp1", "stock_area"}) lines_->setValue(row, QLatin1String(c), QString());
 }
 
@@ -678,15 +405,15 @@ int DocumentForm::appendLine()
 void DocumentForm::setLineCode(int row, const QString &code)
 {
     // The product lookup runs as the code is set.
-    lines_->setValue(row, kItemNo, code.trimmed());
+    lines_->setValue(row, ItemNo, code.trimmed());
 }
 
 void DocumentForm::lineChanged(int row, int column)
 {
     if (applying_ || row < 0 || column < 0) return;
     const QString name = lines_->columns().at(column);
-    if (name == kItemNo) {
-        const QString code = lines_->text(row, kItemNo);
+    if (name == ItemNo) {
+        const QString code = lines_->text(row, ItemNo);
         if (code.isEmpty()) return;
         std::vector<QSqlRecord> found;
         try {
@@ -701,12 +428,12 @@ void DocumentForm::lineChanged(int row, int column)
         }
         applyProduct(row, found.front());
         afterEdit([this] { keepEntryLine(); });
-    } else if (name == kQty || name == kPrice) {
+    } else if (name == Qty || name == Price) {
         recomputeLine(row);
-    } else if (name == kDiscount) {
-        const double d = lines_->value(row, kDiscount).toDouble();
+    } else if (name == Discount) {
+        const double d = lines_->value(row, Discount).toDouble();
         applying_ = true;
-        lines_->setValue(row, kPrice, priceForDiscount(lines_->value(row, kListPrice).toDouble(), d, pricePattern_));
+        lines_->setValue(row, Price, priceForDiscount(lines_->value(row, ListPrice).toDouble(), d, pricePattern_));
         applying_ = false;
         recomputeLine(row);
     } else {
@@ -722,27 +449,27 @@ void DocumentForm::applyProduct(int row, const QSqlRecord &item)
     const ProductLine p = productLine(item, text(QStringLiteral("stock_cuslevel")), number(QStringLiteral("stock_cash1")),
                                       pricePattern_, config_.priceSource);
     applying_ = true;
-    lines_->setValue(row, kItemName, p.name);
+    lines_->setValue(row, ItemName, p.name);
     lines_->setValue(row, QStringLiteral("item_ps"), p.unit);
-    lines_->setValue(row, kListPrice, p.listPrice);
-    lines_->setValue(row, kPrice, p.price);
-    lines_->setValue(row, kCost, p.cost);
-    lines_->setValue(row, kQty, 1.0);
+    lines_->setValue(row, ListPrice, p.listPrice);
+    lines_->setValue(row, Price, p.price);
+    lines_->setValue(row, Cost, p.cost);
+    lines_->setValue(row, Qty, 1.0);
     applying_ = false;
     recomputeLine(row);
 }
 
 void DocumentForm::recomputeLine(int row)
 {
-    const QVariant p = lines_->value(row, kPrice), q = lines_->value(row, kQty);
+    const QVariant p = lines_->value(row, Price), q = lines_->value(row, Qty);
     if (p.isNull() || q.isNull() || p.toString().isEmpty() || q.toString().isEmpty()) return;
     const DocumentConfig &c = service_.config();
-    const LineFigures f = lineFigures(p.toDouble(), q.toDouble(), lines_->value(row, kListPrice).toDouble(),
+    const LineFigures f = lineFigures(p.toDouble(), q.toDouble(), lines_->value(row, ListPrice).toDouble(),
                                       c.stockSign.value_or(0), c.type.accountSign.value_or(0), qtyPattern_, amountPattern_);
     const bool was = applying_;
     applying_ = true;
-    lines_->setValue(row, kAmount, f.amount);
-    lines_->setValue(row, kDiscount, f.discount);
+    lines_->setValue(row, Amount, f.amount);
+    lines_->setValue(row, Discount, f.discount);
     lines_->setValue(row, QStringLiteral("stock_acct"), f.acct);
     lines_->setValue(row, QStringLiteral("stock_num"), f.stockNum);
     applying_ = was;
@@ -761,7 +488,7 @@ void DocumentForm::refuseCode(int row, const QString &code)
 {
     afterEdit([this, row, code] {
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), QStringLiteral("產品編號錯誤!"));
-        if (row < lines_->count() && lines_->text(row, kItemNo) == code) lines_->remove(row);
+        if (row < lines_->count() && lines_->text(row, ItemNo) == code) lines_->remove(row);
         keepEntryLine();
         refreshControls();
     });
@@ -771,7 +498,7 @@ void DocumentForm::keepEntryLine()
 {
     if (head_->current() < 0 || reviewed() || !(adding_ || editing())) return;
     const int last = lines_->count() - 1;
-    if (last >= 0 && lines_->text(last, kItemNo).trimmed().isEmpty()) return;
+    if (last >= 0 && lines_->text(last, ItemNo).trimmed().isEmpty()) return;
     const int keep = lines_->current();
     appendLine();
     if (keep >= 0) lines_->setCurrent(keep);
@@ -781,7 +508,7 @@ void DocumentForm::dropCodelessLines(bool keepEntry)
 {
     bool kept = !keepEntry;
     for (int i = lines_->count() - 1; i >= 0; --i) {
-        if (!lines_->text(i, kItemNo).trimmed().isEmpty()) continue;
+        if (!lines_->text(i, ItemNo).trimmed().isEmpty()) continue;
         // The last empty line waits for the next code.
         if (!kept && i == lines_->count() - 1) {
             kept = true;
@@ -797,13 +524,13 @@ void DocumentForm::recomputeTotals(EmptyLines empty)
 {
     if (head_->current() < 0) return;
     const int keep = lines_->current();
-    const QString keepCode = keep >= 0 ? lines_->text(keep, kItemNo) : QString();
+    const QString keepCode = keep >= 0 ? lines_->text(keep, ItemNo) : QString();
     const bool dropEmptyLines = empty != EmptyLines::Keep;
     if (dropEmptyLines) dropCodelessLines(empty == EmptyLines::KeepEntry);
     double sum = 0;
     for (int i = 0; i < lines_->count(); ++i) {
-        const QVariant s = lines_->value(i, kAmount);
-        if (!s.isNull() && !s.toString().isEmpty() && !lines_->text(i, kItemNo).isEmpty()) sum += s.toDouble();
+        const QVariant s = lines_->value(i, Amount);
+        if (!s.isNull() && !s.toString().isEmpty() && !lines_->text(i, ItemNo).isEmpty()) sum += s.toDouble();
     }
     const QVariant rateValue = head_->value(QStringLiteral("stock_rate"));
     const double rate = rateValue.isNull() || rateValue.toString().isEmpty() ? session().taxRate.toDouble() : rateValue.toDouble();
@@ -831,17 +558,17 @@ bool DocumentForm::enterAt(const QModelIndex &at)
 {
     if (!at.isValid()) return false;
     const QString column = linesModel_->gridColumn(at.column()).column;
-    if (column == kQty || column == kPrice || column == kDiscount) {
+    if (column == Qty || column == Price || column == Discount) {
         recomputeTotals();
         return false;
     }
-    if (column != kItemNo) return false;
+    if (column != ItemNo) return false;
     // Enter after a code: a new line waits for the next scan.
-    if (lines_->text(at.row(), kItemNo).isEmpty() || at.row() >= lines_->count()) return false;
+    if (lines_->text(at.row(), ItemNo).isEmpty() || at.row() >= lines_->count()) return false;
     int row = lines_->count() - 1;
-    if (!lines_->text(row, kItemNo).isEmpty()) row = appendLine();
+    if (!lines_->text(row, ItemNo).isEmpty()) row = appendLine();
     if (row < 0) return false;
-    const QModelIndex target = linesModel_->index(row, linesModel_->gridColumnIndex(kItemNo));
+    const QModelIndex target = linesModel_->index(row, linesModel_->gridColumnIndex(ItemNo));
     grid_->setCurrentIndex(target);
     grid_->scrollTo(target);
     return true;
@@ -868,8 +595,8 @@ void DocumentForm::pickProducts()
     const std::vector<QSqlRecord> picked = ProductMultiPicker::pickMany(this, db_, session());
     for (const QSqlRecord &item : picked) {
         const int row = appendLine();
-        setLineCode(row, item.value(kItemNo).toString());
-        lines_->setValue(row, kItemName, item.value(kItemName));
+        setLineCode(row, item.value(ItemNo).toString());
+        lines_->setValue(row, ItemName, item.value(ItemName));
     }
     if (!picked.empty()) recomputeTotals();
 }
@@ -887,11 +614,11 @@ void DocumentForm::scanProducts()
     for (const PickedProduct &p : *list) {
         const int row = appendLine();
         setLineCode(row, p.code);
-        if (row >= lines_->count() || lines_->text(row, kItemNo) != p.code) continue;
-        lines_->setValue(row, kItemName, p.name);
-        lines_->setValue(row, kQty, roundByPattern(p.quantity, qtyPattern_));
-        lines_->setValue(row, kPrice, roundByPattern(p.unitPrice, pricePattern_));
-        lines_->setValue(row, kMemo, p.memo);
+        if (row >= lines_->count() || lines_->text(row, ItemNo) != p.code) continue;
+        lines_->setValue(row, ItemName, p.name);
+        lines_->setValue(row, Qty, roundByPattern(p.quantity, qtyPattern_));
+        lines_->setValue(row, Price, roundByPattern(p.unitPrice, pricePattern_));
+        lines_->setValue(row, Memo, p.memo);
     }
     recomputeTotals();
 }
@@ -904,9 +631,9 @@ void DocumentForm::pictureProducts()
     for (const PickedProduct &p : *list) {
         const int row = appendLine();
         setLineCode(row, p.code);
-        if (row >= lines_->count() || lines_->text(row, kItemNo) != p.code) continue;
-        if (p.quantity != 0) lines_->setValue(row, kQty, roundByPattern(p.quantity, qtyPattern_));
-        lines_->setValue(row, kMemo, p.memo);
+        if (row >= lines_->count() || lines_->text(row, ItemNo) != p.code) continue;
+        if (p.quantity != 0) lines_->setValue(row, Qty, roundByPattern(p.quantity, qtyPattern_));
+        lines_->setValue(row, Memo, p.memo);
     }
     recomputeTotals();
 }
@@ -915,7 +642,7 @@ void DocumentForm::showHistory()
 {
     const int row = lines_->current();
     if (row < 0) return;
-    TradeHistoryDialog::showHistory(this, db_, session(), config_.stockType, lines_->text(row, kItemNo), text(QStringLiteral("stock_ip")));
+    TradeHistoryDialog::showHistory(this, db_, session(), config_.stockType, lines_->text(row, ItemNo), text(QStringLiteral("stock_ip")));
 }
 
 // --- saving and the rest of the toolbar ------------------------------------------

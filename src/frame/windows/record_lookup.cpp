@@ -58,10 +58,12 @@ QString cellText(const QSqlRecord &r, const LookupColumn &c)
 
 }  // namespace
 
+void showMarks(QAbstractItemView *grid) { grid->setItemDelegate(new MarkDelegate(grid->itemDelegate(), grid)); }
+
 // ---- rows
 
-LookupRowsModel::LookupRowsModel(std::vector<LookupColumn> columns, QObject *parent)
-    : QAbstractTableModel(parent), columns_(std::move(columns))
+LookupRowsModel::LookupRowsModel(std::vector<LookupColumn> columns, QObject *parent, bool startDescending)
+    : QAbstractTableModel(parent), columns_(std::move(columns)), sort_(startDescending)
 {
 }
 
@@ -259,7 +261,7 @@ MarkingLookup::MarkingLookup(const Db &db, const Session &session, std::vector<L
     connect(rows(), &QAbstractItemModel::dataChanged, this, count);
     connect(rows(), &QAbstractItemModel::modelReset, this, count);
     g->setToolTip(QStringLiteral("按一下選取或取消"));
-    g->setItemDelegate(new MarkDelegate(g->itemDelegate(), g));
+    showMarks(g);
     // Clicks mark rows; a double click is two of them, not a pick.
     disconnect(g, &QAbstractItemView::doubleClicked, this, &LookupDialog::chooseIndex);
     connect(g, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {

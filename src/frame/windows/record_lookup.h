@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractItemView;
 class QBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -44,7 +45,8 @@ class LookupRowsModel : public QAbstractTableModel {
 public:
     static constexpr int MarkedRole = Qt::UserRole + 1;
 
-    LookupRowsModel(std::vector<LookupColumn> columns, QObject *parent = nullptr);
+    // startDescending: a column clicked first sorts descending (the partner lookups).
+    LookupRowsModel(std::vector<LookupColumn> columns, QObject *parent = nullptr, bool startDescending = false);
 
     void setRecords(std::vector<QSqlRecord> records);
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -74,6 +76,9 @@ private:
     std::vector<Row> rows_;
     TitleSort sort_;
 };
+
+// The grid draws marked rows (LookupRowsModel::MarkedRole) in inverse colours.
+void showMarks(QAbstractItemView *grid);
 
 // A lookup over database rows: the grid shows the records of the last query;
 // a double click or Enter on a row picks it.

@@ -1,19 +1,16 @@
 #include "partner_lookup.h"
 
 #include "frame/windows/form_widgets.h"
-#include "frame/title_sort.h"
 #include "frame/windows/color_grid.h"
 #include "frame/windows/messages.h"
+#include "frame/windows/record_lookup.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -21,32 +18,12 @@ namespace orbel {
 
 namespace {
 
-const int kMarkedRole = Qt::UserRole + 1;
-
-// Marked rows in inverse colours; every other cell as the grid draws it.
-class MarkDelegate : public QStyledItemDelegate {
-public:
-    MarkDelegate(QAbstractItemDelegate *base, QObject *parent) : QStyledItemDelegate(parent), base_(base) {}
-
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        if (!index.data(kMarkedRole).toBool()) {
-            base_->paint(p, option, index);
-            return;
-        }
-        QStyleOptionViewItem opt(option);
-        initStyleOption(&opt, index);
-        p->fillRect(opt.rect, Qt::black);
-        opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-        opt.backgroundBrush = QBrush(Qt::black);
-        opt.palette.setColor(QPalette::Text, Qt::white);
-        QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
-    }
-
-private:
-    QAbstractItemDelegate *base_;
-};
+std::vector<LookupColumn> lookupColumns(const std::vector<PartnerListDialog::Column> &columns)
+{
+    std::vector<LookupColumn> out;
+    for (const auto &c : columns) out.emplace_back(c.column, c.caption);
+    return out;
+}
 
 std::vector<PartnerListDialog::Column> partnerColumns(const QString &kind)
 {
@@ -61,88 +38,11 @@ std::vector<PartnerListDialog::Column> partnerColumns(const QString &kind)
 
 }  // namespace
 
-// The rows of the last search, in the order the titles chose.
-class PartnerRowsModel : public QAbstractTableModel {
-public:
-    PartnerRowsModel(std::vector<PartnerListDialog::Column> columns, QObject *parent)
-        : QAbstractTableModel(parent), columns_(std::move(columns))
-    {
-    }
-
-    void setRecords(const std::vector<QSqlRecord> &records)
-    {
-        beginResetModel();
-        rows_.clear();
-        for (const QSqlRecord &r : records) rows_.push_back({r, false});
-        arrange();
-        endResetModel();
-    }
-
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(columns_.size()); }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid()) return {};
-        const Row &r = rows_[size_t(index.row())];
-        if (role == Qt::DisplayRole) return text(r.record, columns_[size_t(index.column())].column);
-        if (role == kMarkedRole) return r.marked;
-        return {};
-    }
-
-    QVariant headerData(int section, Qt::Orientation o, int role) const override
-    {
-        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
-            return sort_.caption(section, columns_[size_t(section)].caption);
-        if (o == Qt::Vertical && role == Qt::DisplayRole) return section + 1;
-        return {};
-    }
-
-    void clickTitle(int column)
-    {
-        if (column < 0 || column >= columnCount()) return;
-        beginResetModel();
-        sort_.click(column);
-        arrange();
-        endResetModel();
-        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-    }
-
-    const QSqlRecord &record(int row) const { return rows_[size_t(row)].record; }
-    bool marked(int row) const { return rows_[size_t(row)].marked; }
-    void setMarked(int row, bool on)
-    {
-        rows_[size_t(row)].marked = on;
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    }
-
-private:
-    struct Row {
-        QSqlRecord record;
-        bool marked = false;
-    };
-
-    void arrange()
-    {
-        const int c = sort_.column();
-        if (c < 0) return;
-        const QString name = columns_[size_t(c)].column;
-        const bool desc = sort_.descending();
-        // Code-point order, as the databases sort text.
-        std::stable_sort(rows_.begin(), rows_.end(), [&](const Row &a, const Row &b) {
-            const int cmp = text(a.record, name).compare(text(b.record, name));
-            return desc ? cmp > 0 : cmp < 0;
-        });
-    }
-
-    std::vector<PartnerListDialog::Column> columns_;
-    std::vector<Row> rows_;
-    TitleSort sort_{true};  // a partner column sorts descending first
-};
-
 PartnerListDialog::PartnerListDialog(const Db &db, const QString &comp, const QString &kind, PartnerSearch scope,
                                      const std::vector<Column> &columns, QWidget *parent)
-    : LookupDialog(parent), db_(db), comp_(comp), kind_(kind), scope_(scope), model_(new PartnerRowsModel(columns, this))
+    : LookupDialog(parent), db_(db), comp_(comp), kind_(kind), scope_(scope),
+      // A partner column sorts descending first.
+      model_(new LookupRowsModel(lookupColumns(columns), this, true))
 {
     setModel(model_);
     resize(820, 460);
@@ -248,7 +148,7 @@ PartnerMultiLookup::PartnerMultiLookup(const Db &db, const QString &comp, const 
         top->insertWidget(at, selectAll_);
     }
     ColorGrid *g = grid();
-    g->setItemDelegate(new MarkDelegate(g->itemDelegate(), g));
+    showMarks(g);
     // Clicks mark rows; a double click is two of them, not a pick.
     disconnect(g, &QAbstractItemView::doubleClicked, this, &LookupDialog::chooseIndex);
     connect(g, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {

@@ -15,7 +15,7 @@ class QPushButton;
 
 namespace orbel {
 
-class PartnerRowsModel;
+class LookupRowsModel;
 
 // The common part: a search over the partners of one kind, a grid whose
 // column titles sort it (descending first, then ascending).
@@ -37,13 +37,13 @@ public:
 protected:
     void search(const QString &text) override;
 
-    PartnerRowsModel *rows() const { return model_; }
+    LookupRowsModel *rows() const { return model_; }
     Db db_;
     QString comp_, kind_;
 
 private:
     PartnerSearch scope_;
-    PartnerRowsModel *model_;
+    LookupRowsModel *model_;
 };
 
 // "對象查詢": opens empty; "搜尋" lists the partners whose number, names,
