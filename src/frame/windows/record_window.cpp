@@ -57,6 +57,7 @@ bool RecordWindow::saveRecords()
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
         return false;
     }
+    if (!confirmSave()) return false;
     prepareSave();
     for (RecordSet *s : sets_) s->post();
     // Each set writes on the one transaction; a refusal anywhere undoes them all.
@@ -107,7 +108,7 @@ void RecordWindow::adjustToolbar(TaskToolbar *bar)
 
 void RecordWindow::closeEvent(QCloseEvent *event)
 {
-    if (closeGuard_ && hasUnsavedChanges() &&
+    if (closeGuard_ && needsCloseConfirmation() &&
         !askYesNo(this, MessageKind::Warning, QStringLiteral("離開確認"), QStringLiteral("確定要離開嗎?"))) {
         event->ignore();
         return;

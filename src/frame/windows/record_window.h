@@ -50,7 +50,7 @@ public:
     // Closing asks while changes are unsaved; a window that never asked may turn it off.
     void setCloseGuard(bool on) { closeGuard_ = on; }
 
-    // validate(), prepareSave(), then every set (and writeAlso(), and the work
+    // validate(), confirmSave(), prepareSave(), then every set (and writeAlso(), and the work
     // log) in one transaction, then afterSave(). A refusal is shown and nothing is written.
     bool saveRecords();
     // Drops every set's pending changes, then afterCancel().
@@ -60,7 +60,10 @@ protected:
     // Checked before anything is written; a refusal stops the save. A DbError
     // thrown here is shown as the database's message.
     virtual MaybeRefusal validate() { return std::nullopt; }
-    // After validate() passed, before writing: what follows from the edits
+    // The last word before writing (a password asked of the user); false stops
+    // the save without a message.
+    virtual bool confirmSave() { return true; }
+    // After validate() and confirmSave() passed, before writing: what follows from the edits
     // (a key trimmed, a password hashed).
     virtual void prepareSave() {}
     // Rows that follow from the saved ones, on the same transaction.
@@ -73,6 +76,9 @@ protected:
     virtual void afterCancel() {}
     // A change the window holds outside its sets (a password typed, a setting).
     virtual bool hasOwnChanges() const { return false; }
+    // Whether closing asks first: unsaved changes, and any the window keeps
+    // apart from its state (another tab's list).
+    virtual bool needsCloseConfirmation() const { return hasUnsavedChanges(); }
 
     void onPost() override;
     void onCancel() override;

@@ -94,9 +94,7 @@ CategoryList *CategoryListsWindow::activeList() const
     return i < 0 ? nullptr : list(i);
 }
 
-bool CategoryListsWindow::hasChanges() const { return hasUnsavedChanges(); }
-
-bool CategoryListsWindow::hasOwnChanges() const
+bool CategoryListsWindow::hasChanges() const
 {
     for (CategoryList *l : lists_)
         if (l->hasChanges()) return true;

@@ -37,7 +37,7 @@ protected:
     void onSearch(const QString &text) override;
     void adjustToolbar(TaskToolbar *bar) override;
     // Tabs other than the shown one may hold unsaved edits too.
-    bool hasOwnChanges() const override;
+    bool needsCloseConfirmation() const override { return hasChanges(); }
 
 private:
     void showTab(int index);
