@@ -411,7 +411,7 @@ MaybeRefusal checkDeleteAlone(const RecordSet &set, int row)
     return Refusal{QStringLiteral("操作錯誤"), QStringLiteral("尚有未存檔的修改, 請先存檔或取消後再刪除!")};
 }
 
-MaybeRefusal saveRecordSets(const Db &db, std::initializer_list<RecordSet *> sets, const std::optional<WorkLogEntry> &log,
+MaybeRefusal saveRecordSets(const Db &db, const std::vector<RecordSet *> &sets, const std::optional<WorkLogEntry> &log,
                             const AlsoWrite &alsoWrite)
 {
     for (RecordSet *s : sets) s->post();

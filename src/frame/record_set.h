@@ -183,7 +183,12 @@ MaybeRefusal checkDeleteAlone(const RecordSet &set, int row);
 // written (rows that follow from the saved ones); a refusal it returns, or a
 // DbError it throws, undoes everything.
 using AlsoWrite = std::function<MaybeRefusal(const Db &)>;
-MaybeRefusal saveRecordSets(const Db &db, std::initializer_list<RecordSet *> sets,
+MaybeRefusal saveRecordSets(const Db &db, const std::vector<RecordSet *> &sets,
                             const std::optional<WorkLogEntry> &log = std::nullopt, const AlsoWrite &alsoWrite = {});
+inline MaybeRefusal saveRecordSets(const Db &db, std::initializer_list<RecordSet *> sets,
+                                   const std::optional<WorkLogEntry> &log = std::nullopt, const AlsoWrite &alsoWrite = {})
+{
+    return saveRecordSets(db, std::vector<RecordSet *>(sets), log, alsoWrite);
+}
 
 }  // namespace orbel

@@ -6,7 +6,6 @@
 #include "frame/windows/messages.h"
 #include "frame/windows/toolbar.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -31,7 +30,7 @@ QWidget *captioned(QLabel *caption, CategoryList *list)
 }
 }  // namespace
 
-CategoryListsWindow::CategoryListsWindow(const WindowContext &ctx, QWidget *parent) : ToolbarWindow(ctx, parent), db_(conn::Main)
+CategoryListsWindow::CategoryListsWindow(const WindowContext &ctx, QWidget *parent) : RecordWindow(ctx, parent)
 {
     setTitle(QStringLiteral("常用類別設定"));
     tabs_ = new QTabWidget(panel());
@@ -45,7 +44,7 @@ CategoryListsWindow::CategoryListsWindow(const WindowContext &ctx, QWidget *pare
         list->setObjectName(k.code);
         list->setRenumber(true);
         list->setRights(rights().canAdd, rights().canSave, rights().canDelete);
-        connect(list, &CategoryList::changed, this, [this] { refresh(); });
+        connect(list, &CategoryList::changed, this, [this] { refreshRecordState(); });
         lists_.push_back(list);
 
         auto *page = new QWidget;
@@ -106,18 +105,20 @@ void CategoryListsWindow::showTab(int index)
 {
     if (index < 0) return;
     CategoryList *l = list(index);
+    // The toolbar works on the shown tab's list; each tab saves on its own.
+    bindRecordSets({l->records()});
     // A tab left with unsaved edits keeps them until it is saved or cancelled.
     if (!l->hasChanges()) {
         if (index == modelsTab_) {
             const QString make = makes_->currentId();
-            makes_->load(db_, session().comp, catkind::CarBrand);
+            makes_->load(database(), session().comp, catkind::CarBrand);
             makes_->selectId(make);
             loadModels(true);
         } else {
-            l->load(db_, session().comp, categoryKinds()[static_cast<size_t>(index)].code);
+            l->load(database(), session().comp, categoryKinds()[static_cast<size_t>(index)].code);
         }
     }
-    refresh();
+    refreshRecordState();
 }
 
 void CategoryListsWindow::loadModels(bool again)
@@ -128,7 +129,7 @@ void CategoryListsWindow::loadModels(bool again)
     if (makes_->currentRow() < 0 || make.isEmpty())
         m->clear();
     else if (again || !m->isLoaded() || m->carBrand() != make)
-        m->load(db_, session().comp, catkind::CarKind, make);
+        m->load(database(), session().comp, catkind::CarKind, make);
 }
 
 void CategoryListsWindow::showModelsState()
@@ -146,12 +147,6 @@ void CategoryListsWindow::showModelsState()
         modelsHint_->setText(QStringLiteral("尚無汽車廠牌,\n請先在「汽車廠牌」新增。"));
     else
         modelsHint_->clear();
-}
-
-void CategoryListsWindow::refresh()
-{
-    CategoryList *l = activeList();
-    setDataState(l && l->hasChanges() ? DataState::Edit : DataState::Browse, false);
 }
 
 void CategoryListsWindow::adjustToolbar(TaskToolbar *bar)
@@ -190,15 +185,6 @@ void CategoryListsWindow::onCancel()
 void CategoryListsWindow::onSearch(const QString &text)
 {
     if (CategoryList *l = activeList()) l->findText(text);
-}
-
-void CategoryListsWindow::closeEvent(QCloseEvent *event)
-{
-    if (hasChanges() && !askYesNo(this, MessageKind::Warning, QStringLiteral("離開確認"), QStringLiteral("確定要離開嗎?"))) {
-        event->ignore();
-        return;
-    }
-    event->accept();
 }
 
 }  // namespace orbel

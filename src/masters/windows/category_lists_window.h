@@ -2,7 +2,7 @@
 // `custype` "常用類別設定": the company's pick lists, one tab per list. The 汽車車型 tab
 // shows the makes beside the models of the chosen make.
 
-#include "frame/windows/toolbar_window.h"
+#include "frame/windows/record_window.h"
 
 #include <vector>
 
@@ -13,7 +13,7 @@ namespace orbel {
 
 class CategoryList;
 
-class CategoryListsWindow : public ToolbarWindow {
+class CategoryListsWindow : public RecordWindow {
     Q_OBJECT
 public:
     explicit CategoryListsWindow(const WindowContext &ctx, QWidget *parent = nullptr);
@@ -36,16 +36,15 @@ protected:
     void onCancel() override;
     void onSearch(const QString &text) override;
     void adjustToolbar(TaskToolbar *bar) override;
-    void closeEvent(QCloseEvent *event) override;
+    // Tabs other than the shown one may hold unsaved edits too.
+    bool needsCloseConfirmation() const override { return hasChanges(); }
 
 private:
     void showTab(int index);
     // The models of the chosen make; again: even when they are the ones shown.
     void loadModels(bool again = false);
     void showModelsState();
-    void refresh();
 
-    Db db_;
     QTabWidget *tabs_ = nullptr;
     std::vector<CategoryList *> lists_;
     CategoryList *makes_ = nullptr;

@@ -3,8 +3,8 @@
 #include "masters/partner_import.h"
 #include "masters/partners.h"
 #include "platform/dates.h"
-#include "platform/workbook.h"
 #include "masters/windows/address_wizard.h"
+#include "masters/windows/workbook_import.h"
 #include "frame/rights.h"
 #include "frame/windows/color_grid.h"
 #include "frame/windows/form_widgets.h"
@@ -17,7 +17,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -601,35 +600,21 @@ void PartnerWindow::exportGrid() { grid_->exportXlsx(); }
 void PartnerWindow::importWorkbook()
 {
     if (!checkRight(this, rights().canAdd) || editing()) return;
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("資料匯入"), QString(),
-                                                      QStringLiteral("Excel 活頁簿 (*.xls *.xlsx)"));
+    const QString path = chooseImportWorkbook(this);
     if (!path.isEmpty()) importFrom(path);
 }
 
 void PartnerWindow::importFrom(const QString &path)
 {
     if (!checkRight(this, rights().canAdd) || editing()) return;
-    QString error;
-    const std::optional<QList<QStringList>> cells = readWorkbookCells(path, &error);
-    if (!cells) {
-        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), error);
-        return;
-    }
-    std::vector<ImportColumn> columns;
-    for (int i = 0; i < model_->columnCount(); ++i)
-        columns.push_back({model_->gridColumn(i).caption, model_->gridColumn(i).column});
+    const std::vector<ImportColumn> columns = importColumnsOf(*model_);
     const PartnerImportContext ctx{session().comp, kind_, session().taxRate, session().taxKind, session().userName};
-    try {
-        const auto result = importPartners(db_, ctx, *cells, columns);
-        if (const Refusal *r = std::get_if<Refusal>(&result)) {
-            showRefusal(this, *r);
-            return;
-        }
-    } catch (const DbError &e) {
-        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
-        return;
-    }
-    showMessage(this, MessageKind::Information, QStringLiteral("完成"), QStringLiteral("匯入完畢!"));
+    const bool imported = importWorkbookFile(this, path, [&](const QList<QStringList> &cells) -> MaybeRefusal {
+        const auto result = importPartners(db_, ctx, cells, columns);
+        if (const Refusal *r = std::get_if<Refusal>(&result)) return *r;
+        return std::nullopt;
+    });
+    if (!imported) return;
     loadCategories();
     reload();
 }

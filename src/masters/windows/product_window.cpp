@@ -4,7 +4,7 @@
 #include "masters/product_import.h"
 #include "masters/products.h"
 #include "platform/numbers.h"
-#include "platform/workbook.h"
+#include "masters/windows/workbook_import.h"
 #include "frame/windows/color_grid.h"
 #include "frame/windows/messages.h"
 #include "frame/windows/record_set_model.h"
@@ -631,29 +631,21 @@ void ProductWindow::exportGrid() { grid_->exportCsv(); }
 void ProductWindow::importWorkbook()
 {
     if (!checkRight(this, rights().canAdd) || editing()) return;
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("資料匯入"), QString(),
-                                                      QStringLiteral("Excel 活頁簿 (*.xls *.xlsx)"));
+    const QString path = chooseImportWorkbook(this);
     if (!path.isEmpty()) importFrom(path);
 }
 
 void ProductWindow::importFrom(const QString &path)
 {
     if (!checkRight(this, rights().canAdd) || editing()) return;
-    QString error;
-    const std::optional<QList<QStringList>> cells = readWorkbookCells(path, &error);
-    if (!cells) {
-        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), error);
-        return;
-    }
-    std::vector<ImportColumn> columns;
-    for (int i = 0; i < model_->columnCount(); ++i)
-        if (!grid_->isColumnHidden(i)) columns.push_back({model_->gridColumn(i).caption, model_->gridColumn(i).column});
-    const auto result = importProducts(db_, {session().comp, session().pricePattern}, *cells, columns);
-    if (const Refusal *r = std::get_if<Refusal>(&result)) {
-        showRefusal(this, *r);
-        return;
-    }
-    showMessage(this, MessageKind::Information, QStringLiteral("完成"), QStringLiteral("匯入完畢!"));
+    // Only the columns the grid shows are the sheet's to fill.
+    const std::vector<ImportColumn> columns = importColumnsOf(*model_, [this](int i) { return !grid_->isColumnHidden(i); });
+    const bool imported = importWorkbookFile(this, path, [&](const QList<QStringList> &cells) -> MaybeRefusal {
+        const auto result = importProducts(db_, {session().comp, session().pricePattern}, cells, columns);
+        if (const Refusal *r = std::get_if<Refusal>(&result)) return *r;
+        return std::nullopt;
+    });
+    if (!imported) return;
     fillFilter();
     reload();
 }

@@ -7,7 +7,6 @@
 #include "frame/windows/toolbar.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QHeaderView>
 #include <QTimer>
 #include <QToolButton>
@@ -16,7 +15,7 @@
 namespace orbel {
 
 StoreWindow::StoreWindow(const WindowContext &ctx, QWidget *parent)
-    : ToolbarWindow(ctx, parent), db_(conn::Main),
+    : RecordWindow(ctx, parent),
       stores_(new RecordSet(QStringLiteral("store"), {QStringLiteral("comp"), QStringLiteral("store_no")}, this))
 {
     setTitle(QStringLiteral("門市倉庫設定"));
@@ -42,14 +41,13 @@ StoreWindow::StoreWindow(const WindowContext &ctx, QWidget *parent)
     layout->setContentsMargins(10, 6, 10, 10);
     layout->addWidget(grid_);
 
+    bindRecordSets({stores_});
     connect(stores_, &RecordSet::stateChanged, this, [this](DataState s) {
         if (s == DataState::Browse) dropUnnamedLater();
-        refresh();
     });
     connect(stores_, &RecordSet::currentChanged, this, [this](int row) {
         if (row >= 0 && grid_->currentIndex().row() != row) grid_->setCurrentIndex(model_->index(row, 0));
         dropUnnamedLater();
-        refresh();
     });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
         if (i.isValid()) stores_->setCurrent(i.row());
@@ -62,27 +60,19 @@ StoreWindow::StoreWindow(const WindowContext &ctx, QWidget *parent)
 void StoreWindow::reload(const QString &search)
 {
     try {
-        loadStores(*stores_, db_, session().comp, search);
+        loadStores(*stores_, database(), session().comp, search);
     } catch (const DbError &e) {
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
     }
-    refresh();
-}
-
-void StoreWindow::refresh()
-{
-    DataState s = stores_->state();
-    if (s == DataState::Browse && stores_->hasChanges()) s = DataState::Edit;
-    setDataState(s, false);
+    refreshRecordState();
 }
 
 void StoreWindow::adjustToolbar(TaskToolbar *bar)
 {
     // This window's own rule: adding goes on while editing, deleting while not inserting.
+    RecordWindow::adjustToolbar(bar);
     const DataState s = dataState();
     const int row = stores_->current();
-    bar->priorButton()->setEnabled(s == DataState::Browse && row > 0);
-    bar->nextButton()->setEnabled(s == DataState::Browse && row >= 0 && row + 1 < stores_->count());
     bar->insertButton()->setEnabled(s != DataState::Insert && rights().canAdd);
     bar->deleteButton()->setEnabled(s != DataState::Insert && row >= 0 && rights().canDelete);
     bar->postButton()->setEnabled(s != DataState::Browse && rights().canSave);
@@ -97,7 +87,7 @@ void StoreWindow::dropUnnamedLater()
     dropQueued_ = true;
     QTimer::singleShot(0, this, [this] {
         dropQueued_ = false;
-        if (dropUnnamedStores(*stores_, true) > 0) refresh();
+        if (dropUnnamedStores(*stores_, true) > 0) refreshRecordState();
     });
 }
 
@@ -107,36 +97,29 @@ void StoreWindow::onInsert()
     stores_->append({{QStringLiteral("comp"), session().comp}});
     grid_->setCurrentIndex(model_->index(stores_->current(), 0));
     grid_->setFocus();
-    refresh();
+    refreshRecordState();
 }
 
 void StoreWindow::onPost()
 {
-    if (!checkRight(this, rights().canSave) || (stores_->state() == DataState::Browse && !stores_->hasChanges())) return;
+    if (!checkRight(this, rights().canSave) || !hasUnsavedChanges()) return;
     // A cell still being typed is committed by its editor losing the focus.
     if (QWidget *f = QApplication::focusWidget(); f && f != grid_ && grid_->isAncestorOf(f)) grid_->setFocus();
     dropUnnamedStores(*stores_);
-    if (auto r = checkStoreNames(*stores_)) {
-        showRefusal(this, *r);
-        return;
-    }
-    try {
-        if (auto r = checkStoreRenames(db_, session().comp, *stores_)) {
-            showRefusal(this, *r);
-            return;
-        }
-    } catch (const DbError &e) {
-        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
-        return;
-    }
-    if (auto r = saveRecordSets(db_, {stores_})) {
-        // The database keeps names unique too (rows another workstation added).
-        const bool duplicate = r->text.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) ||
-                               r->text.contains(QLatin1String("duplicate"), Qt::CaseInsensitive);
-        showRefusal(this, duplicate ? duplicateStoreRefusal() : *r);
-        return;
-    }
-    refresh();
+    saveRecords();
+}
+
+MaybeRefusal StoreWindow::validate()
+{
+    if (auto r = checkStoreNames(*stores_)) return r;
+    return checkStoreRenames(database(), session().comp, *stores_);
+}
+
+Refusal StoreWindow::saveRefusal(const Refusal &r) const
+{
+    const bool duplicate = r.text.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) ||
+                           r.text.contains(QLatin1String("duplicate"), Qt::CaseInsensitive);
+    return duplicate ? duplicateStoreRefusal() : r;
 }
 
 void StoreWindow::onDelete()
@@ -147,7 +130,7 @@ void StoreWindow::onDelete()
     if (stores_->isNew(row)) {
         // Never written: nothing names it, nothing to write.
         stores_->remove(row);
-        refresh();
+        refreshRecordState();
         return;
     }
     // Deleting writes the deletion alone: other edits wait for "存檔" and its checks.
@@ -158,8 +141,8 @@ void StoreWindow::onDelete()
     // What documents and users hold is the stored name.
     const QString name = stores_->savedValue(row, QStringLiteral("store_no")).toString();
     try {
-        const int count = db_.scalar(QStringLiteral("select count(*) from store where comp = ?"), {session().comp}).toInt();
-        if (auto r = checkStoreDelete(db_, session().comp, name, count)) {
+        const int count = database().scalar(QStringLiteral("select count(*) from store where comp = ?"), {session().comp}).toInt();
+        if (auto r = checkStoreDelete(database(), session().comp, name, count)) {
             showRefusal(this, *r);
             return;
         }
@@ -169,43 +152,17 @@ void StoreWindow::onDelete()
     }
     if (!askYesNo(this, MessageKind::Warning, QStringLiteral("刪除確認"), QStringLiteral("確定要刪除嗎?"))) return;
     stores_->remove(row);
-    if (auto r = saveRecordSets(db_, {stores_})) {
+    if (auto r = saveRecordSets(database(), {stores_})) {
         showRefusal(this, *r);
         stores_->cancel();
     }
-    refresh();
-}
-
-void StoreWindow::onCancel()
-{
-    stores_->cancel();
-    refresh();
-}
-
-void StoreWindow::onPrior()
-{
-    if (stores_->state() == DataState::Browse) stores_->prior();
-}
-
-void StoreWindow::onNext()
-{
-    if (stores_->state() == DataState::Browse) stores_->next();
+    refreshRecordState();
 }
 
 void StoreWindow::onSearch(const QString &text)
 {
     if (stores_->hasChanges()) return;
     reload(text);
-}
-
-void StoreWindow::closeEvent(QCloseEvent *event)
-{
-    if ((stores_->state() != DataState::Browse || stores_->hasChanges()) &&
-        !askYesNo(this, MessageKind::Warning, QStringLiteral("離開確認"), QStringLiteral("確定要離開嗎?"))) {
-        event->ignore();
-        return;
-    }
-    event->accept();
 }
 
 }  // namespace orbel

@@ -1,10 +1,11 @@
 #pragma once
 // `sysset` "基本設定": the companies of the database, and for the company shown its
 // currencies, pick lists, settings, letterhead, invoicing companies and trade
-// settings.
+// settings. The companies are the window's record; each tab saves its own rows
+// (system_settings_pages.cpp).
 
 #include "frame/record_set.h"
-#include "frame/windows/toolbar_window.h"
+#include "frame/windows/record_window.h"
 
 #include <QHash>
 #include <functional>
@@ -23,7 +24,7 @@ class CategoryList;
 class RecordSetModel;
 class ColorGrid;
 
-class SystemSettingsWindow : public ToolbarWindow {
+class SystemSettingsWindow : public RecordWindow {
     Q_OBJECT
 public:
     explicit SystemSettingsWindow(const WindowContext &ctx, QWidget *parent = nullptr);
@@ -62,7 +63,15 @@ protected:
     void onPrior() override;
     void onNext() override;
     void adjustToolbar(TaskToolbar *bar) override;
-    void closeEvent(QCloseEvent *event) override;
+    MaybeRefusal validate() override;
+    // A new company's administrator password is asked last.
+    bool confirmSave() override;
+    void prepareSave() override;
+    // A new company's starting rows are written with it.
+    MaybeRefusal writeAlso(const Db &db) override;
+    void afterSave() override;
+    // A tab's unsaved rows keep the window from closing unasked too.
+    bool needsCloseConfirmation() const override { return hasUnsavedChanges() || tabsHaveChanges(); }
 
 private:
     void buildScreen();
@@ -102,7 +111,6 @@ private:
     void generateLetterhead();
     QVariantMap shownCompanyValues() const;
 
-    Db db_;
     RecordSet *companies_, *currencies_, *settings_, *invoiceCos_;
     RecordSetModel *companyModel_ = nullptr, *currencyModel_ = nullptr, *settingsModel_ = nullptr,
                    *invoiceModel_ = nullptr;
@@ -120,6 +128,7 @@ private:
     QComboBox *categoryKind_ = nullptr;
     QString loadedComp_;
     QString codeBefore_;
+    std::optional<QString> newAdminPassword_;  // asked while a new company is saved
     bool showing_ = false;
     bool deriving_ = false;
 };

@@ -4,8 +4,8 @@
 #include "shell/company_setup.h"
 #include "shell/user_rights.h"
 #include "frame/windows/color_grid.h"
-#include "frame/windows/form_widgets.h"
 #include "frame/windows/messages.h"
+#include "frame/windows/record_fields.h"
 #include "frame/windows/record_set_model.h"
 #include "frame/windows/report_actions.h"
 #include "frame/windows/toolbar.h"
@@ -33,17 +33,17 @@ void dbError(QWidget *w, const DbError &e) { showMessage(w, MessageKind::Error, 
 }  // namespace
 
 UserRightsWindow::UserRightsWindow(const WindowContext &ctx, QWidget *parent)
-    : ToolbarWindow(ctx, parent), db_(conn::Main),
+    : RecordWindow(ctx, parent),
       users_(new RecordSet(QStringLiteral("account"), {QStringLiteral("comp"), QStringLiteral("user_no")}, this)),
       rights_(new RecordSet(QStringLiteral("acctright"),
                             {QStringLiteral("comp"), QStringLiteral("user_no"), QStringLiteral("u_prog")}, this))
 {
     setTitle(QStringLiteral("使用者權限設定"));
+    // This window never asked before closing.
+    setCloseGuard(false);
     buildScreen();
+    bindRecordSets({users_, rights_});
     connect(users_, &RecordSet::currentChanged, this, [this](int) { showUser(); });
-    connect(users_, &RecordSet::stateChanged, this, [this](DataState) { refreshState(); });
-    connect(rights_, &RecordSet::stateChanged, this, [this](DataState) { refreshState(); });
-    connect(rights_, &RecordSet::rowChanged, this, [this](int, int) { refreshState(); });
     reloadUsers(session().userNo);
 }
 
@@ -77,20 +77,26 @@ void UserRightsWindow::buildScreen()
     // The user's fields.
     auto *fields = new QWidget(panel());
     auto *form = new QFormLayout(fields);
-    userNo_ = new QLineEdit(fields);
-    limitLength(userNo_, 10);
-    userName_ = new QLineEdit(fields);
+    fields_ = new RecordFields(users_, this);
+    userNo_ = fields_->edit(QStringLiteral("user_no"), 10);
+    userName_ = fields_->edit(QStringLiteral("user_name"));
     password_ = new QLineEdit(fields);
     password_->setEchoMode(QLineEdit::Password);
     password_->setPlaceholderText(QStringLiteral("輸入新密碼"));
     password_->setToolTip(QStringLiteral("留白則不變更密碼"));
-    tel_ = new QLineEdit(fields);
-    memo_ = new QLineEdit(fields);
-    part_ = new QComboBox(fields);
-    area_ = new QComboBox(fields);
-    store_ = new QComboBox(fields);
-    empNo_ = new QLineEdit(fields);
-    for (QComboBox *c : {part_, area_}) c->setEditable(true);
+    tel_ = fields_->edit(QStringLiteral("user_tel"));
+    memo_ = fields_->edit(QStringLiteral("user_memo"));
+    part_ = fields_->combo(QStringLiteral("user_part"),
+                           catalogueList(QStringLiteral("select cat_name from catlog where comp = ? and cat_type = 'part' order by sn"),
+                                         {session().comp}),
+                           true);
+    area_ = fields_->combo(QStringLiteral("user_area"),
+                           catalogueList(QStringLiteral("select cat_name from catlog where comp = ? and cat_type = 'area' order by sn"),
+                                         {session().comp}),
+                           true);
+    store_ = fields_->combo(QStringLiteral("user_store"),
+                            catalogueList(QStringLiteral("select store_no from store where comp = ? order by store_no"), {session().comp}));
+    empNo_ = fields_->edit(QStringLiteral("emp_no"));
     form->addRow(QStringLiteral("帳號"), userNo_);
     form->addRow(QStringLiteral("姓名"), userName_);
     form->addRow(QStringLiteral("密碼"), password_);
@@ -103,27 +109,12 @@ void UserRightsWindow::buildScreen()
     fields->setFixedWidth(250);
     outer->addWidget(fields, 0, Qt::AlignTop);
 
-    auto bindEdit = [this](QLineEdit *e, const char *column) {
-        // textChanged, so that a phrase put in by double click counts as typed.
-        connect(e, &QLineEdit::textChanged, this, [this, column](const QString &v) { fieldEdited(column, v); });
-    };
-    bindEdit(userNo_, "user_no");
-    bindEdit(userName_, "user_name");
-    bindEdit(tel_, "user_tel");
-    bindEdit(memo_, "user_memo");
-    bindEdit(empNo_, "emp_no");
     connect(password_, &QLineEdit::textEdited, this, [this](const QString &v) {
-        if (showing_ || users_->current() < 0) return;
+        if (users_->current() < 0) return;
         // The password column changes only on save, as a hash.
         pendingPassword_ = v;
-        refreshState();
+        refreshRecordState();
     });
-    auto bindBox = [this](QComboBox *b, const char *column) {
-        connect(b, &QComboBox::currentTextChanged, this, [this, column](const QString &v) { fieldEdited(column, v); });
-    };
-    bindBox(part_, "user_part");
-    bindBox(area_, "user_area");
-    bindBox(store_, "user_store");
 
     // The rights.
     auto *right = new QWidget(panel());
@@ -215,22 +206,13 @@ void UserRightsWindow::buildScreen()
     connect(copy_, &QPushButton::clicked, this, &UserRightsWindow::openCopy);
     connect(batch_, &QPushButton::clicked, this, &UserRightsWindow::openBatch);
 
-    try {
-        part_->addItems(catalogueList(QStringLiteral("select cat_name from catlog where comp = ? and cat_type = 'part' order by sn"),
-                                      {session().comp}));
-        area_->addItems(catalogueList(QStringLiteral("select cat_name from catlog where comp = ? and cat_type = 'area' order by sn"),
-                                      {session().comp}));
-        store_->addItems(catalogueList(QStringLiteral("select store_no from store where comp = ? order by store_no"),
-                                       {session().comp}));
-    } catch (const DbError &) {
-    }
 }
 
 QStringList UserRightsWindow::catalogueList(const QString &sql, const QVariantList &values) const
 {
     QStringList out;
     try {
-        for (const QSqlRecord &r : db_.rows(sql, values)) out << r.value(0).toString();
+        for (const QSqlRecord &r : database().rows(sql, values)) out << r.value(0).toString();
     } catch (const DbError &) {
         // The categories may not be set up yet: the list stays empty.
     }
@@ -244,7 +226,7 @@ QString UserRightsWindow::currentUser() const { return users_->text(QStringLiter
 void UserRightsWindow::reloadUsers(const QString &goTo)
 {
     try {
-        users_->load(db_, QStringLiteral("select * from account where comp = ? order by user_no"), {session().comp});
+        users_->load(database(), QStringLiteral("select * from account where comp = ? order by user_no"), {session().comp});
     } catch (const DbError &e) {
         dbError(this, e);
         return;
@@ -257,53 +239,24 @@ void UserRightsWindow::reloadUsers(const QString &goTo)
 
 void UserRightsWindow::showUser(bool withRights)
 {
-    showing_ = true;
     const int row = users_->current();
-    userNo_->setText(users_->text(QStringLiteral("user_no")));
-    userName_->setText(users_->text(QStringLiteral("user_name")));
     // The stored password is never shown: the field only takes a new one.
     password_->clear();
-    tel_->setText(users_->text(QStringLiteral("user_tel")));
-    memo_->setText(users_->text(QStringLiteral("user_memo")));
-    part_->setCurrentText(users_->text(QStringLiteral("user_part")));
-    area_->setCurrentText(users_->text(QStringLiteral("user_area")));
-    store_->setCurrentIndex(store_->findText(users_->text(QStringLiteral("user_store"))));
-    empNo_->setText(users_->text(QStringLiteral("emp_no")));
     const bool isNew = users_->isNew(row);
     userNo_->setReadOnly(!isNew);
     userNo_->setStyleSheet(isNew ? QStringLiteral("background: white;") : QStringLiteral("background: rgb(200,200,200);"));
     if (row >= 0 && userGrid_->currentIndex().row() != row) userGrid_->setCurrentIndex(userModel_->index(row, 0));
-    showing_ = false;
     if (!isNew && withRights) loadRights();
-    refreshState();
+    refreshRecordState();
 }
 
 void UserRightsWindow::loadRights(const QString &search, bool byCodeOnly)
 {
     try {
-        loadUserRights(*rights_, db_, session().comp, currentUser(), search, byCodeOnly);
+        loadUserRights(*rights_, database(), session().comp, currentUser(), search, byCodeOnly);
     } catch (const DbError &e) {
         dbError(this, e);
     }
-}
-
-void UserRightsWindow::fieldEdited(const char *column, const QString &value)
-{
-    if (showing_ || users_->current() < 0) return;
-    users_->setValue(QString::fromLatin1(column), value);
-    refreshState();
-}
-
-void UserRightsWindow::refreshState()
-{
-    DataState s = users_->state();
-    if (s == DataState::Browse && (users_->hasChanges() || rights_->hasChanges() || !pendingPassword_.isEmpty()))
-        s = DataState::Edit;
-    setDataState(s, false);
-    const bool b = s == DataState::Browse;
-    loadRights_->setEnabled(b && users_->current() >= 0);
-    deleteRight_->setEnabled(b && rights_->current() >= 0);
-    copy_->setEnabled(b && users_->current() >= 0);
 }
 
 void UserRightsWindow::adjustToolbar(TaskToolbar *bar)
@@ -312,9 +265,11 @@ void UserRightsWindow::adjustToolbar(TaskToolbar *bar)
     if (currentUser() == kAdminUser) bar->deleteButton()->setEnabled(false);
     // Users are not reviewed; printing follows the rule (the print right).
     for (QToolButton *b : {bar->lockButton(), bar->unlockButton()}) b->setEnabled(false);
+    RecordWindow::adjustToolbar(bar);
     const bool b = dataState() == DataState::Browse;
-    bar->priorButton()->setEnabled(b && users_->current() > 0);
-    bar->nextButton()->setEnabled(b && users_->current() + 1 < users_->count());
+    loadRights_->setEnabled(b && users_->current() >= 0);
+    deleteRight_->setEnabled(b && rights_->current() >= 0);
+    copy_->setEnabled(b && users_->current() >= 0);
 }
 
 QString UserRightsWindow::templatePath() const
@@ -331,7 +286,7 @@ void UserRightsWindow::onPrint()
     try {
         r.addDataset(report::Dataset::fromRecords(
             QStringLiteral("users"),
-            db_.rows(QStringLiteral("select user_no, user_name, user_store, user_tel from account where comp = ? "
+            database().rows(QStringLiteral("select user_no, user_name, user_store, user_tel from account where comp = ? "
                                     "order by user_store, user_no"),
                      {session().comp}),
             {QStringLiteral("user_no"), QStringLiteral("user_name"), QStringLiteral("user_store"), QStringLiteral("user_tel")}));
@@ -359,36 +314,34 @@ void UserRightsWindow::onInsert()
 
 void UserRightsWindow::onPost()
 {
-    const ToolbarState &t = toolbarState();
-    if (!t.post) return;
-    const int row = users_->current();
-    if (row < 0) return;
-    const bool isNew = users_->isNew(row);
-    try {
-        if (auto r = checkUser(db_, session().comp, users_->text(QStringLiteral("user_no")).trimmed(),
-                               users_->text(QStringLiteral("user_name")), users_->text(QStringLiteral("user_store")), isNew)) {
-            showRefusal(this, *r);
-            return;
-        }
-    } catch (const DbError &e) {
-        dbError(this, e);
-        return;
-    }
+    if (!toolbarState().post || users_->current() < 0) return;
+    saveRecords();
+}
+
+MaybeRefusal UserRightsWindow::validate()
+{
+    return checkUser(database(), session().comp, users_->text(QStringLiteral("user_no")).trimmed(),
+                     users_->text(QStringLiteral("user_name")), users_->text(QStringLiteral("user_store")),
+                     users_->isNew(users_->current()));
+}
+
+void UserRightsWindow::prepareSave()
+{
     users_->setValue(QStringLiteral("user_no"), users_->text(QStringLiteral("user_no")).trimmed());
-    if (!pendingPassword_.isEmpty() || isNew) users_->setValue(QStringLiteral("user_pas"), hashPassword(pendingPassword_));
+    if (!pendingPassword_.isEmpty() || users_->isNew(users_->current()))
+        users_->setValue(QStringLiteral("user_pas"), hashPassword(pendingPassword_));
     // Rights rows follow the user's number.
     for (int i = 0; i < rights_->count(); ++i)
         if (rights_->isNew(i)) rights_->setValue(i, QStringLiteral("user_no"), currentUser());
-    if (auto r = saveRecordSets(db_, {users_, rights_})) {
-        showRefusal(this, *r);
-        return;
-    }
+}
+
+void UserRightsWindow::afterSave()
+{
     pendingPassword_.clear();
     password_->clear();
     // After a save the rights are listed by program code.
     showUser(false);
     loadRights({}, true);
-    refreshState();
 }
 
 void UserRightsWindow::onDelete()
@@ -402,7 +355,7 @@ void UserRightsWindow::onDelete()
     }
     if (!askYesNo(this, MessageKind::Warning, QStringLiteral("刪除確認"), QStringLiteral("確定要刪除嗎?"))) return;
     try {
-        if (auto r = deleteUser(db_, session().comp, user)) {
+        if (auto r = deleteUser(database(), session().comp, user)) {
             showRefusal(this, *r);
             return;
         }
@@ -417,29 +370,18 @@ void UserRightsWindow::onDelete()
 void UserRightsWindow::onCancel()
 {
     const QString user = users_->isNew(users_->current()) ? session().userNo : currentUser();
-    users_->cancel();
-    rights_->cancel();
     pendingPassword_.clear();
+    cancelRecords();
     const int row = users_->find(QStringLiteral("user_no"), user);
     if (row >= 0) users_->setCurrent(row);
     showUser();
-}
-
-void UserRightsWindow::onPrior()
-{
-    if (browsing()) users_->prior();
-}
-
-void UserRightsWindow::onNext()
-{
-    if (browsing()) users_->next();
 }
 
 void UserRightsWindow::onSearch(const QString &text)
 {
     if (!browsing()) return;
     loadRights(text);
-    refreshState();
+    refreshRecordState();
 }
 
 void UserRightsWindow::toggleCell(int row, int gridColumn)
@@ -449,7 +391,7 @@ void UserRightsWindow::toggleCell(int row, int gridColumn)
     const QString col = rightsModel_->gridColumn(gridColumn).column;
     rights_->setValue(row, col, toggledRight(rights_->text(row, col)));
     rights_->post();
-    refreshState();
+    refreshRecordState();
 }
 
 void UserRightsWindow::selectAll(int rightIndex)
@@ -458,7 +400,7 @@ void UserRightsWindow::selectAll(int rightIndex)
     const QString col = QString::fromLatin1(rightColumns()[static_cast<size_t>(rightIndex)].column);
     for (int i = 0; i < rights_->count(); ++i) rights_->setValue(i, col, QStringLiteral("Y"));
     rights_->post();
-    refreshState();
+    refreshRecordState();
 }
 
 void UserRightsWindow::openBatch()
@@ -476,7 +418,7 @@ void UserRightsWindow::runBatch()
             rights_->setValue(i, QString::fromLatin1(rightColumns()[k].column), batchChoices_[k]->currentText());
     rights_->post();
     batchPanel_->hide();
-    refreshState();
+    refreshRecordState();
 }
 
 void UserRightsWindow::openCopy()
@@ -485,7 +427,7 @@ void UserRightsWindow::openCopy()
     batchPanel_->hide();
     copySources_->clear();
     try {
-        for (const QSqlRecord &r : db_.rows(QStringLiteral("select user_no, user_name from account where comp = ? and user_no <> ? "
+        for (const QSqlRecord &r : database().rows(QStringLiteral("select user_no, user_name from account where comp = ? and user_no <> ? "
                                                            "order by user_name"),
                                             {session().comp, currentUser()})) {
             auto *item = new QListWidgetItem(text(r, QStringLiteral("user_no")) + QStringLiteral("  ") +
@@ -504,7 +446,7 @@ void UserRightsWindow::runCopy()
     const QListWidgetItem *item = copySources_->currentItem();
     const QString from = item ? item->data(Qt::UserRole).toString() : QString();
     try {
-        if (auto r = copyRights(db_, session().comp, from, currentUser())) {
+        if (auto r = copyRights(database(), session().comp, from, currentUser())) {
             showRefusal(this, *r);
             return;
         }
@@ -514,25 +456,25 @@ void UserRightsWindow::runCopy()
     }
     copyPanel_->hide();
     loadRights();
-    refreshState();
+    refreshRecordState();
 }
 
 void UserRightsWindow::loadFromCatalogue()
 {
     if (!browsing() || users_->current() < 0 || !rights().canSave) return;
     try {
-        mergeCatalogueRights(*rights_, db_, session().comp, currentUser());
+        mergeCatalogueRights(*rights_, database(), session().comp, currentUser());
     } catch (const DbError &e) {
         dbError(this, e);
     }
-    refreshState();
+    refreshRecordState();
 }
 
 void UserRightsWindow::deleteRight()
 {
     if (!browsing() || rights_->current() < 0) return;
     rights_->remove(rights_->current());
-    refreshState();
+    refreshRecordState();
 }
 
 }  // namespace orbel

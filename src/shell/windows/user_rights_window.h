@@ -2,7 +2,7 @@
 // `Taccount` "使用者權限設定": the company's users and, per user, the rights to each program.
 
 #include "frame/record_set.h"
-#include "frame/windows/toolbar_window.h"
+#include "frame/windows/record_window.h"
 
 class QComboBox;
 class QLineEdit;
@@ -11,10 +11,11 @@ class QPushButton;
 
 namespace orbel {
 
+class RecordFields;
 class RecordSetModel;
 class ColorGrid;
 
-class UserRightsWindow : public ToolbarWindow {
+class UserRightsWindow : public RecordWindow {
     Q_OBJECT
 public:
     explicit UserRightsWindow(const WindowContext &ctx, QWidget *parent = nullptr);
@@ -47,21 +48,22 @@ protected:
     void onDelete() override;
     void onPost() override;
     void onCancel() override;
-    void onPrior() override;
-    void onNext() override;
     void onSearch(const QString &text) override;
     // The company's users, through the template userlist.xml, to the preview.
     void onPrint() override;
     void adjustToolbar(TaskToolbar *bar) override;
     QString templatePath() const override;
+    MaybeRefusal validate() override;
+    void prepareSave() override;
+    void afterSave() override;
+    // A new password typed waits outside the record until saved.
+    bool hasOwnChanges() const override { return !pendingPassword_.isEmpty(); }
 
 private:
     void buildScreen();
     void reloadUsers(const QString &goTo);
     void showUser(bool withRights = true);
     void loadRights(const QString &search = {}, bool byCodeOnly = false);
-    void fieldEdited(const char *column, const QString &value);
-    void refreshState();
     void selectAll(int rightIndex);
     void openBatch();
     void runBatch();
@@ -73,13 +75,13 @@ private:
     QString currentUser() const;
     QStringList catalogueList(const QString &sql, const QVariantList &values) const;
 
-    Db db_;
     RecordSet *users_;
     RecordSet *rights_;
     RecordSetModel *userModel_ = nullptr;
     RecordSetModel *rightsModel_ = nullptr;
     ColorGrid *userGrid_ = nullptr;
     ColorGrid *rightsGrid_ = nullptr;
+    RecordFields *fields_ = nullptr;
     QLineEdit *userNo_ = nullptr, *userName_ = nullptr, *password_ = nullptr, *tel_ = nullptr, *memo_ = nullptr,
               *empNo_ = nullptr;
     QComboBox *part_ = nullptr, *area_ = nullptr, *store_ = nullptr;
@@ -92,7 +94,6 @@ private:
     QListWidget *copySources_ = nullptr;
     QPushButton *copyRun_ = nullptr;
     QString pendingPassword_;
-    bool showing_ = false;
 };
 
 }  // namespace orbel
