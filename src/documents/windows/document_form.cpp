@@ -776,7 +776,7 @@ void DocumentForm::onUnlock()
 
 void DocumentForm::closeEvent(QCloseEvent *event)
 {
-    if (editing() && !askYesNo(this, MessageKind::Warning, QStringLiteral("離開確認"), QStringLiteral("確定要離開嗎?"))) {
+    if (editing() && !askLeave(this)) {
         event->ignore();
         return;
     }

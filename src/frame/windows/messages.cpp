@@ -55,6 +55,11 @@ bool askYesNo(QWidget *parent, MessageKind kind, const QString &caption, const Q
     return box.clickedButton() == yes;
 }
 
+bool askLeave(QWidget *parent)
+{
+    return askYesNo(parent, MessageKind::Warning, QStringLiteral("離開確認"), QStringLiteral("確定要離開嗎?"));
+}
+
 bool checkRight(QWidget *parent, bool held)
 {
     if (!held) showRefusal(parent, noRightRefusal());

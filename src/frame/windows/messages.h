@@ -18,6 +18,9 @@ void showMessage(QWidget *parent, MessageKind kind, const QString &caption, cons
 void showRefusal(QWidget *parent, const Refusal &r, MessageKind kind = MessageKind::Error);
 // Yes/No with No as the default; true for Yes.
 bool askYesNo(QWidget *parent, MessageKind kind, const QString &caption, const QString &text);
+// "離開確認" / "確定要離開嗎?": leaving a window with unsaved changes (or the
+// program); true to leave.
+bool askLeave(QWidget *parent);
 // An action's right: when the user lacks it, says so and returns false.
 bool checkRight(QWidget *parent, bool held);
 

@@ -109,7 +109,7 @@ void RecordWindow::adjustToolbar(TaskToolbar *bar)
 void RecordWindow::closeEvent(QCloseEvent *event)
 {
     if (closeGuard_ && needsCloseConfirmation() &&
-        !askYesNo(this, MessageKind::Warning, QStringLiteral("離開確認"), QStringLiteral("確定要離開嗎?"))) {
+        !askLeave(this)) {
         event->ignore();
         return;
     }

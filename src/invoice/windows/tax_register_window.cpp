@@ -516,7 +516,7 @@ bool TaxRegisterWindow::printDailyReport(ReportTarget target, const QString &pdf
 
 void TaxRegisterWindow::closeEvent(QCloseEvent *event)
 {
-    if (editing() && !askYesNo(this, MessageKind::Warning, QStringLiteral("離開確認"), QStringLiteral("確定要離開嗎?"))) {
+    if (editing() && !askLeave(this)) {
         event->ignore();
         return;
     }

@@ -603,7 +603,7 @@ void ZipcodeEditor::reject()
 {
     // The close box and Escape both come here.
     if (rows_->hasChanges() &&
-        !askYesNo(this, MessageKind::Warning, QStringLiteral("離開確認"), QStringLiteral("確定要離開嗎?")))
+        !askLeave(this))
         return;
     rows_->cancel();
     QDialog::reject();

@@ -410,7 +410,7 @@ bool MainWindow::backupNow(bool quiet)
 
 bool MainWindow::leave(bool fromMenu)
 {
-    if (!askYesNo(this, MessageKind::Warning, QStringLiteral("離開確認"), QStringLiteral("確定要離開嗎?"))) return false;
+    if (!askLeave(this)) return false;
     if (!closeTaskWindows()) return false;
     emptyFolderFiles(session_.folders.tempFolder);
     if (fromMenu || session_.embeddedDatabase()) {
