@@ -101,7 +101,7 @@ void whenShown(const std::function<void(D *)> &f)
 class TestLookupDialogs : public QObject {
     Q_OBJECT
     test::WindowFixture f;
-    QList<MessageRecord> &messages = f.messages;
+    QList<MessageBoxQuestion> &messages = f.messages;
     std::unique_ptr<QTemporaryDir> folder;
 
     Session session() const

@@ -2,6 +2,7 @@
 
 #include "invoice/windows/einvoice_buyer_dialog.h"
 #include "frame/windows/messages.h"
+#include "support/scripted_dialogs.h"
 #include "support/test_main.h"
 
 #include <QApplication>
@@ -16,20 +17,14 @@ using namespace orbel;
 class TestEinvDialog : public QObject {
     Q_OBJECT
 
-    QList<MessageRecord> messages_;
+    test::ScriptedDialogs dialogs_;
+    QList<MessageBoxQuestion> &messages_ = dialogs_.messages;
 
 private slots:
-    void init()
-    {
-        messages_.clear();
-        setMessageHook([this](const MessageRecord &m) {
-            messages_ << m;
-            return true;
-        });
-    }
+    void init() { dialogs_.reset(); }
     void cleanup()
     {
-        setMessageHook({});
+        dialogs_.reset();
         EinvoiceBuyerDialog::askHook = {};
     }
 

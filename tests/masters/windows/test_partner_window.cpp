@@ -42,7 +42,7 @@ using test::FakeShell;
 class TestPartnerWindow : public QObject {
     Q_OBJECT
     test::WindowFixture f;
-    QList<MessageRecord> &messages = f.messages;
+    QList<MessageBoxQuestion> &messages = f.messages;
     bool &answer = f.answer;
     FakeShell shell;
 

@@ -59,7 +59,7 @@ QByteArray bytesOf(const QString &path)
 class TestProductWindow : public QObject {
     Q_OBJECT
     test::WindowFixture f;
-    QList<MessageRecord> &messages = f.messages;
+    QList<MessageBoxQuestion> &messages = f.messages;
     bool &answer = f.answer;
     FakeShell shell;
     std::unique_ptr<QTemporaryDir> folder;
@@ -663,12 +663,11 @@ private slots:
 
         // "資料匯出" writes the list as it is shown.
         bool openedCsv = false;
-        ColorGrid::openFileHook = [&openedCsv](const QString &) {
+        f.dialogs.answer<DesktopOpen>([&openedCsv](QWidget *, const DesktopOpen &) {
             openedCsv = true;
             return true;
-        };
+        });
         w.exportAction()->trigger();
-        ColorGrid::openFileHook = {};
         QVERIFY(openedCsv);
         QFile csv(w.grid()->csvPath());
         QVERIFY(csv.open(QIODevice::ReadOnly));

@@ -45,7 +45,7 @@ void type(QLineEdit *e, const QString &text)
 class TestSyssetWindow : public QObject {
     Q_OBJECT
     test::WindowFixture f;
-    QList<MessageRecord> &messages = f.messages;
+    QList<MessageBoxQuestion> &messages = f.messages;
     bool &answer = f.answer;
     std::optional<QString> password = QStringLiteral("new pw");
     QTemporaryDir appDir;

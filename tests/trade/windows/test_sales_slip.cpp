@@ -79,7 +79,7 @@ QSqlRecord customer()
 class TestSalesSlip : public QObject {
     Q_OBJECT
     test::WindowFixture f;
-    QList<MessageRecord> &messages = f.messages;
+    QList<MessageBoxQuestion> &messages = f.messages;
     std::unique_ptr<QTemporaryDir> folder;
 
     WindowContext context(const QString &companyInvType = QStringLiteral("二聯式"), const QString &pos3 = QStringLiteral("Y"))
@@ -596,7 +596,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         pickCustomer(w);
-        setMessageHook([this](const MessageRecord &m) {
+        f.dialogs.answer<MessageBoxQuestion>([this](QWidget *, const MessageBoxQuestion &m) {
             messages << m;
             QCoreApplication::processEvents();
             return true;
@@ -741,7 +741,7 @@ private slots:
         };
         w.button(QStringLiteral("開單"))->click();
         QStringList asked;
-        for (const MessageRecord &m : messages) {
+        for (const MessageBoxQuestion &m : messages) {
             QVERIFY2(m.question, qPrintable(m.text));
             asked << m.text;
         }
