@@ -11,6 +11,7 @@
 #include "shell/shell_schema.h"
 #include "frame/windows/color_grid.h"
 #include "frame/windows/form_widgets.h"
+#include "frame/windows/dialogs.h"
 #include "frame/windows/messages.h"
 #include "frame/windows/record_set_model.h"
 #include "frame/windows/report_actions.h"
@@ -46,7 +47,12 @@ const QString kComp = QStringLiteral("comp");
 // The letterhead box of the tab: the picture fits 305 x 57, centred in 321 x 201.
 constexpr int kPictureWidth = 305, kPictureHeight = 57, kAreaWidth = 321, kAreaHeight = 201;
 
-std::optional<QString> askAdminPassword(QWidget *parent)
+
+void dbError(QWidget *w, const DbError &e) { showMessage(w, MessageKind::Error, kCaption, e.text()); }
+
+}  // namespace
+
+std::optional<QString> SystemSettingsWindow::askAdminPassword(QWidget *parent)
 {
     QDialog d(parent);
     d.setWindowTitle(QStringLiteral("新公司管理者密碼"));
@@ -72,12 +78,6 @@ std::optional<QString> askAdminPassword(QWidget *parent)
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return first->text();
 }
-
-void dbError(QWidget *w, const DbError &e) { showMessage(w, MessageKind::Error, kCaption, e.text()); }
-
-}  // namespace
-
-std::function<std::optional<QString>(QWidget *)> SystemSettingsWindow::adminPasswordPrompt = askAdminPassword;
 
 SystemSettingsWindow::SystemSettingsWindow(const WindowContext &ctx, QWidget *parent)
     : ToolbarWindow(ctx, parent), db_(conn::Main),
@@ -633,7 +633,7 @@ void SystemSettingsWindow::onPost()
     }
     std::optional<QString> password;
     if (isNew) {
-        password = adminPasswordPrompt(this);
+        password = dialogs().ask(this, AdminPasswordQuestion{});
         if (!password) return;
     }
     // Text columns the window does not show are '' rather than NULL.

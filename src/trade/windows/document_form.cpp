@@ -72,9 +72,6 @@ DocumentConfig formDocumentConfig(const QString &stockType)
 
 }  // namespace
 
-std::function<std::optional<QSqlRecord>(QWidget *, const QString &)> DocumentForm::partnerPicker;
-std::function<std::optional<AddressResult>(QWidget *, bool)> DocumentForm::addressPicker;
-std::function<bool(QWidget *, const QString &, const QString &)> DocumentForm::paymentRunner;
 std::optional<PrintDestination> DocumentForm::printDestination;
 
 DocumentForm::DocumentForm(const WindowContext &ctx, DocumentFormConfig config, QWidget *parent)
@@ -248,7 +245,7 @@ void DocumentForm::buildHeader(QWidget *box)
             canEdit = r && r->canSave;
         } catch (const DbError &) {
         }
-        const auto a = addressPicker ? addressPicker(this, canEdit) : AddressWizard::getAddress(this, canEdit);
+        const auto a = AddressWizard::getAddress(this, canEdit);
         if (a && !a->address.isEmpty()) {
             head_->setValue(QStringLiteral("stock_add"), a->address);
             fields_->refresh(QStringLiteral("stock_add"));
@@ -563,8 +560,7 @@ void DocumentForm::onInsert()
 void DocumentForm::pickPartner()
 {
     if (!controls_.newOnly) return;
-    const auto partner = partnerPicker ? partnerPicker(this, config_.partnerKind)
-                                       : PartnerLookup::pick(this, db_, session().comp, config_.partnerKind);
+    const auto partner = PartnerLookup::pick(this, db_, session().comp, config_.partnerKind);
     if (!partner) return;
     const auto v = [&](const char *c) { return partner->value(QLatin1String(c)).toString(); };
     head_->setValue(QStringLiteral("stock_ip"), v("cus_no"));
@@ -1266,8 +1262,7 @@ void DocumentForm::openPayment()
     // Payments go on the saved slip only.
     if (!controls_.payment || adding_ || editing()) return;
     const QString no = text(QStringLiteral("stock_no"));
-    const bool written = paymentRunner ? paymentRunner(this, config_.stockType, no)
-                                       : PaymentDialog::run(this, session(), config_.stockType, no);
+    const bool written = dialogsOf(this).ask(this, TakePayment{&session(), config_.stockType, no});
     // The payments changed the slip's money and maybe its review.
     if (written) showDocument(no);
 }

@@ -1,6 +1,7 @@
 // The buyer's choice dialog "電子發票", driven as a clerk would.
 
 #include "invoice/windows/einvoice_buyer_dialog.h"
+#include "invoice/windows/invoice_dialogs.h"
 #include "frame/windows/messages.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_main.h"
@@ -21,12 +22,13 @@ class TestEinvDialog : public QObject {
     QList<MessageBoxQuestion> &messages_ = dialogs_.messages;
 
 private slots:
-    void init() { dialogs_.reset(); }
-    void cleanup()
+    void init()
     {
         dialogs_.reset();
-        EinvoiceBuyerDialog::askHook = {};
+        // The dialog is what is tested here: the program's answer shows it.
+        addInvoiceDialogs(dialogs_);
     }
+    void cleanup() { dialogs_.reset(); }
 
     void layout()
     {
@@ -107,10 +109,10 @@ private slots:
     {
         QWidget *asked = nullptr;
         QWidget parent;
-        EinvoiceBuyerDialog::askHook = [&](QWidget *p) -> std::optional<BuyerChoice> {
+        dialogs_.answer<ChooseEinvoiceBuyer>([&](QWidget *p, const ChooseEinvoiceBuyer &) -> std::optional<BuyerChoice> {
             asked = p;
             return BuyerChoice{QStringLiteral("1"), {}, {}, QStringLiteral("919")};
-        };
+        });
         QCOMPARE(EinvoiceBuyerDialog::ask(&parent), std::optional(BuyerChoice{QStringLiteral("1"), {}, {}, QStringLiteral("919")}));
         QCOMPARE(asked, &parent);
         QVERIFY(!QApplication::activeModalWidget());

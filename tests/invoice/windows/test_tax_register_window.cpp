@@ -10,6 +10,7 @@
 #include "frame/windows/messages.h"
 #include "frame/windows/record_set_model.h"
 #include "frame/windows/toolbar.h"
+#include "masters/windows/partner_lookup.h"
 #include "support/pdf_text.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
@@ -173,7 +174,6 @@ private slots:
     }
     void cleanup()
     {
-        TaxRegisterWindow::partnerPicker = {};
         f.close();
     }
 
@@ -311,10 +311,10 @@ private slots:
         partner.setValue(QStringLiteral("cus_no"), QStringLiteral("C9"));
         partner.setValue(QStringLiteral("cus_inv"), QStringLiteral("12345675"));
         QString askedKind;
-        TaxRegisterWindow::partnerPicker = [&](QWidget *, const QString &kind) {
-            askedKind = kind;
+        f.dialogs.answer<PickPartner>([&](QWidget *, const PickPartner &q) {
+            askedKind = q.kind;
             return std::optional<QSqlRecord>(partner);
-        };
+        });
         w->pickPartner(r);
         QCOMPARE(askedKind, QStringLiteral("C"));
         QCOMPARE(m->data(cell("cus_no"), Qt::EditRole).toString(), QStringLiteral("C9"));
