@@ -170,14 +170,12 @@ void TestColorGrid::prefixSearchMoves()
     QFETCH(Cell, end);
     Fixture f;
     f.go(2, 2);
-    int asked = 0;
-    dialogs.answer<TextQuestion>([&](QWidget *, const TextQuestion &) {
-        ++asked;
-        return answer;
-    });
+    dialogs.queue<TextQuestion>(answer);
     f.grid->setMenuColumn(column);
     f.grid->searchAction()->trigger();
-    QCOMPARE(asked, 1);
+    const QList<TextQuestion> asked = dialogs.asked<TextQuestion>();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].prompt, QStringLiteral("輸入起始字串"));
     QCOMPARE(f.current(), end);
 }
 
