@@ -1,9 +1,9 @@
 #pragma once
 // For window tests: a fresh database as the main connection with the company
-// ACME and its starting rows, and message boxes answered by the test.
+// ACME and its starting rows, and the dialogs answered by the test.
 
 #include "shell/company_setup.h"
-#include "frame/windows/messages.h"
+#include "support/scripted_dialogs.h"
 #include "support/test_db.h"
 
 #include <QList>
@@ -14,8 +14,9 @@ namespace orbel::test {
 class WindowFixture {
 public:
     std::unique_ptr<TestDb> db;
-    QList<MessageRecord> messages;  // every box shown, in order
-    bool answer = true;             // what Yes/No boxes are answered
+    ScriptedDialogs dialogs;  // the program's dialogs while the fixture lives
+    QList<MessageBoxQuestion> &messages = dialogs.messages;  // every box shown, in order
+    bool &answer = dialogs.yes;                              // what Yes/No boxes are answered
 
     // Empty on success, else why not.
     QString open(const QString &engine, const QString &adminPassword = QStringLiteral("pw"),
@@ -27,18 +28,13 @@ public:
         p.createIfMissing = false;
         if (QString err = openConnection(conn::Main, p); !err.isEmpty()) return err;
         if (auto r = createCompany(Db(conn::Main), {QStringLiteral("ACME"), title, adminPassword})) return r->text;
-        messages.clear();
-        answer = true;
-        setMessageHook([this](const MessageRecord &m) {
-            messages << m;
-            return answer;
-        });
+        dialogs.reset();
         return {};
     }
 
     void close()
     {
-        setMessageHook({});
+        dialogs.reset();
         closeConnection(conn::Main);
         db.reset();
     }

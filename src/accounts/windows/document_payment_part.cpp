@@ -1,6 +1,7 @@
 #include "document_payment_part.h"
 
 #include "accounts/windows/payment_dialog.h"
+#include "frame/windows/dialogs.h"
 
 #include <QPushButton>
 
@@ -12,8 +13,6 @@ const QString kCheckout = QStringLiteral("結帳");
 const QString kPayment = QStringLiteral("結帳付款");
 
 }  // namespace
-
-std::function<bool(QWidget *, const QString &, const QString &)> DocumentPaymentPart::paymentRunner;
 
 void DocumentPaymentPart::addTo(DocumentFormConfig &config)
 {
@@ -46,7 +45,7 @@ bool DocumentPaymentPart::openPayment()
     if (!form_->controls().payment || form_->isAdding() || form_->editing()) return false;
     const QString type = form_->formConfig().stockType;
     const QString no = form_->text(QStringLiteral("stock_no"));
-    const bool written = paymentRunner ? paymentRunner(form_, type, no) : PaymentDialog::run(form_, form_->session(), type, no);
+    const bool written = dialogsOf(form_).ask(form_, TakePayment{&form_->session(), type, no});
     // The payments changed the document's money and maybe its review.
     if (written) form_->showDocument(no);
     return written;

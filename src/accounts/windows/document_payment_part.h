@@ -5,7 +5,6 @@
 #include "documents/windows/document_form.h"
 
 #include <QObject>
-#include <functional>
 
 namespace orbel {
 
@@ -22,9 +21,6 @@ public:
     bool openPayment();
     // Saves the document (unless reviewed), then the payment.
     void checkout();
-
-    // The payment dialog's answer; tests answer here instead of a person.
-    static std::function<bool(QWidget *parent, const QString &stockType, const QString &stockNo)> paymentRunner;
 
 private:
     DocumentForm *form_;

@@ -3,10 +3,11 @@
 // for a return) on the document itself, opened modally by the document
 // windows' "結帳付款" button while the document is not being edited.
 //
-//   if (PaymentDialog::run(this, session(), type, no)) ... re-read the document;
+//   if (dialogsOf(this).ask(this, TakePayment{&session(), type, no})) ... re-read the document;
 
 #include "accounts/slip_payment.h"
 #include "platform/database.h"
+#include "frame/windows/dialogs.h"
 
 #include <QDialog>
 
@@ -19,6 +20,14 @@ namespace orbel {
 struct Session;
 class ColorGrid;
 class PaymentRowsModel;
+
+// The payments of a saved document (stock_type, stock_no) of the session's
+// company, taken in the payment dialog. Answer: payments were written.
+struct TakePayment {
+    using Answer = bool;
+    const Session *session;
+    QString stockType, stockNo;
+};
 
 class PaymentDialog : public QDialog {
     Q_OBJECT

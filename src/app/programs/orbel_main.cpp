@@ -13,6 +13,7 @@
 #include "shell/windows/first_run_dialog.h"
 #include "shell/windows/login_dialog.h"
 #include "shell/windows/main_window.h"
+#include "frame/windows/dialogs.h"
 #include "shell/windows/setup_dialog.h"
 
 #include <QApplication>
@@ -63,6 +64,12 @@ int main(int argc, char **argv)
     if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::Taiwan), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTranslator);
+
+    // Every window's questions are answered by this one object; the main
+    // window hands it on to the windows it opens.
+    Dialogs dialogs;
+    addAllDialogs(dialogs);
+    setProgramDialogs(&dialogs);
 
     const QString appDir = QDir::currentPath();
     SingleInstance instance(appDir);

@@ -1,7 +1,13 @@
 #include "app/windows/all_windows.h"
 
+#include "accounts/windows/accounts_dialogs.h"
+#include "documents/windows/documents_dialogs.h"
+#include "frame/windows/dialogs.h"
+#include "invoice/windows/invoice_dialogs.h"
 #include "invoice/windows/invoice_windows.h"
+#include "masters/windows/masters_dialogs.h"
 #include "masters/windows/masters_windows.h"
+#include "shell/windows/shell_dialogs.h"
 #include "shell/windows/shell_windows.h"
 #include "trade/windows/trade_windows.h"
 
@@ -15,6 +21,16 @@ WindowRegistry allWindows()
     addInvoiceWindows(r);
     addTradeWindows(r);
     return r;
+}
+
+void addAllDialogs(Dialogs &d)
+{
+    addDesktopDialogs(d);
+    addMastersDialogs(d);
+    addDocumentsDialogs(d);
+    addAccountsDialogs(d);
+    addInvoiceDialogs(d);
+    addShellDialogs(d);
 }
 
 }  // namespace orbel

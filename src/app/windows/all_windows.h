@@ -5,5 +5,9 @@
 #include "frame/windows/window_registry.h"
 
 namespace orbel {
+class Dialogs;
+
 WindowRegistry allWindows();
+// The program's answers to every question its windows ask.
+void addAllDialogs(Dialogs &d);
 }  // namespace orbel

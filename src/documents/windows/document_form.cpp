@@ -48,8 +48,6 @@ DocumentConfig formDocumentConfig(const QString &stockType)
 
 }  // namespace
 
-std::function<std::optional<QSqlRecord>(QWidget *, const QString &)> DocumentForm::partnerPicker;
-std::function<std::optional<AddressResult>(QWidget *, bool)> DocumentForm::addressPicker;
 std::optional<PrintDestination> DocumentForm::printDestination;
 
 DocumentForm::DocumentForm(const WindowContext &ctx, DocumentFormConfig config, QWidget *parent)
@@ -305,8 +303,7 @@ void DocumentForm::onInsert()
 void DocumentForm::pickPartner()
 {
     if (!controls_.newOnly) return;
-    const auto partner = partnerPicker ? partnerPicker(this, config_.partnerKind)
-                                       : PartnerLookup::pick(this, db_, session().comp, config_.partnerKind);
+    const auto partner = PartnerLookup::pick(this, db_, session().comp, config_.partnerKind);
     if (!partner) return;
     const auto v = [&](const char *c) { return partner->value(QLatin1String(c)).toString(); };
     head_->setValue(QStringLiteral("stock_ip"), v("cus_no"));

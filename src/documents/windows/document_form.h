@@ -118,9 +118,6 @@ public:
     // Saves; true when the document was written.
     bool saveDocument();
 
-    // The partner lookup's answer; tests answer here instead of a person.
-    static std::function<std::optional<QSqlRecord>(QWidget *parent, const QString &kind)> partnerPicker;
-    static std::function<std::optional<AddressResult>(QWidget *parent, bool canEditZipcodes)> addressPicker;
     // Where prints go instead of the preview or the printer (tests: a PDF).
     static std::optional<PrintDestination> printDestination;
 

@@ -186,7 +186,7 @@ void DocumentForm::buttonPressed(HeaderField::Button b)
             canEdit = r && r->canSave;
         } catch (const DbError &) {
         }
-        const auto a = addressPicker ? addressPicker(this, canEdit) : AddressWizard::getAddress(this, canEdit);
+        const auto a = AddressWizard::getAddress(this, canEdit);
         if (a && !a->address.isEmpty()) {
             head_->setValue(QStringLiteral("stock_add"), a->address);
             fields_->refresh(QStringLiteral("stock_add"));

@@ -1,5 +1,7 @@
 #include "document_pickers.h"
 
+#include "frame/windows/dialogs.h"
+
 #include "platform/dates.h"
 #include "platform/numbers.h"
 #include "frame/session.h"
@@ -41,8 +43,6 @@ std::vector<LookupColumn> documentColumns(const Session &s)
 
 // ---- 單據瀏覽
 
-std::function<std::optional<QString>(QWidget *, const QString &)> DocumentBrowser::pickHook;
-
 DocumentBrowser::DocumentBrowser(const Db &db, const Session &session, const QString &type, QWidget *parent)
     : RecordLookup(db, session, documentColumns(session), parent), type_(type)
 {
@@ -57,7 +57,11 @@ DocumentBrowser::DocumentBrowser(const Db &db, const Session &session, const QSt
 
 std::optional<QString> DocumentBrowser::pick(QWidget *parent, const Db &db, const Session &session, const QString &type)
 {
-    if (pickHook) return pickHook(parent, type);
+    return dialogsOf(parent).ask(parent, PickDocument{db, &session, type});
+}
+
+std::optional<QString> DocumentBrowser::showModal(QWidget *parent, const Db &db, const Session &session, const QString &type)
+{
     DocumentBrowser d(db, session, type, parent);
     d.searchEdit()->setFocus();
     if (d.exec() != QDialog::Accepted) return std::nullopt;
@@ -87,8 +91,6 @@ void DocumentBrowser::searchTyped()
 
 // ---- source documents
 
-std::function<std::optional<QSqlRecord>(QWidget *, const QString &)> ReturnSourcePicker::pickHook;
-
 ReturnSourcePicker::ReturnSourcePicker(const Db &db, const Session &session, const QString &type, QWidget *parent)
     : RecordLookup(db, session, documentColumns(session), parent), type_(type)
 {
@@ -101,7 +103,11 @@ ReturnSourcePicker::ReturnSourcePicker(const Db &db, const Session &session, con
 
 std::optional<QSqlRecord> ReturnSourcePicker::pick(QWidget *parent, const Db &db, const Session &session, const QString &type)
 {
-    if (pickHook) return pickHook(parent, type);
+    return dialogsOf(parent).ask(parent, PickReturnSource{db, &session, type});
+}
+
+std::optional<QSqlRecord> ReturnSourcePicker::showModal(QWidget *parent, const Db &db, const Session &session, const QString &type)
+{
     ReturnSourcePicker d(db, session, type, parent);
     d.searchEdit()->setFocus();
     if (d.exec() != QDialog::Accepted) return std::nullopt;
@@ -138,8 +144,6 @@ void ReturnSourcePicker::lookUpNumber()
 
 // ---- 訂單轉入
 
-std::function<std::optional<QSqlRecord>(QWidget *)> StoreOrderPicker::pickHook;
-
 StoreOrderPicker::StoreOrderPicker(const Db &db, const Session &session, QWidget *parent)
     : ReturnSourcePicker(db, session, QStringLiteral("訂購"), parent)
 {
@@ -148,7 +152,11 @@ StoreOrderPicker::StoreOrderPicker(const Db &db, const Session &session, QWidget
 
 std::optional<QSqlRecord> StoreOrderPicker::pick(QWidget *parent, const Db &db, const Session &session)
 {
-    if (pickHook) return pickHook(parent);
+    return dialogsOf(parent).ask(parent, PickStoreOrder{db, &session});
+}
+
+std::optional<QSqlRecord> StoreOrderPicker::showModal(QWidget *parent, const Db &db, const Session &session)
+{
     StoreOrderPicker d(db, session, parent);
     d.searchEdit()->setFocus();
     if (d.exec() != QDialog::Accepted) return std::nullopt;
@@ -156,8 +164,6 @@ std::optional<QSqlRecord> StoreOrderPicker::pick(QWidget *parent, const Db &db, 
 }
 
 // ---- repair jobs
-
-std::function<std::optional<QSqlRecord>(QWidget *)> RepairJobPicker::pickHook;
 
 RepairJobPicker::RepairJobPicker(const Db &db, const Session &session, QWidget *parent)
     : RecordLookup(db, session,
@@ -180,7 +186,11 @@ RepairJobPicker::RepairJobPicker(const Db &db, const Session &session, QWidget *
 
 std::optional<QSqlRecord> RepairJobPicker::pick(QWidget *parent, const Db &db, const Session &session)
 {
-    if (pickHook) return pickHook(parent);
+    return dialogsOf(parent).ask(parent, PickRepairJob{db, &session});
+}
+
+std::optional<QSqlRecord> RepairJobPicker::showModal(QWidget *parent, const Db &db, const Session &session)
+{
     RepairJobPicker d(db, session, parent);
     d.searchEdit()->setFocus();
     if (d.exec() != QDialog::Accepted) return std::nullopt;
@@ -201,8 +211,6 @@ void RepairJobPicker::search(const QString &text)
 }
 
 // ---- 交易查詢
-
-std::function<void(QWidget *, const QString &, const QString &, const QString &)> TradeHistoryDialog::showHook;
 
 TradeHistoryDialog::TradeHistoryDialog(const Db &db, const Session &session, const QString &type, const QString &itemNo,
                        const QString &partner, QWidget *parent)
@@ -236,10 +244,12 @@ TradeHistoryDialog::TradeHistoryDialog(const Db &db, const Session &session, con
 void TradeHistoryDialog::showHistory(QWidget *parent, const Db &db, const Session &session, const QString &type,
                              const QString &itemNo, const QString &partner)
 {
-    if (showHook) {
-        showHook(parent, type, itemNo, partner);
-        return;
-    }
+    dialogsOf(parent).ask(parent, ShowTradeHistory{db, &session, type, itemNo, partner});
+}
+
+void TradeHistoryDialog::showModal(QWidget *parent, const Db &db, const Session &session, const QString &type,
+                             const QString &itemNo, const QString &partner)
+{
     TradeHistoryDialog d(db, session, type, itemNo, partner, parent);
     d.leaveButton()->setFocus();
     d.exec();

@@ -9,7 +9,6 @@
 
 #include <QSqlRecord>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,6 +21,38 @@ namespace orbel {
 
 struct Session;
 
+// The questions of the document pickers; each picker's pick() asks its own
+// of the parent's dialogs object.
+struct PickDocument {
+    using Answer = std::optional<QString>;  // the document's number
+    Db db;
+    const Session *session;
+    QString type;
+};
+struct PickReturnSource {
+    using Answer = std::optional<QSqlRecord>;
+    Db db;
+    const Session *session;
+    QString type;
+};
+struct PickStoreOrder {
+    using Answer = std::optional<QSqlRecord>;
+    Db db;
+    const Session *session;
+};
+struct PickRepairJob {
+    using Answer = std::optional<QSqlRecord>;
+    Db db;
+    const Session *session;
+};
+// "交易查詢", for a look only.
+struct ShowTradeHistory {
+    using Answer = void;
+    Db db;
+    const Session *session;
+    QString type, itemNo, partner;
+};
+
 // "單據瀏覽": opens on today's documents of the type not yet paid; "搜尋"
 // looks within the dates for the text; Enter in the text searches too and
 // says "單據不存在!" when nothing is found.
@@ -32,8 +63,8 @@ public:
 
     // The number of the document picked; nullopt when left.
     static std::optional<QString> pick(QWidget *parent, const Db &db, const Session &session, const QString &type);
-    // Tests answer here instead of a person.
-    static std::function<std::optional<QString>(QWidget *parent, const QString &type)> pickHook;
+    // The dialog itself: how the program answers PickDocument.
+    static std::optional<QString> showModal(QWidget *parent, const Db &db, const Session &session, const QString &type);
 
     std::optional<QString> chosenNumber() const;
     QLineEdit *fromDateEdit() const { return dates_.from; }
@@ -60,7 +91,8 @@ public:
     ReturnSourcePicker(const Db &db, const Session &session, const QString &type, QWidget *parent = nullptr);
 
     static std::optional<QSqlRecord> pick(QWidget *parent, const Db &db, const Session &session, const QString &type);
-    static std::function<std::optional<QSqlRecord>(QWidget *parent, const QString &type)> pickHook;
+    // The dialog itself: how the program answers PickReturnSource.
+    static std::optional<QSqlRecord> showModal(QWidget *parent, const Db &db, const Session &session, const QString &type);
 
     QString type() const { return type_; }
     // What Enter in the search box does: the exact number, else the search.
@@ -80,7 +112,8 @@ public:
     StoreOrderPicker(const Db &db, const Session &session, QWidget *parent = nullptr);
 
     static std::optional<QSqlRecord> pick(QWidget *parent, const Db &db, const Session &session);
-    static std::function<std::optional<QSqlRecord>(QWidget *parent)> pickHook;
+    // The dialog itself: how the program answers PickStoreOrder.
+    static std::optional<QSqlRecord> showModal(QWidget *parent, const Db &db, const Session &session);
 };
 
 // The repair jobs: dates and text over the jobs, oldest first; a double
@@ -92,7 +125,8 @@ public:
     RepairJobPicker(const Db &db, const Session &session, QWidget *parent = nullptr);
 
     static std::optional<QSqlRecord> pick(QWidget *parent, const Db &db, const Session &session);
-    static std::function<std::optional<QSqlRecord>(QWidget *parent)> pickHook;
+    // The dialog itself: how the program answers PickRepairJob.
+    static std::optional<QSqlRecord> showModal(QWidget *parent, const Db &db, const Session &session);
 
     QLineEdit *fromDateEdit() const { return dates_.from; }
     QLineEdit *toDateEdit() const { return dates_.to; }
@@ -113,8 +147,9 @@ public:
 
     static void showHistory(QWidget *parent, const Db &db, const Session &session, const QString &type,
                             const QString &itemNo, const QString &partner);
-    static std::function<void(QWidget *parent, const QString &type, const QString &itemNo, const QString &partner)>
-        showHook;
+    // The dialog itself: how the program answers ShowTradeHistory.
+    static void showModal(QWidget *parent, const Db &db, const Session &session, const QString &type,
+                          const QString &itemNo, const QString &partner);
 
     QLabel *partnerLabel() const { return partner_; }
     QLabel *productLabel() const { return product_; }

@@ -1,5 +1,6 @@
 #include "color_grid.h"
 
+#include "dialogs.h"
 #include "messages.h"
 #include "platform/grid_export.h"
 #include "frame/grid_colours.h"
@@ -9,23 +10,18 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDir>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QStyledItemDelegate>
-#include <QUrl>
 #include <QWheelEvent>
 
 namespace orbel {
 
-std::function<std::optional<QString>(QWidget *)> ColorGrid::promptHook;
-std::function<bool(const QString &)> ColorGrid::openFileHook;
 
 namespace {
 
@@ -115,20 +111,9 @@ private:
     QWidget *grid_;
 };
 
-std::optional<QString> askPrefix(QWidget *parent)
-{
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, QStringLiteral("搜尋"), QStringLiteral("輸入起始字串"),
-                                               QLineEdit::Normal, QString(), &ok);
-    if (!ok) return std::nullopt;
-    return text;
-}
-
-bool openFile(const QString &path)
-{
-    if (ColorGrid::openFileHook) return ColorGrid::openFileHook(path);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
+// Opens a written file with the program the desktop has for it; false when
+// there is none.
+bool openFile(QWidget *grid, const QString &path) { return dialogsOf(grid).ask(grid, DesktopOpen{path, false}); }
 
 }  // namespace
 
@@ -266,7 +251,8 @@ void ColorGrid::startSearch()
         if (cols.isEmpty()) return;
         column = cols.first();
     }
-    const std::optional<QString> text = promptHook ? promptHook(this) : askPrefix(this);
+    const std::optional<QString> text =
+        dialogsOf(this).ask(this, TextQuestion{QStringLiteral("搜尋"), QStringLiteral("輸入起始字串"), {}, false});
     if (text) searchPrefix(column, *text);
 }
 
@@ -305,7 +291,7 @@ void ColorGrid::exportCsv()
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), error);
         return;
     }
-    openFile(path);
+    openFile(this, path);
 }
 
 void ColorGrid::exportXlsx()
@@ -322,7 +308,7 @@ void ColorGrid::exportXlsx()
         return;
     }
     showMessage(this, MessageKind::Information, QStringLiteral("資料輸出發送"), QStringLiteral("轉檔完成!"));
-    if (!openFile(path))
+    if (!openFile(this, path))
         showMessage(this, MessageKind::Warning, QStringLiteral("使用Microsoft Excel"),
                     QStringLiteral("您沒有安裝Microsoft   Excel"));
 }

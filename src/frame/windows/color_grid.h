@@ -48,13 +48,6 @@ public:
     // Columns not right-aligned count as text in a workbook.
     QList<bool> textColumns() const;
 
-    // Asks for the start of the text to look for; nullopt when cancelled.
-    // Tests replace it to answer instead of a person.
-    static std::function<std::optional<QString>(QWidget *parent)> promptHook;
-    // Opens a written file with the program the desktop has for it; false
-    // when there is none. Tests replace it.
-    static std::function<bool(const QString &path)> openFileHook;
-
     // Enter's handler: true when it moved on itself, false for the next cell.
     void setEnterHandler(std::function<bool(const QModelIndex &from)> handler) { enterHandler_ = std::move(handler); }
 

@@ -1,9 +1,9 @@
 #pragma once
 // Every message box of the program goes through here, so that the wording is
-// exact and tests can answer the boxes instead of a person.
+// exact; the boxes are asked of the window's dialogs object (dialogs.h), so
+// tests answer them instead of a person.
 
 #include <QString>
-#include <functional>
 
 class QWidget;
 
@@ -23,14 +23,5 @@ bool askYesNo(QWidget *parent, MessageKind kind, const QString &caption, const Q
 bool askLeave(QWidget *parent);
 // An action's right: when the user lacks it, says so and returns false.
 bool checkRight(QWidget *parent, bool held);
-
-// Tests answer the boxes: the hook gets each box and returns true for Yes.
-struct MessageRecord {
-    MessageKind kind;
-    QString caption, text;
-    bool question;
-};
-using MessageHook = std::function<bool(const MessageRecord &)>;
-void setMessageHook(MessageHook hook);
 
 }  // namespace orbel

@@ -2,6 +2,7 @@
 
 #include "platform/report/report_output.h"
 #include "frame/windows/designer_access.h"
+#include "frame/windows/dialogs.h"
 #include "frame/windows/messages.h"
 #include "frame/windows/report_preview.h"
 
@@ -53,7 +54,7 @@ bool runReport(QWidget *parent, report::Report &report, ReportTarget target, con
         return false;
     }
     ReportPreview preview(std::move(*doc), parent);
-    if (ReportDialogs::showPreview) ReportDialogs::showPreview(preview);
+    dialogsOf(parent).ask(parent, PreviewQuestion{&preview});
     return true;
 }
 

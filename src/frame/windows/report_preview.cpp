@@ -1,17 +1,16 @@
 #include "report_preview.h"
 
 #include "platform/report/report_output.h"
+#include "frame/windows/dialogs.h"
 #include "frame/windows/messages.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -32,33 +31,7 @@ const QString kCaption = QStringLiteral("資料錯誤");
 const int kGap = 12;              // pixels around and between pages
 const double kMinZoom = 0.1, kMaxZoom = 8, kZoomStep = 1.25;
 const size_t kKeptPages = 12;     // painted pages kept for scrolling back
-
-void execPreview(ReportPreview &p) { p.exec(); }
-
-bool execPrintDialog(QWidget *parent, QPrinter &printer, int pageCount)
-{
-    QPrintDialog d(&printer, parent);
-    d.setMinMax(1, std::max(1, pageCount));
-    d.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    return d.exec() == QDialog::Accepted;
-}
-
-QString askPdfPath(QWidget *parent, const QString &suggested)
-{
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("存PDF"), suggested, QStringLiteral("PDF (*.pdf)"));
-}
 }  // namespace
-
-std::function<void(ReportPreview &)> ReportDialogs::showPreview = execPreview;
-std::function<bool(QWidget *, QPrinter &, int)> ReportDialogs::printDialog = execPrintDialog;
-std::function<QString(QWidget *, const QString &)> ReportDialogs::pdfPath = askPdfPath;
-
-void ReportDialogs::reset()
-{
-    showPreview = execPreview;
-    printDialog = execPrintDialog;
-    pdfPath = askPdfPath;
-}
 
 // The pages one under the other on a grey ground; a page is painted when it
 // is first seen and kept for a while.
@@ -293,11 +266,11 @@ int ReportPreview::pagesRendered() const { return pages_->rendered(); }
 
 bool ReportPreview::print()
 {
-    if (pageCount() == 0 || !ReportDialogs::printDialog) return false;
+    if (pageCount() == 0) return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(report::pageLayoutOf(doc_));
     printer.setDocName(doc_.name);
-    if (!ReportDialogs::printDialog(this, printer, pageCount())) return false;
+    if (!dialogsOf(this).ask(this, PrintDialogQuestion{&printer, pageCount()})) return false;
     const QString error = report::printOn(doc_, printer);
     if (!error.isEmpty()) showMessage(this, MessageKind::Error, kCaption, error);
     return error.isEmpty();
@@ -305,11 +278,14 @@ bool ReportPreview::print()
 
 bool ReportPreview::savePdf()
 {
-    if (pageCount() == 0 || !ReportDialogs::pdfPath) return false;
+    if (pageCount() == 0) return false;
     const QString name = doc_.name.isEmpty() ? QStringLiteral("report") : doc_.name;
     const QString suggested =
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name + QStringLiteral(".pdf"));
-    QString path = ReportDialogs::pdfPath(this, suggested);
+    QString path = dialogsOf(this)
+                       .ask(this, FileQuestion{FileQuestion::Mode::Save, QStringLiteral("存PDF"), suggested,
+                                               QStringLiteral("PDF (*.pdf)")})
+                       .value_or(QString());
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
     const QString error = report::writePdf(doc_, path);

@@ -6,7 +6,6 @@
 #include "platform/report/report_document.h"
 
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QPrinter;
@@ -18,18 +17,6 @@ namespace orbel {
 
 class ReportPreview;
 class PreviewPages;
-
-// The dialogs of printing and previewing. Tests answer them here instead of a person.
-struct ReportDialogs {
-    // Shows the preview and returns when it is closed; the real one is exec().
-    static std::function<void(ReportPreview &preview)> showPreview;
-    // The system print dialog on printer; true to print.
-    static std::function<bool(QWidget *parent, QPrinter &printer, int pageCount)> printDialog;
-    // The PDF file to write; empty when the user cancelled.
-    static std::function<QString(QWidget *parent, const QString &suggested)> pdfPath;
-    // Puts back the real dialogs.
-    static void reset();
-};
 
 class ReportPreview : public QDialog {
     Q_OBJECT
@@ -63,9 +50,9 @@ public:
     bool isPageRendered(int index) const;
     int pagesRendered() const;
 
-    // 列印: the print dialog, then the printer. True when printed.
+    // 列印: the print dialog (PrintDialogQuestion), then the printer. True when printed.
     bool print();
-    // 存PDF: where to, then the file. True when written.
+    // 存PDF: where to (a FileQuestion to save "存PDF"), then the file. True when written.
     bool savePdf();
 
     QToolButton *firstButton() const { return first_; }

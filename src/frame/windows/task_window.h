@@ -9,6 +9,8 @@
 
 namespace orbel {
 
+class Dialogs;
+
 class ShellServices {
 public:
     virtual ~ShellServices() = default;
@@ -29,6 +31,8 @@ public:
 struct WindowContext {
     Session session;  // a copy: prog_code, doc_kind, open_doc_no and rights as the opening set them
     ShellServices *shell = nullptr;
+    // Answers the window's questions; not owned. None: the program's.
+    const Dialogs *dialogs = nullptr;
 };
 
 class TaskWindow : public QWidget {
@@ -40,6 +44,9 @@ public:
     const Session &session() const { return ctx_.session; }
     const Rights &rights() const { return ctx_.session.rights; }
     ShellServices *shell() const { return ctx_.shell; }
+    // The object that answers this window's questions (set on the window, so
+    // what it opens finds it too).
+    const Dialogs &dialogs() const;
 
     // The size the window is designed for.
     QSize sizeHint() const override { return {1006, 630}; }

@@ -1,5 +1,7 @@
 #include "einvoice_buyer_dialog.h"
 
+#include "frame/windows/dialogs.h"
+
 #include "frame/windows/messages.h"
 
 #include <QComboBox>
@@ -11,7 +13,6 @@
 
 namespace orbel {
 
-std::function<std::optional<BuyerChoice>(QWidget *)> EinvoiceBuyerDialog::askHook;
 
 EinvoiceBuyerDialog::EinvoiceBuyerDialog(QWidget *parent) : QDialog(parent)
 {
@@ -61,7 +62,11 @@ void EinvoiceBuyerDialog::choose(BuyerButton button)
 
 std::optional<BuyerChoice> EinvoiceBuyerDialog::ask(QWidget *parent)
 {
-    if (askHook) return askHook(parent);
+    return dialogsOf(parent).ask(parent, ChooseEinvoiceBuyer{});
+}
+
+std::optional<BuyerChoice> EinvoiceBuyerDialog::showModal(QWidget *parent)
+{
     EinvoiceBuyerDialog d(parent);
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return d.choice();

@@ -6,7 +6,6 @@
 
 #include <QDialog>
 
-#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -15,15 +14,21 @@ class QPushButton;
 
 namespace orbel {
 
+// The buyer's choice of a paper invoice, a carrier or a donation.
+struct ChooseEinvoiceBuyer {
+    using Answer = std::optional<BuyerChoice>;
+};
+
 class EinvoiceBuyerDialog : public QDialog {
     Q_OBJECT
 public:
     explicit EinvoiceBuyerDialog(QWidget *parent = nullptr);
 
-    // The buyer's choice; nullopt when left by "取消" (the caller stops issuing).
+    // The buyer's choice; nullopt when left by "取消" (the caller stops
+    // issuing). Asks ChooseEinvoiceBuyer of the parent's dialogs object.
     static std::optional<BuyerChoice> ask(QWidget *parent);
-    // Tests answer here instead of a person.
-    static std::function<std::optional<BuyerChoice>(QWidget *parent)> askHook;
+    // The dialog itself: how the program answers ChooseEinvoiceBuyer.
+    static std::optional<BuyerChoice> showModal(QWidget *parent);
 
     std::optional<BuyerChoice> choice() const { return choice_; }
 

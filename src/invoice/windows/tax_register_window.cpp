@@ -31,7 +31,6 @@
 
 namespace orbel {
 
-std::function<std::optional<QSqlRecord>(QWidget *parent, const QString &kind)> TaxRegisterWindow::partnerPicker;
 
 namespace {
 
@@ -357,7 +356,7 @@ void TaxRegisterWindow::pickPartner(int row)
 {
     if (row < 0 || row >= rows_->count() || !grid_->isEditable()) return;
     const QString kind = partnerKind(row);
-    const auto partner = partnerPicker ? partnerPicker(this, kind) : PartnerLookup::pick(this, db_, session().comp, kind);
+    const auto partner = PartnerLookup::pick(this, db_, session().comp, kind);
     if (partner) fillPartner(row, *partner);
 }
 

@@ -50,8 +50,6 @@ public:
     // The filters as typed; nullopt after "日期格式錯誤" for a date half typed.
     std::optional<TaxRegisterFilter> filter();
 
-    // The partner lookup's answer; tests answer here instead of a person.
-    static std::function<std::optional<QSqlRecord>(QWidget *parent, const QString &kind)> partnerPicker;
 
 public slots:
     // 查詢

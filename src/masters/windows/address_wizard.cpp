@@ -1,5 +1,7 @@
 #include "address_wizard.h"
 
+#include "frame/windows/dialogs.h"
+
 #include "frame/record_set.h"
 #include "frame/rights.h"
 #include "frame/windows/messages.h"
@@ -265,7 +267,7 @@ AddressWizard::AddressWizard(const Db &zipDb, bool canEditZipcodes, QWidget *par
 
 std::optional<AddressResult> AddressWizard::getAddress(QWidget *parent, bool canEditZipcodes)
 {
-    return getAddress(parent, canEditZipcodes, Db(conn::Zipcode));
+    return dialogsOf(parent).ask(parent, PickAddress{canEditZipcodes});
 }
 
 std::optional<AddressResult> AddressWizard::getAddress(QWidget *parent, bool canEditZipcodes, const Db &zipDb)

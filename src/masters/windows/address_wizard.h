@@ -26,6 +26,13 @@ class RecordSet;
 class RecordSetModel;
 class ZipRowsModel;
 
+// An address by the address wizard; canEditZipcodes: the postal-code table
+// may be edited there.
+struct PickAddress {
+    using Answer = std::optional<AddressResult>;
+    bool canEditZipcodes = false;
+};
+
 class AddressWizard : public QDialog {
     Q_OBJECT
 public:
@@ -33,10 +40,12 @@ public:
     // settings (program A01); without it the table cannot be edited here.
     AddressWizard(const Db &zipDb, bool canEditZipcodes, QWidget *parent = nullptr);
 
-    // Opens the wizard modally on the postal-code connection. The address
-    // when the user pressed "確定"; nullopt when the wizard was closed
-    // otherwise, and the caller changes nothing.
+    // Asks PickAddress of the parent's dialogs object. The address when the
+    // user pressed "確定"; nullopt when the wizard was closed otherwise, and
+    // the caller changes nothing.
     static std::optional<AddressResult> getAddress(QWidget *parent, bool canEditZipcodes);
+    // The wizard itself, modal on zipDb: how the program answers PickAddress
+    // (on the postal-code connection).
     static std::optional<AddressResult> getAddress(QWidget *parent, bool canEditZipcodes, const Db &zipDb);
 
     // Set by "確定" only.

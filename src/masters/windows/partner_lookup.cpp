@@ -1,5 +1,7 @@
 #include "partner_lookup.h"
 
+#include "frame/windows/dialogs.h"
+
 #include "frame/windows/form_widgets.h"
 #include "frame/windows/color_grid.h"
 #include "frame/windows/messages.h"
@@ -87,6 +89,11 @@ PartnerLookup::PartnerLookup(const Db &db, const QString &comp, const QString &k
 }
 
 std::optional<QSqlRecord> PartnerLookup::pick(QWidget *parent, const Db &db, const QString &comp, const QString &kind)
+{
+    return dialogsOf(parent).ask(parent, PickPartner{db, comp, kind});
+}
+
+std::optional<QSqlRecord> PartnerLookup::showModal(QWidget *parent, const Db &db, const QString &comp, const QString &kind)
 {
     PartnerLookup d(db, comp, kind, parent);
     d.searchEdit()->setFocus();

@@ -19,6 +19,14 @@ class LookupRowsModel;
 
 // The common part: a search over the partners of one kind, a grid whose
 // column titles sort it (descending first, then ascending).
+// A customer ("C") or supplier ("S") of the company, by "對象查詢"; asked by
+// PartnerLookup::pick.
+struct PickPartner {
+    using Answer = std::optional<QSqlRecord>;
+    Db db;
+    QString comp, kind;
+};
+
 class PartnerListDialog : public LookupDialog {
     Q_OBJECT
 public:
@@ -56,6 +64,8 @@ public:
 
     // The partner picked, nullopt when left by "離開".
     static std::optional<QSqlRecord> pick(QWidget *parent, const Db &db, const QString &comp, const QString &kind);
+    // The dialog itself: how the program answers PickPartner.
+    static std::optional<QSqlRecord> showModal(QWidget *parent, const Db &db, const QString &comp, const QString &kind);
     std::optional<QSqlRecord> chosenRecord() const;
 
     // What Enter in the search box does.

@@ -8,6 +8,7 @@
 #include "frame/rights.h"
 #include "frame/windows/color_grid.h"
 #include "frame/windows/form_widgets.h"
+#include "frame/windows/dialogs.h"
 #include "frame/windows/messages.h"
 #include "frame/windows/record_set_model.h"
 #include "frame/windows/toolbar.h"
@@ -16,7 +17,6 @@
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -62,9 +62,6 @@ QLabel *label(const char *text, QWidget *parent)
 QString maskedDate(const QLineEdit *e) { return e->hasAcceptableInput() ? e->text() : QString(); }
 
 }  // namespace
-
-std::function<std::optional<AddressResult>(QWidget *, bool)> PartnerWindow::addressPicker =
-    [](QWidget *parent, bool canEdit) { return AddressWizard::getAddress(parent, canEdit); };
 
 PartnerWindow::PartnerWindow(const WindowContext &ctx, const QString &kind, QWidget *parent)
     : ToolbarWindow(ctx, parent), db_(conn::Main), kind_(kind),
@@ -210,7 +207,7 @@ QWidget *PartnerWindow::buildBasicTab()
             canEdit = r && r->canSave;
         } catch (const DbError &) {
         }
-        if (const auto a = addressPicker(this, canEdit); a && !a->address.isEmpty()) add->setText(a->address);
+        if (const auto a = AddressWizard::getAddress(this, canEdit); a && !a->address.isEmpty()) add->setText(a->address);
     });
     mailButton_ = fieldButton(QStringLiteral("寄信"), page);
     mailButton_->setToolTip(QStringLiteral("以郵件程式寄信給這個地址"));
@@ -592,7 +589,7 @@ void PartnerWindow::sendMail()
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(address);
-    QDesktopServices::openUrl(url);
+    dialogs().ask(this, DesktopOpen{url.toString(), true});
 }
 
 void PartnerWindow::exportGrid() { grid_->exportXlsx(); }

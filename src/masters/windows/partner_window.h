@@ -29,8 +29,6 @@ public:
     // kind: "C" customers, "S" suppliers.
     PartnerWindow(const WindowContext &ctx, const QString &kind, QWidget *parent = nullptr);
 
-    // Asks for an address (the address wizard); tests answer here instead.
-    static std::function<std::optional<AddressResult>(QWidget *parent, bool canEditZipcodes)> addressPicker;
     ~PartnerWindow() override;
 
     QString kind() const { return kind_; }

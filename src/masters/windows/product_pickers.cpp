@@ -1,5 +1,7 @@
 #include "product_pickers.h"
 
+#include "frame/windows/dialogs.h"
+
 #include "masters/categories.h"
 #include "masters/products.h"
 #include "platform/numbers.h"
@@ -66,8 +68,6 @@ QComboBox *productCategoryBox(const Db &db, const QString &comp, QWidget *parent
 
 // ---- 產品搜尋 (one product)
 
-std::function<std::optional<QSqlRecord>(QWidget *)> ProductSearchDialog::pickHook;
-
 ProductSearchDialog::ProductSearchDialog(const Db &db, const Session &session, QWidget *parent)
     : RecordLookup(db, session, productColumns(session, false), parent)
 {
@@ -92,7 +92,11 @@ ProductSearchDialog::ProductSearchDialog(const Db &db, const Session &session, Q
 
 std::optional<QSqlRecord> ProductSearchDialog::pick(QWidget *parent, const Db &db, const Session &session)
 {
-    if (pickHook) return pickHook(parent);
+    return dialogsOf(parent).ask(parent, PickProduct{db, &session});
+}
+
+std::optional<QSqlRecord> ProductSearchDialog::showModal(QWidget *parent, const Db &db, const Session &session)
+{
     ProductSearchDialog d(db, session, parent);
     d.searchEdit()->setFocus();
     if (d.exec() != QDialog::Accepted) return std::nullopt;
@@ -107,8 +111,6 @@ void ProductSearchDialog::search(const QString &text)
 }
 
 // ---- 選取產品 (several products)
-
-std::function<std::vector<QSqlRecord>(QWidget *, const QString &)> ProductMultiPicker::pickHook;
 
 ProductMultiPicker::ProductMultiPicker(const Db &db, const Session &session, const QString &category, QWidget *parent)
     : MarkingLookup(db, session, productColumns(session, session.rights.canSeeCost), parent)
@@ -133,7 +135,12 @@ ProductMultiPicker::ProductMultiPicker(const Db &db, const Session &session, con
 std::vector<QSqlRecord> ProductMultiPicker::pickMany(QWidget *parent, const Db &db, const Session &session,
                                            const QString &category)
 {
-    if (pickHook) return pickHook(parent, category);
+    return dialogsOf(parent).ask(parent, PickProducts{db, &session, category});
+}
+
+std::vector<QSqlRecord> ProductMultiPicker::showModal(QWidget *parent, const Db &db, const Session &session,
+                                           const QString &category)
+{
     ProductMultiPicker d(db, session, category, parent);
     d.searchEdit()->setFocus();
     d.exec();
@@ -260,8 +267,6 @@ void PickListModel::setQuantity(int row, double quantity)
 
 // ---- barcode dialog
 
-std::function<std::optional<std::vector<PickedProduct>>(QWidget *, const ProductPrice &)> BarcodePicker::pickHook;
-
 BarcodePicker::BarcodePicker(const Db &db, const Session &session, ProductPrice price, QWidget *parent)
     : RecordLookup(db, session, productColumns(session, false), parent),
       price_(price ? std::move(price) : levelOnePrice(session.pricePattern))
@@ -334,7 +339,12 @@ BarcodePicker::BarcodePicker(const Db &db, const Session &session, ProductPrice 
 std::optional<std::vector<PickedProduct>> BarcodePicker::pick(QWidget *parent, const Db &db, const Session &session,
                                                         const ProductPrice &price)
 {
-    if (pickHook) return pickHook(parent, price);
+    return dialogsOf(parent).ask(parent, ScanProducts{db, &session, price});
+}
+
+std::optional<std::vector<PickedProduct>> BarcodePicker::showModal(QWidget *parent, const Db &db, const Session &session,
+                                                        const ProductPrice &price)
+{
     BarcodePicker d(db, session, price, parent);
     d.searchEdit()->setFocus();
     d.exec();
@@ -463,8 +473,6 @@ void PictureTile::mouseReleaseEvent(QMouseEvent *e)
 
 // ---- picture catalogue
 
-std::function<std::optional<std::vector<PickedProduct>>(QWidget *)> ProductPicturePicker::pickHook;
-
 ProductPicturePicker::ProductPicturePicker(const Db &db, const Session &session, QWidget *parent)
     : RecordLookup(db, session, productColumns(session, false), parent),
       pictureFolder_(session.folders.pictureFolder), priceMask_(session.priceFormat)
@@ -556,7 +564,11 @@ ProductPicturePicker::ProductPicturePicker(const Db &db, const Session &session,
 
 std::optional<std::vector<PickedProduct>> ProductPicturePicker::pick(QWidget *parent, const Db &db, const Session &session)
 {
-    if (pickHook) return pickHook(parent);
+    return dialogsOf(parent).ask(parent, PickProductPictures{db, &session});
+}
+
+std::optional<std::vector<PickedProduct>> ProductPicturePicker::showModal(QWidget *parent, const Db &db, const Session &session)
+{
     ProductPicturePicker d(db, session, parent);
     d.searchEdit()->setFocus();
     d.exec();
@@ -614,8 +626,6 @@ bool ProductPicturePicker::eventFilter(QObject *o, QEvent *e)
 
 // ---- 商品規格
 
-std::function<QStringList(QWidget *, const QString &)> SpecificationPicker::pickHook;
-
 SpecificationPicker::SpecificationPicker(const Db &db, const Session &session, const QString &itemNo, QWidget *parent)
     : MarkingLookup(db, session,
                     {{QStringLiteral("cat_name"), QStringLiteral("規格"), 220},
@@ -649,7 +659,11 @@ SpecificationPicker::SpecificationPicker(const Db &db, const Session &session, c
 
 QStringList SpecificationPicker::pickMany(QWidget *parent, const Db &db, const Session &session, const QString &itemNo)
 {
-    if (pickHook) return pickHook(parent, itemNo);
+    return dialogsOf(parent).ask(parent, PickSpecifications{db, &session, itemNo});
+}
+
+QStringList SpecificationPicker::showModal(QWidget *parent, const Db &db, const Session &session, const QString &itemNo)
+{
     SpecificationPicker d(db, session, itemNo, parent);
     d.grid()->setFocus();
     d.exec();
@@ -661,8 +675,6 @@ QStringList SpecificationPicker::chosenNames() const { return columnValues(chose
 void SpecificationPicker::showGroup() { showRows(specsQuery(comp_, group_->currentText())); }
 
 // ---- category
-
-std::function<std::optional<QSqlRecord>(QWidget *, const QString &)> CategoryPicker::pickHook;
 
 CategoryPicker::CategoryPicker(const Db &db, const Session &session, const QString &kind, QWidget *parent)
     : RecordLookup(db, session,
@@ -685,7 +697,11 @@ CategoryPicker::CategoryPicker(const Db &db, const Session &session, const QStri
 
 std::optional<QSqlRecord> CategoryPicker::pick(QWidget *parent, const Db &db, const Session &session, const QString &kind)
 {
-    if (pickHook) return pickHook(parent, kind);
+    return dialogsOf(parent).ask(parent, PickCategory{db, &session, kind});
+}
+
+std::optional<QSqlRecord> CategoryPicker::showModal(QWidget *parent, const Db &db, const Session &session, const QString &kind)
+{
     CategoryPicker d(db, session, kind, parent);
     d.grid()->setFocus();
     if (d.exec() != QDialog::Accepted) return std::nullopt;

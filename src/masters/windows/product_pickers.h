@@ -9,7 +9,6 @@
 #include <QAbstractTableModel>
 #include <QFrame>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,6 +21,43 @@ namespace orbel {
 
 struct Session;
 class ColorGrid;
+
+// The questions of the product pickers; each picker's pick() asks its own
+// of the parent's dialogs object.
+struct PickProduct {
+    using Answer = std::optional<QSqlRecord>;
+    Db db;
+    const Session *session;
+};
+struct PickProducts {
+    using Answer = std::vector<QSqlRecord>;
+    Db db;
+    const Session *session;
+    QString category;
+};
+struct ScanProducts {
+    using Answer = std::optional<std::vector<PickedProduct>>;
+    Db db;
+    const Session *session;
+    ProductPrice price;
+};
+struct PickProductPictures {
+    using Answer = std::optional<std::vector<PickedProduct>>;
+    Db db;
+    const Session *session;
+};
+struct PickSpecifications {
+    using Answer = QStringList;
+    Db db;
+    const Session *session;
+    QString itemNo;
+};
+struct PickCategory {
+    using Answer = std::optional<QSqlRecord>;
+    Db db;
+    const Session *session;
+    QString kind;
+};
 
 // The category drop-down of the product pickers: a blank choice first, then
 // the product categories (kind "C") in their order.
@@ -36,7 +72,8 @@ public:
     ProductSearchDialog(const Db &db, const Session &session, QWidget *parent = nullptr);
 
     static std::optional<QSqlRecord> pick(QWidget *parent, const Db &db, const Session &session);
-    static std::function<std::optional<QSqlRecord>(QWidget *parent)> pickHook;
+    // The dialog itself: how the program answers PickProduct.
+    static std::optional<QSqlRecord> showModal(QWidget *parent, const Db &db, const Session &session);
 
     QComboBox *categoryBox() const { return category_; }
 
@@ -58,8 +95,9 @@ public:
 
     static std::vector<QSqlRecord> pickMany(QWidget *parent, const Db &db, const Session &session,
                                             const QString &category = {});
-    // Tests answer here instead of a person.
-    static std::function<std::vector<QSqlRecord>(QWidget *parent, const QString &category)> pickHook;
+    // The dialog itself: how the program answers PickProducts.
+    static std::vector<QSqlRecord> showModal(QWidget *parent, const Db &db, const Session &session,
+                                            const QString &category = {});
 
     QComboBox *categoryBox() const { return category_; }
     // The numbers of the marked products, for lists that filter by them
@@ -125,7 +163,9 @@ public:
 
     static std::optional<std::vector<PickedProduct>> pick(QWidget *parent, const Db &db, const Session &session,
                                                           const ProductPrice &price = {});
-    static std::function<std::optional<std::vector<PickedProduct>>(QWidget *parent, const ProductPrice &price)> pickHook;
+    // The dialog itself: how the program answers ScanProducts.
+    static std::optional<std::vector<PickedProduct>> showModal(QWidget *parent, const Db &db, const Session &session,
+                                                          const ProductPrice &price = {});
 
     // The list confirmed; nullopt unless left by "確認".
     std::optional<std::vector<PickedProduct>> confirmedList() const;
@@ -189,7 +229,8 @@ public:
     ProductPicturePicker(const Db &db, const Session &session, QWidget *parent = nullptr);
 
     static std::optional<std::vector<PickedProduct>> pick(QWidget *parent, const Db &db, const Session &session);
-    static std::function<std::optional<std::vector<PickedProduct>>(QWidget *parent)> pickHook;
+    // The dialog itself: how the program answers PickProductPictures.
+    static std::optional<std::vector<PickedProduct>> showModal(QWidget *parent, const Db &db, const Session &session);
 
     std::optional<std::vector<PickedProduct>> confirmedList() const;
     const std::vector<PickedProduct> &pickList() const { return picks_->items(); }
@@ -235,7 +276,8 @@ public:
     SpecificationPicker(const Db &db, const Session &session, const QString &itemNo, QWidget *parent = nullptr);
 
     static QStringList pickMany(QWidget *parent, const Db &db, const Session &session, const QString &itemNo);
-    static std::function<QStringList(QWidget *parent, const QString &itemNo)> pickHook;
+    // The dialog itself: how the program answers PickSpecifications.
+    static QStringList showModal(QWidget *parent, const Db &db, const Session &session, const QString &itemNo);
 
     QStringList chosenNames() const;
     QComboBox *groupBox() const { return group_; }
@@ -254,7 +296,8 @@ public:
     CategoryPicker(const Db &db, const Session &session, const QString &kind, QWidget *parent = nullptr);
 
     static std::optional<QSqlRecord> pick(QWidget *parent, const Db &db, const Session &session, const QString &kind);
-    static std::function<std::optional<QSqlRecord>(QWidget *parent, const QString &kind)> pickHook;
+    // The dialog itself: how the program answers PickCategory.
+    static std::optional<QSqlRecord> showModal(QWidget *parent, const Db &db, const Session &session, const QString &kind);
 
     QLabel *kindLabel() const { return label_; }
 

@@ -6,6 +6,7 @@
 #include "platform/numbers.h"
 #include "masters/windows/workbook_import.h"
 #include "frame/windows/color_grid.h"
+#include "frame/windows/dialogs.h"
 #include "frame/windows/messages.h"
 #include "frame/windows/record_set_model.h"
 #include "frame/windows/toolbar.h"
@@ -15,9 +16,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -33,7 +32,6 @@
 
 namespace orbel {
 
-std::function<bool(const QString &path)> ProductWindow::openFileHook;
 
 namespace {
 const QString kNo = QStringLiteral("item_no");
@@ -430,9 +428,10 @@ void ProductWindow::pickPicture()
     if (items_->current() < 0 || !checkRight(this, rights().canSave)) return;
     const QString folder = session().folders.pictureFolder;
     QDir().mkpath(folder);
-    const QString file = QFileDialog::getOpenFileName(
-        this, QStringLiteral("選取圖檔"), folder,
-        QStringLiteral("圖檔 (*.jpg *.jpeg *.png *.bmp *.gif *.ico);;所有檔案 (*)"));
+    const QString file = dialogs()
+                             .ask(this, FileQuestion{FileQuestion::Mode::Open, QStringLiteral("選取圖檔"), folder,
+                                                     QStringLiteral("圖檔 (*.jpg *.jpeg *.png *.bmp *.gif *.ico);;所有檔案 (*)")})
+                             .value_or(QString());
     if (!file.isEmpty()) choosePicture(file);
 }
 
@@ -480,11 +479,7 @@ void ProductWindow::openPictureFile()
 {
     const QString path = picturePath();
     if (path.isEmpty() || !QFileInfo(path).isFile()) return;
-    if (openFileHook) {
-        openFileHook(path);
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    dialogs().ask(this, DesktopOpen{path, false});
 }
 
 void ProductWindow::clearPicture()

@@ -92,8 +92,6 @@ public:
     // Reads the workbook and adds its new products.
     void importFrom(const QString &path);
 
-    // Opens a file with the desktop's program for it; tests replace it.
-    static std::function<bool(const QString &path)> openFileHook;
 
 protected:
     void onInsert() override;

@@ -2,17 +2,18 @@
 
 #include "platform/database.h"
 #include "platform/workbook.h"
+#include "frame/windows/dialogs.h"
 #include "frame/windows/messages.h"
 #include "frame/windows/record_set_model.h"
-
-#include <QFileDialog>
 
 namespace orbel {
 
 QString chooseImportWorkbook(QWidget *parent)
 {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("資料匯入"), QString(),
-                                        QStringLiteral("Excel 活頁簿 (*.xls *.xlsx)"));
+    return dialogsOf(parent)
+        .ask(parent, FileQuestion{FileQuestion::Mode::Open, QStringLiteral("資料匯入"), QString(),
+                                  QStringLiteral("Excel 活頁簿 (*.xls *.xlsx)")})
+        .value_or(QString());
 }
 
 bool importWorkbookFile(QWidget *parent, const QString &path, const WorkbookImportRule &rule)

@@ -8,6 +8,7 @@
 #include "shell/startup.h"
 #include "frame/work_log.h"
 #include "shell/windows/mdi_area.h"
+#include "frame/windows/dialogs.h"
 #include "frame/windows/messages.h"
 #include "platform/report/report_output.h"
 #include "shell/windows/setup_dialog.h"
@@ -17,11 +18,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QScreen>
@@ -217,7 +216,7 @@ OpenResult MainWindow::openWindowWith(const QString &windowName, const QString &
 
 QMdiSubWindow *MainWindow::createWindow(const QString &windowName)
 {
-    WindowContext ctx{session_, this};
+    WindowContext ctx{session_, this, &dialogsOf(this)};
     // The document number is for this one window only.
     session_.openDocNo.clear();
     TaskWindow *tw = registry_.create(windowName, ctx);
@@ -450,7 +449,7 @@ void MainWindow::runProgramItem(const MenuEntry &e)
                                                                                                    : setting::UpdateUrl)
                                       : QString();
         if (url.isEmpty()) return notSet();
-        QDesktopServices::openUrl(QUrl(url));
+        dialogsOf(this).ask(this, DesktopOpen{url, true});
         return;
     }
     if (e.action == QLatin1String("teach") || e.action == QLatin1String("manual")) {
@@ -460,7 +459,7 @@ void MainWindow::runProgramItem(const MenuEntry &e)
             showMessage(this, MessageKind::Error, QStringLiteral("錯誤"), QStringLiteral("找不到 %1").arg(file));
             return;
         }
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        dialogsOf(this).ask(this, DesktopOpen{file, false});
         return;
     }
     if (e.action == QLatin1String("backup")) {
@@ -499,10 +498,13 @@ void MainWindow::runProgramItem(const MenuEntry &e)
 void MainWindow::changeBackground()
 {
     const QString start = QDir(session_.appDir).filePath(QStringLiteral("image"));
-    const QString file = QFileDialog::getOpenFileName(
-        this, QStringLiteral("更換背景"), start,
-        QStringLiteral("All (*.jpg *.jpeg *.bmp *.ico *.png *.gif);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;"
-                       "Bitmaps (*.bmp);;Icons (*.ico);;PNG (*.png);;GIF(*.gif)"));
+    const QString file =
+        dialogsOf(this)
+            .ask(this, FileQuestion{FileQuestion::Mode::Open, QStringLiteral("更換背景"), start,
+                                    QStringLiteral("All (*.jpg *.jpeg *.bmp *.ico *.png *.gif);;JPEG Image File (*.jpg);;"
+                                                   "JPEG Image File (*.jpeg);;Bitmaps (*.bmp);;Icons (*.ico);;PNG (*.png);;"
+                                                   "GIF(*.gif)")})
+            .value_or(QString());
     if (file.isEmpty()) return;
     if (QPixmap(file).isNull()) {
         showMessage(this, MessageKind::Error, QStringLiteral("錯誤"), QStringLiteral("無法讀取圖檔 %1").arg(file));

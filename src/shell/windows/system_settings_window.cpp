@@ -11,6 +11,7 @@
 #include "shell/shell_schema.h"
 #include "frame/windows/color_grid.h"
 #include "frame/windows/form_widgets.h"
+#include "frame/windows/dialogs.h"
 #include "frame/windows/messages.h"
 #include "frame/windows/record_set_model.h"
 #include "frame/windows/report_actions.h"
@@ -42,7 +43,7 @@ namespace {
 const QString kCaption = QStringLiteral("資料錯誤");
 const QString kComp = QStringLiteral("comp");
 
-std::optional<QString> askAdminPassword(QWidget *parent)
+std::optional<QString> adminPasswordDialog(QWidget *parent)
 {
     QDialog d(parent);
     d.setWindowTitle(QStringLiteral("新公司管理者密碼"));
@@ -68,12 +69,6 @@ std::optional<QString> askAdminPassword(QWidget *parent)
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return first->text();
 }
-
-void dbError(QWidget *w, const DbError &e) { showMessage(w, MessageKind::Error, kCaption, e.text()); }
-
-}  // namespace
-
-std::function<std::optional<QString>(QWidget *)> SystemSettingsWindow::adminPasswordPrompt = askAdminPassword;
 
 SystemSettingsWindow::SystemSettingsWindow(const WindowContext &ctx, QWidget *parent)
     : RecordWindow(ctx, parent),
@@ -389,7 +384,7 @@ bool SystemSettingsWindow::confirmSave()
     }
     newAdminPassword_.reset();
     if (!insertingCompany()) return true;
-    newAdminPassword_ = adminPasswordPrompt(this);
+    newAdminPassword_ = dialogs().ask(this, AdminPasswordQuestion{});
     return newAdminPassword_.has_value();
 }
 

@@ -24,14 +24,19 @@ class CategoryList;
 class RecordSetModel;
 class ColorGrid;
 
+// The administrator password of a company being added; nullopt when cancelled.
+struct AdminPasswordQuestion {
+    using Answer = std::optional<QString>;
+};
+
 class SystemSettingsWindow : public RecordWindow {
     Q_OBJECT
 public:
     explicit SystemSettingsWindow(const WindowContext &ctx, QWidget *parent = nullptr);
 
-    // Asks the new company's administrator password; nullopt when cancelled.
-    // Tests answer here instead of a person.
-    static std::function<std::optional<QString>(QWidget *parent)> adminPasswordPrompt;
+    // The dialog asking the new company's administrator password twice:
+    // how the program answers AdminPasswordQuestion.
+    static std::optional<QString> askAdminPassword(QWidget *parent);
 
     RecordSet *companies() const { return companies_; }
     RecordSet *currencies() const { return currencies_; }

@@ -1,10 +1,10 @@
 #include "tool_settings_dialog.h"
 
 #include "frame/windows/enter_moves_focus.h"
+#include "frame/windows/dialogs.h"
 #include "frame/windows/messages.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -89,7 +89,8 @@ QLineEdit *ToolSettingsDialog::pathRow(QFormLayout *form, const QString &label, 
     h->addWidget(edit, 1);
     h->addWidget(pick);
     connect(pick, &QToolButton::clicked, this, [this, edit, label] {
-        const QString f = QFileDialog::getOpenFileName(this, label, edit->text());
+        const QString f =
+            dialogsOf(this).ask(this, FileQuestion{FileQuestion::Mode::Open, label, edit->text(), {}}).value_or(QString());
         if (!f.isEmpty()) edit->setText(f);
     });
     form->addRow(label, row);

@@ -90,7 +90,7 @@ void type(QLineEdit *e, const QString &text)
 class TestPaymentDialog : public QObject {
     Q_OBJECT
     test::WindowFixture f;
-    QList<MessageRecord> &messages = f.messages;
+    QList<MessageBoxQuestion> &messages = f.messages;
     bool &answer = f.answer;
 
 private slots:
@@ -270,7 +270,7 @@ private slots:
         QCOMPARE(d.paymentGrid()->model()->rowCount(), 1);
         for (int kind : {0, 1}) clickKind(d, kind);
         QCOMPARE(messages.size(), 2);
-        for (const MessageRecord &m : std::as_const(messages)) {
+        for (const MessageBoxQuestion &m : std::as_const(messages)) {
             QCOMPARE(m.kind, MessageKind::Information);
             QCOMPARE(m.caption, QStringLiteral("注意"));
             QCOMPARE(m.text, QStringLiteral("此單據已經審核結清!"));

@@ -7,6 +7,8 @@
 #include "support/window_fixture.h"
 #include "documents/windows/document_pickers.h"
 #include "masters/windows/product_pickers.h"
+#include "masters/windows/masters_dialogs.h"
+#include "documents/windows/documents_dialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -101,7 +103,7 @@ void whenShown(const std::function<void(D *)> &f)
 class TestLookupDialogs : public QObject {
     Q_OBJECT
     test::WindowFixture f;
-    QList<MessageRecord> &messages = f.messages;
+    QList<MessageBoxQuestion> &messages = f.messages;
     std::unique_ptr<QTemporaryDir> folder;
 
     Session session() const
@@ -125,6 +127,9 @@ private slots:
         if (test::currentEngine() == test::kPostgres && !test::postgresAvailable()) QSKIP("no PostgreSQL server given");
         const QString err = f.open(test::currentEngine());
         QVERIFY2(err.isEmpty(), qPrintable(err));
+        // The pickers are what is tested here: the program's answers show them.
+        addMastersDialogs(f.dialogs);
+        addDocumentsDialogs(f.dialogs);
         folder = std::make_unique<QTemporaryDir>();
         QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("image")));
     }

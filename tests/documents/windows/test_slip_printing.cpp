@@ -129,7 +129,6 @@ private slots:
 
     void cleanupTestCase()
     {
-        ReportDialogs::reset();
         f.close();
     }
 
@@ -175,9 +174,9 @@ private slots:
     void theSlipOpensInThePreview()
     {
         std::optional<report::ReportDocument> shown;
-        ReportDialogs::showPreview = [&](ReportPreview &p) { shown = p.document(); };
+        f.dialogs.answer<PreviewQuestion>([&](QWidget *, const PreviewQuestion &q) { shown = q.preview->document(); });
         QVERIFY(printSlip(nullptr, s, kTitle, kSale, sale.no, false, 0, QStringLiteral("否")));
-        ReportDialogs::reset();
+        f.dialogs.forget<PreviewQuestion>();
         QVERIFY(shown);
         QCOMPARE(shown->name, QStringLiteral("astock1"));
         const QStringList texts = textsOf(*shown);
@@ -201,10 +200,10 @@ private slots:
         // The receipt goes to the default printer without a preview.
         if (!QPrinterInfo::defaultPrinter().isNull()) QSKIP("this machine has a default printer");
         bool previewed = false;
-        ReportDialogs::showPreview = [&](ReportPreview &) { previewed = true; };
+        f.dialogs.answer<PreviewQuestion>([&](QWidget *, const PreviewQuestion &) { previewed = true; });
         f.messages.clear();
         QVERIFY(!printSlip(nullptr, s, kTitle, kSale, sale.no, false, 0, QStringLiteral("收據")));
-        ReportDialogs::reset();
+        f.dialogs.forget<PreviewQuestion>();
         QVERIFY(!previewed);
         QCOMPARE(f.messages.size(), 1);
         QCOMPARE(f.messages[0].text, QStringLiteral("找不到印表機 (預設)"));

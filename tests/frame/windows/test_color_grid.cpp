@@ -4,6 +4,7 @@
 #include "frame/windows/color_grid.h"
 #include "frame/windows/enter_moves_focus.h"
 #include "frame/windows/messages.h"
+#include "support/scripted_dialogs.h"
 #include "support/test_main.h"
 
 #include <QAction>
@@ -73,6 +74,7 @@ QByteArray fileBytes(const QString &path)
 class TestColorGrid : public QObject {
     Q_OBJECT
 
+    test::ScriptedDialogs dialogs;
     QStringList messages;   // "caption|text" of every box shown
     QStringList opened;     // files handed to the desktop
     bool openSucceeds = true;
@@ -108,22 +110,18 @@ void TestColorGrid::init()
     messages.clear();
     opened.clear();
     openSucceeds = true;
-    setMessageHook([this](const MessageRecord &r) {
+    dialogs.reset();
+    dialogs.answer<MessageBoxQuestion>([this](QWidget *, const MessageBoxQuestion &r) {
         messages << r.caption + u'|' + r.text;
         return true;
     });
-    ColorGrid::openFileHook = [this](const QString &path) {
-        opened << path;
+    dialogs.answer<DesktopOpen>([this](QWidget *, const DesktopOpen &q) {
+        opened << q.target;
         return openSucceeds;
-    };
+    });
 }
 
-void TestColorGrid::cleanup()
-{
-    setMessageHook({});
-    ColorGrid::openFileHook = {};
-    ColorGrid::promptHook = {};
-}
+void TestColorGrid::cleanup() { dialogs.reset(); }
 
 void TestColorGrid::wheelStepsRows_data()
 {
@@ -172,14 +170,12 @@ void TestColorGrid::prefixSearchMoves()
     QFETCH(Cell, end);
     Fixture f;
     f.go(2, 2);
-    int asked = 0;
-    ColorGrid::promptHook = [&](QWidget *) {
-        ++asked;
-        return answer;
-    };
+    dialogs.queue<TextQuestion>(answer);
     f.grid->setMenuColumn(column);
     f.grid->searchAction()->trigger();
-    QCOMPARE(asked, 1);
+    const QList<TextQuestion> asked = dialogs.asked<TextQuestion>();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].prompt, QStringLiteral("輸入起始字串"));
     QCOMPARE(f.current(), end);
 }
 

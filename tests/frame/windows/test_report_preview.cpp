@@ -10,6 +10,7 @@
 #include "frame/windows/report_preview.h"
 #include "shell/windows/user_rights_window.h"
 #include "frame/windows/toolbar.h"
+#include "support/scripted_dialogs.h"
 #include "support/test_db.h"
 #include "support/test_main.h"
 
@@ -85,25 +86,16 @@ public:
 
 class TestReportPreview : public QObject {
     Q_OBJECT
-    QList<MessageRecord> messages;
+    test::ScriptedDialogs dialogs;
+    QList<MessageBoxQuestion> &messages = dialogs.messages;
 
 private slots:
     void init()
     {
-        messages.clear();
-        setMessageHook([this](const MessageRecord &m) {
-            messages << m;
-            return false;
-        });
-        ReportDialogs::reset();
-        DesignerAccess::reset();
+        dialogs.reset();
+        dialogs.yes = false;
     }
-    void cleanup()
-    {
-        setMessageHook({});
-        ReportDialogs::reset();
-        DesignerAccess::reset();
-    }
+    void cleanup() { dialogs.reset(); }
 
     void opensOnTheFirstPageAndPaintsOnlyWhatIsSeen_data()
     {
@@ -215,13 +207,13 @@ private slots:
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("printed.pdf"));
         int asked = 0, offered = 0;
-        ReportDialogs::printDialog = [&](QWidget *, QPrinter &printer, int pageCount) {
+        dialogs.answer<PrintDialogQuestion>([&](QWidget *, const PrintDialogQuestion &q) {
             ++asked;
-            offered = pageCount;
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(out);
+            offered = q.pageCount;
+            q.printer->setOutputFormat(QPrinter::PdfFormat);
+            q.printer->setOutputFileName(out);
             return accept;
-        };
+        });
         ReportPreview p(pages(3));
         p.printButton()->click();
         QCOMPARE(asked, 1);
@@ -250,10 +242,11 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         QString suggested;
-        ReportDialogs::pdfPath = [&](QWidget *, const QString &s) {
-            suggested = s;
-            return answer == u"-" ? QString() : dir.filePath(answer);
-        };
+        dialogs.answer<FileQuestion>([&](QWidget *, const FileQuestion &q) -> std::optional<QString> {
+            suggested = q.start;
+            if (answer == u"-") return std::nullopt;
+            return dir.filePath(answer);
+        });
         ReportPreview p(pages(2));
         p.pdfButton()->click();
         QVERIFY(suggested.endsWith(QStringLiteral("many.pdf")));
@@ -283,10 +276,10 @@ private slots:
         QTemporaryDir dir;
         QStringList shown;
         int pageCount = 0;
-        ReportDialogs::showPreview = [&](ReportPreview &p) {
-            shown = textsOf(p.document());
-            pageCount = p.pageCount();
-        };
+        dialogs.answer<PreviewQuestion>([&](QWidget *, const PreviewQuestion &q) {
+            shown = textsOf(q.preview->document());
+            pageCount = q.preview->pageCount();
+        });
         auto r = twoRowReport();
         QVERIFY(r);
         const QString arg = target == int(ReportTarget::Pdf) ? dir.filePath(argument) : argument;
@@ -316,7 +309,7 @@ private slots:
         QFETCH(QString, problem);
         QFETCH(QString, inMessage);
         int previews = 0;
-        ReportDialogs::showPreview = [&](ReportPreview &) { ++previews; };
+        dialogs.answer<PreviewQuestion>([&](QWidget *, const PreviewQuestion &) { ++previews; });
         QTemporaryDir dir;
         if (problem == u"field") {
             QString xml = kTemplate;
@@ -360,14 +353,14 @@ private slots:
         }
         int asked = 0;
         QStringList opened;
-        DesignerAccess::passwordPrompt = [&](QWidget *) -> std::optional<QString> {
+        dialogs.answer<TextQuestion>([&](QWidget *, const TextQuestion &) -> std::optional<QString> {
             ++asked;
             return QStringLiteral("secret");
-        };
-        DesignerAccess::openFile = [&](const QString &p) {
-            opened << p;
+        });
+        dialogs.answer<DesktopOpen>([&](QWidget *, const DesktopOpen &q) {
+            opened << q.target;
             return true;
-        };
+        });
         QCOMPARE(openReportTemplate(nullptr, path, settings), exists);
         QCOMPARE(asked, exists ? 1 : 0);
         QCOMPARE(opened, exists ? QStringList{path} : QStringList{});
@@ -407,10 +400,10 @@ private slots:
 
             QStringList printed;
             int previews = 0;
-            ReportDialogs::showPreview = [&](ReportPreview &p) {
+            dialogs.answer<PreviewQuestion>([&](QWidget *, const PreviewQuestion &q) {
                 ++previews;
-                printed = textsOf(p.document());
-            };
+                printed = textsOf(q.preview->document());
+            });
             OpenTaccount w(c);
             w.show();
             QVERIFY(QFileInfo::exists(w.templatePath()));

@@ -22,11 +22,7 @@ class TestTbase : public QObject {
 
 private slots:
     void init() { h.start(); }
-    void cleanup()
-    {
-        h.stop();
-        DesignerAccess::reset();
-    }
+    void cleanup() { h.stop(); }
 
     void toolbarButtons_data()
     {
@@ -193,26 +189,25 @@ private slots:
             }
         }
         QStringList said;
-        setMessageHook([&](const MessageRecord &m) {
+        h.dialogs.answer<MessageBoxQuestion>([&](QWidget *, const MessageBoxQuestion &m) {
             said << m.text;
             return false;
         });
         int prompts = 0;
         QStringList openedFiles;
-        DesignerAccess::passwordPrompt = [&](QWidget *) {
+        h.dialogs.answer<TextQuestion>([&](QWidget *, const TextQuestion &) {
             ++prompts;
             return typed;
-        };
-        DesignerAccess::openFile = [&](const QString &path) {
-            openedFiles << path;
+        });
+        h.dialogs.answer<DesktopOpen>([&](QWidget *, const DesktopOpen &q) {
+            openedFiles << q.target;
             return true;
-        };
+        });
         auto w = h.make();
         w->setUserSettings(&settings);
         w->templateFile = templateFile;
         w->show();
         QTest::mouseClick(w->titleLabel(), Qt::LeftButton);
-        setMessageHook({});
         QCOMPARE(prompts, asked ? 1 : 0);
         QCOMPARE(openedFiles, opened ? QStringList{templateFile} : QStringList{});
         const bool missing = templateFile.endsWith(QLatin1String("missing.xml"));

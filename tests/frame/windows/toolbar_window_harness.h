@@ -6,6 +6,7 @@
 #include "frame/windows/phrase_library.h"
 #include "frame/windows/toolbar_window.h"
 #include "support/fake_shell.h"
+#include "support/scripted_dialogs.h"
 #include "frame/windows/toolbar.h"
 
 #include <QApplication>
@@ -105,22 +106,19 @@ inline QString enabledButtons(TaskToolbar *bar)
 // What each test function starts from: the fake shell and the message boxes answered.
 struct Harness {
     FakeShell shell;
-    QList<MessageRecord> messages;
-    bool answer = false;
+    ScriptedDialogs dialogs;
+    QList<MessageBoxQuestion> &messages = dialogs.messages;
+    bool &answer = dialogs.yes;
 
     void start()
     {
         shell = FakeShell();
-        messages.clear();
+        dialogs.reset();
         answer = false;
-        setMessageHook([this](const MessageRecord &m) {
-            messages << m;
-            return answer;
-        });
     }
     void stop()
     {
-        setMessageHook({});
+        dialogs.reset();
         setPhraseLibrary(nullptr);
     }
     std::unique_ptr<CountingWindow> make(const Rights &r = allRights())

@@ -1,7 +1,9 @@
 // The buyer's choice dialog "電子發票", driven as a clerk would.
 
 #include "invoice/windows/einvoice_buyer_dialog.h"
+#include "invoice/windows/invoice_dialogs.h"
 #include "frame/windows/messages.h"
+#include "support/scripted_dialogs.h"
 #include "support/test_main.h"
 
 #include <QApplication>
@@ -16,22 +18,17 @@ using namespace orbel;
 class TestEinvDialog : public QObject {
     Q_OBJECT
 
-    QList<MessageRecord> messages_;
+    test::ScriptedDialogs dialogs_;
+    QList<MessageBoxQuestion> &messages_ = dialogs_.messages;
 
 private slots:
     void init()
     {
-        messages_.clear();
-        setMessageHook([this](const MessageRecord &m) {
-            messages_ << m;
-            return true;
-        });
+        dialogs_.reset();
+        // The dialog is what is tested here: the program's answer shows it.
+        addInvoiceDialogs(dialogs_);
     }
-    void cleanup()
-    {
-        setMessageHook({});
-        EinvoiceBuyerDialog::askHook = {};
-    }
+    void cleanup() { dialogs_.reset(); }
 
     void layout()
     {
@@ -112,10 +109,10 @@ private slots:
     {
         QWidget *asked = nullptr;
         QWidget parent;
-        EinvoiceBuyerDialog::askHook = [&](QWidget *p) -> std::optional<BuyerChoice> {
+        dialogs_.answer<ChooseEinvoiceBuyer>([&](QWidget *p, const ChooseEinvoiceBuyer &) -> std::optional<BuyerChoice> {
             asked = p;
             return BuyerChoice{QStringLiteral("1"), {}, {}, QStringLiteral("919")};
-        };
+        });
         QCOMPARE(EinvoiceBuyerDialog::ask(&parent), std::optional(BuyerChoice{QStringLiteral("1"), {}, {}, QStringLiteral("919")}));
         QCOMPARE(asked, &parent);
         QVERIFY(!QApplication::activeModalWidget());

@@ -88,7 +88,7 @@ using test::pdfText;
 class TestEinvoiceLogWindow : public QObject {
     Q_OBJECT
     test::WindowFixture f;
-    QList<MessageRecord> &messages = f.messages;
+    QList<MessageBoxQuestion> &messages = f.messages;
     FakeShell shell;
     QStringList numbers;
     QTemporaryDir out;
@@ -150,8 +150,6 @@ private slots:
     }
     void cleanup()
     {
-        ColorGrid::openFileHook = {};
-        DesignerAccess::reset();
         f.close();
     }
 
@@ -209,10 +207,10 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) QSKIP("pdftotext is not installed");
         auto w = open();
         QStringList opened;
-        ColorGrid::openFileHook = [&](const QString &path) {
-            opened << path;
+        f.dialogs.answer<DesktopOpen>([&](QWidget *, const DesktopOpen &q) {
+            opened << q.target;
             return true;
-        };
+        });
         w->excelButton()->click();
         w->csvButton()->click();
         QCOMPARE(opened, (QStringList{w->grid()->xlsxPath(), w->grid()->csvPath()}));
@@ -243,11 +241,11 @@ private slots:
         setMaintenancePassword(settings, QStringLiteral("s3cret"));
         std::optional<QString> typed = QStringLiteral("wrong");
         QStringList opened;
-        DesignerAccess::passwordPrompt = [&](QWidget *) { return typed; };
-        DesignerAccess::openFile = [&](const QString &path) {
-            opened << path;
+        f.dialogs.answer<TextQuestion>([&](QWidget *, const TextQuestion &) { return typed; });
+        f.dialogs.answer<DesktopOpen>([&](QWidget *, const DesktopOpen &q) {
+            opened << q.target;
             return true;
-        };
+        });
         auto w = open();
         w->setUserSettings(&settings);
         QTest::mouseClick(w->titleLabel(), Qt::LeftButton);

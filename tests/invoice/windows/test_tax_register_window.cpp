@@ -10,6 +10,7 @@
 #include "frame/windows/messages.h"
 #include "frame/windows/record_set_model.h"
 #include "frame/windows/toolbar.h"
+#include "masters/windows/partner_lookup.h"
 #include "support/pdf_text.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
@@ -103,7 +104,7 @@ using test::pdfText;
 class TestTaxRegisterWindow : public QObject {
     Q_OBJECT
     test::WindowFixture f;
-    QList<MessageRecord> &messages = f.messages;
+    QList<MessageBoxQuestion> &messages = f.messages;
     bool &answer = f.answer;
     Day day;
     QTemporaryDir out;
@@ -148,7 +149,7 @@ class TestTaxRegisterWindow : public QObject {
     QStringList texts() const
     {
         QStringList t;
-        for (const MessageRecord &m : messages) t << m.caption + QLatin1Char('|') + m.text;
+        for (const MessageBoxQuestion &m : messages) t << m.caption + QLatin1Char('|') + m.text;
         return t;
     }
 
@@ -173,8 +174,6 @@ private slots:
     }
     void cleanup()
     {
-        ColorGrid::openFileHook = {};
-        TaxRegisterWindow::partnerPicker = {};
         f.close();
     }
 
@@ -250,7 +249,7 @@ private slots:
         QCOMPARE(listed(*w), QStringList{"XY00000001"});
         QVERIFY(w->grid()->isColumnHidden(w->model()->gridColumnIndex(QStringLiteral("cus_inv"))));
         int asked = 0;
-        setMessageHook([&](const MessageRecord &m) {
+        f.dialogs.answer<MessageBoxQuestion>([&](QWidget *, const MessageBoxQuestion &m) {
             messages << m;
             return ++asked == 1;
         });
@@ -260,7 +259,7 @@ private slots:
 
         // Yes to both: the purchases of the period only.
         answer = true;
-        setMessageHook([this](const MessageRecord &m) {
+        f.dialogs.answer<MessageBoxQuestion>([this](QWidget *, const MessageBoxQuestion &m) {
             messages << m;
             return answer;
         });
@@ -312,10 +311,10 @@ private slots:
         partner.setValue(QStringLiteral("cus_no"), QStringLiteral("C9"));
         partner.setValue(QStringLiteral("cus_inv"), QStringLiteral("12345675"));
         QString askedKind;
-        TaxRegisterWindow::partnerPicker = [&](QWidget *, const QString &kind) {
-            askedKind = kind;
+        f.dialogs.answer<PickPartner>([&](QWidget *, const PickPartner &q) {
+            askedKind = q.kind;
             return std::optional<QSqlRecord>(partner);
-        };
+        });
         w->pickPartner(r);
         QCOMPARE(askedKind, QStringLiteral("C"));
         QCOMPARE(m->data(cell("cus_no"), Qt::EditRole).toString(), QStringLiteral("C9"));
@@ -362,10 +361,10 @@ private slots:
         auto w = open();
         w->loadButton()->click();
         QString opened;
-        ColorGrid::openFileHook = [&](const QString &path) {
-            opened = path;
+        f.dialogs.answer<DesktopOpen>([&](QWidget *, const DesktopOpen &q) {
+            opened = q.target;
             return true;
-        };
+        });
         w->excelButton()->click();
         QCOMPARE(opened, w->grid()->xlsxPath());
         QVERIFY(QFileInfo(opened).size() > 0);

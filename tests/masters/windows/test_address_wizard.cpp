@@ -4,6 +4,7 @@
 #include "masters/windows/address_wizard.h"
 #include "frame/record_set.h"
 #include "frame/windows/messages.h"
+#include "support/scripted_dialogs.h"
 #include "support/test_db.h"
 #include "support/test_main.h"
 
@@ -69,7 +70,8 @@ QStringList items(QComboBox *combo)
 class TestAddressWizard : public QObject {
     Q_OBJECT
     std::unique_ptr<test::TestDb> t;
-    QList<MessageRecord> messages;
+    test::ScriptedDialogs dialogs;
+    QList<MessageBoxQuestion> &messages = dialogs.messages;
 
     Db db() const { return t->db(); }
     int count(const QString &where = {})
@@ -89,15 +91,11 @@ private slots:
             db().exec(QStringLiteral("insert into ZIPCODE (ZIP, CITY, AREA, ROAD, NUM, ECITY, EAREA, EROAD, zip_id) "
                                      "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                       {r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[0]});
-        messages.clear();
-        setMessageHook([this](const MessageRecord &m) {
-            messages << m;
-            return true;
-        });
+        dialogs.reset();
     }
     void cleanup()
     {
-        setMessageHook({});
+        dialogs.reset();
         t.reset();
     }
 
@@ -164,7 +162,7 @@ private slots:
         w.list(AddressList::Range)->showPopup();
         w.list(AddressList::Range)->hidePopup();
         QStringList texts;
-        for (const MessageRecord &m : messages) {
+        for (const MessageBoxQuestion &m : messages) {
             QCOMPARE(m.kind, MessageKind::Information);
             texts << m.text;
         }
@@ -301,17 +299,11 @@ private slots:
         e.show();
         QAbstractItemModel *m = e.grid()->model();
         QVERIFY(m->setData(m->index(0, 3), QStringLiteral("改名路")));
-        setMessageHook([this](const MessageRecord &r) {
-            messages << r;
-            return false;  // No: stay
-        });
+        dialogs.yes = false;  // No: stay
         e.close();
         QVERIFY(e.isVisible());
         QCOMPARE(messages.back().text, QStringLiteral("確定要離開嗎?"));
-        setMessageHook([this](const MessageRecord &r) {
-            messages << r;
-            return true;
-        });
+        dialogs.yes = true;
         e.close();
         QVERIFY(!e.isVisible());
         QCOMPARE(count(QStringLiteral(" where ROAD = '改名路'")), 0);

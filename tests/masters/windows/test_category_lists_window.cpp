@@ -26,7 +26,7 @@ Q_DECLARE_METATYPE(orbel::Rights)
 class TestCustypeWindow : public QObject {
     Q_OBJECT
     test::WindowFixture f;
-    QList<MessageRecord> &messages = f.messages;
+    QList<MessageBoxQuestion> &messages = f.messages;
     bool &answer = f.answer;
 
     static WindowContext context(Rights r = {true, true, true, true, true, true})

@@ -1,6 +1,7 @@
 // The customer and supplier windows and the partner lookups, driven as a
 // user would, on both engines.
 
+#include "masters/windows/address_wizard.h"
 #include "masters/windows/partner_lookup.h"
 #include "masters/windows/partner_window.h"
 #include "platform/characters.h"
@@ -42,7 +43,7 @@ using test::FakeShell;
 class TestPartnerWindow : public QObject {
     Q_OBJECT
     test::WindowFixture f;
-    QList<MessageRecord> &messages = f.messages;
+    QList<MessageBoxQuestion> &messages = f.messages;
     bool &answer = f.answer;
     FakeShell shell;
 
@@ -270,10 +271,10 @@ private slots:
         QVERIFY(w.addressButton()->isEnabled());
         std::optional<bool> askedWithEdit;
         std::optional<AddressResult> answer = AddressResult{QStringLiteral("(104)臺北市中山區一江街1號"), QString(), "104"};
-        PartnerWindow::addressPicker = [&](QWidget *, bool canEdit) {
-            askedWithEdit = canEdit;
+        f.dialogs.answer<PickAddress>([&](QWidget *, const PickAddress &q) {
+            askedWithEdit = q.canEditZipcodes;
             return answer;
-        };
+        });
         w.addressButton()->click();
         QCOMPARE(askedWithEdit, std::optional<bool>(true));  // the administrator may change the settings
         QCOMPARE(w.field(QStringLiteral("cus_add"))->text(), QStringLiteral("(104)臺北市中山區一江街1號"));

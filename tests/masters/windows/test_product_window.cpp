@@ -59,7 +59,7 @@ QByteArray bytesOf(const QString &path)
 class TestProductWindow : public QObject {
     Q_OBJECT
     test::WindowFixture f;
-    QList<MessageRecord> &messages = f.messages;
+    QList<MessageBoxQuestion> &messages = f.messages;
     bool &answer = f.answer;
     FakeShell shell;
     std::unique_ptr<QTemporaryDir> folder;
@@ -113,13 +113,8 @@ private slots:
         QVERIFY2(err.isEmpty(), qPrintable(err));
         shell.drills.clear();
         folder = std::make_unique<QTemporaryDir>();
-        ProductWindow::openFileHook = {};
     }
-    void cleanup()
-    {
-        f.close();
-        ProductWindow::openFileHook = {};
-    }
+    void cleanup() { f.close(); }
 
     void addWithBarcodeAndListPrice()
     {
@@ -461,10 +456,10 @@ private slots:
         QCOMPARE(w.pictureBox()->pixmap().size(), QSize(66, 200));
 
         QString opened;
-        ProductWindow::openFileHook = [&opened](const QString &path) {
-            opened = path;
+        f.dialogs.answer<DesktopOpen>([&opened](QWidget *, const DesktopOpen &q) {
+            opened = q.target;
             return true;
-        };
+        });
         QVERIFY(w.openPictureButton()->isEnabled());
         w.openPictureButton()->click();
         QCOMPARE(QFileInfo(opened).absoluteFilePath(), QFileInfo(stored).absoluteFilePath());
@@ -663,12 +658,11 @@ private slots:
 
         // "資料匯出" writes the list as it is shown.
         bool openedCsv = false;
-        ColorGrid::openFileHook = [&openedCsv](const QString &) {
+        f.dialogs.answer<DesktopOpen>([&openedCsv](QWidget *, const DesktopOpen &) {
             openedCsv = true;
             return true;
-        };
+        });
         w.exportAction()->trigger();
-        ColorGrid::openFileHook = {};
         QVERIFY(openedCsv);
         QFile csv(w.grid()->csvPath());
         QVERIFY(csv.open(QIODevice::ReadOnly));
@@ -690,13 +684,10 @@ private slots:
         // already listed are passed over.
         int asked = 0;
         std::vector<QSqlRecord> answer = db().rows(QStringLiteral("select * from item where comp = 'ACME' order by item_no"));
-        ProductMultiPicker::pickHook = [&](QWidget *, const QString &) {
+        f.dialogs.answer<PickProducts>([&](QWidget *, const PickProducts &) {
             ++asked;
             return answer;
-        };
-        struct Reset {
-            ~Reset() { ProductMultiPicker::pickHook = {}; }
-        } reset;
+        });
 
         ProductWindow w(context());
         w.show();

@@ -20,7 +20,7 @@ using namespace orbel;
 class TestStoreWindow : public QObject {
     Q_OBJECT
     test::WindowFixture f;
-    QList<MessageRecord> &messages = f.messages;
+    QList<MessageBoxQuestion> &messages = f.messages;
     bool &answer = f.answer;
 
     WindowContext context(Rights r = {true, true, true, true, true, true})

@@ -69,7 +69,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
     test::WindowFixture f;
-    QList<MessageRecord> &messages = f.messages;
+    QList<MessageBoxQuestion> &messages = f.messages;
     bool &answer = f.answer;
     QTemporaryDir appDir;
     QList<FakeWindow *> made;
@@ -330,7 +330,7 @@ private slots:
         answer = false;  // "確定要離開嗎?" No
         QVERIFY(!w->leave(false));
         messages.clear();
-        setMessageHook([this](const MessageRecord &m) {
+        f.dialogs.answer<MessageBoxQuestion>([this](QWidget *, const MessageBoxQuestion &m) {
             messages << m;
             return m.caption == QStringLiteral("離開確認");  // leave: yes, backup: no
         });

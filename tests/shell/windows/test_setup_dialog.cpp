@@ -8,6 +8,7 @@
 #include "shell/startup.h"
 #include "frame/windows/messages.h"
 #include "shell/windows/setup_dialog.h"
+#include "support/scripted_dialogs.h"
 #include "support/test_db.h"
 #include "support/test_main.h"
 
@@ -70,7 +71,8 @@ class TestSetupDialog : public QObject {
     std::unique_ptr<QTemporaryDir> appDir;
     std::unique_ptr<test::TestDb> server;
     LinkSettings running;  // what the program is connected with
-    QList<MessageRecord> messages;
+    test::ScriptedDialogs dialogs;
+    QList<MessageBoxQuestion> &messages = dialogs.messages;
 
     QString linkFile() const { return QDir(appDir->path()).filePath(kLinkFileName); }
     static bool onServer() { return test::currentEngine() == test::kPostgres; }
@@ -121,16 +123,12 @@ private slots:
         if (onServer()) running.port = QString::number(server->params().port);
         QCOMPARE(writeLinkFile(linkFile(), running), QString());
         QCOMPARE(connectAll(running, appDir->path(), allTables()), QString());
-        messages.clear();
-        setMessageHook([this](const MessageRecord &m) {
-            messages << m;
-            return true;
-        });
+        dialogs.reset();
     }
 
     void cleanup()
     {
-        setMessageHook({});
+        dialogs.reset();
         closeAllConnections();
         server.reset();
         appDir.reset();

@@ -45,7 +45,7 @@ void type(QLineEdit *e, const QString &text)
 class TestSyssetWindow : public QObject {
     Q_OBJECT
     test::WindowFixture f;
-    QList<MessageRecord> &messages = f.messages;
+    QList<MessageBoxQuestion> &messages = f.messages;
     bool &answer = f.answer;
     std::optional<QString> password = QStringLiteral("new pw");
     QTemporaryDir appDir;
@@ -65,7 +65,6 @@ private slots:
     void initTestCase_data() { test::addEngines(); }
     void initTestCase()
     {
-        SystemSettingsWindow::adminPasswordPrompt = [this](QWidget *) { return password; };
         QDir(appDir.path()).mkpath(QStringLiteral("srep"));
         QVERIFY(QFile::copy(QStringLiteral(ORBEL_SOURCE_DIR "/srep/comp.xml"), appDir.filePath(QStringLiteral("srep/comp.xml"))));
     }
@@ -75,6 +74,7 @@ private slots:
         const QString err = f.open(test::currentEngine());
         QVERIFY2(err.isEmpty(), qPrintable(err));
         password = QStringLiteral("new pw");
+        f.dialogs.answer<AdminPasswordQuestion>([this](QWidget *, const AdminPasswordQuestion &) { return password; });
     }
     void cleanup() { f.close(); }
 

@@ -1,6 +1,7 @@
 #include "platform/user_settings.h"
 #include "frame/windows/messages.h"
 #include "shell/windows/tool_settings_dialog.h"
+#include "support/scripted_dialogs.h"
 #include "support/test_main.h"
 
 #include <QComboBox>
@@ -14,6 +15,8 @@ using namespace orbel;
 
 class TestToolSettingsDialog : public QObject {
     Q_OBJECT
+    test::ScriptedDialogs dialogs;
+
 private slots:
     void fillsFromAndSavesToTheSettings()
     {
@@ -27,7 +30,7 @@ private slots:
             s.sync();
         }
         QStringList said;
-        setMessageHook([&](const MessageRecord &m) {
+        dialogs.answer<MessageBoxQuestion>([&](QWidget *, const MessageBoxQuestion &m) {
             said << m.text;
             return true;
         });
@@ -47,7 +50,6 @@ private slots:
         d.invoiceMachineEdit()->setText(QStringLiteral("01"));
         d.outsideProgramEdit(setting::BackupTool)->setText(QStringLiteral("/usr/local/bin/shop-backup"));
         d.saveButton()->click();
-        setMessageHook({});
         QCOMPARE(said, QStringList{QStringLiteral("存檔完成!")});
 
         UserSettings back(ini);

@@ -39,7 +39,7 @@ QString rightOf(const Db &db, const QString &user, const QString &prog, const ch
 class TestRightsWindow : public QObject {
     Q_OBJECT
     test::WindowFixture f;
-    QList<MessageRecord> &messages = f.messages;
+    QList<MessageBoxQuestion> &messages = f.messages;
     bool &answer = f.answer;
 
     WindowContext context(const Rights &r)

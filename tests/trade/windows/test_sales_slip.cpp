@@ -4,6 +4,7 @@
 
 #include "documents/document_money.h"
 #include "accounts/slip_payment.h"
+#include "accounts/windows/payment_dialog.h"
 #include "invoice/einvoice.h"
 #include "invoice/invoice_books.h"
 #include "invoice/windows/einvoice_buyer_dialog.h"
@@ -19,10 +20,10 @@
 #include "frame/windows/toolbar.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
-#include "accounts/windows/document_payment_part.h"
 #include "documents/windows/document_form.h"
 #include "trade/windows/sales_slip_window.h"
 #include "documents/windows/document_pickers.h"
+#include "masters/windows/partner_lookup.h"
 #include "masters/windows/product_pickers.h"
 
 #include <QComboBox>
@@ -80,7 +81,7 @@ QSqlRecord customer()
 class TestSalesSlip : public QObject {
     Q_OBJECT
     test::WindowFixture f;
-    QList<MessageRecord> &messages = f.messages;
+    QList<MessageBoxQuestion> &messages = f.messages;
     std::unique_ptr<QTemporaryDir> folder;
 
     WindowContext context(const QString &companyInvType = QStringLiteral("二聯式"), const QString &pos3 = QStringLiteral("Y"))
@@ -132,21 +133,21 @@ class TestSalesSlip : public QObject {
         w.grid()->enterKey();
     }
 
-    static void pickCustomer(DocumentForm &w)
+    void pickCustomer(DocumentForm &w)
     {
-        DocumentForm::partnerPicker = [](QWidget *, const QString &) { return std::optional<QSqlRecord>(customer()); };
+        f.dialogs.answer<PickPartner>([](QWidget *, const PickPartner &) { return std::optional<QSqlRecord>(customer()); });
         w.pickPartner();
     }
 
-    static void payInFull(const Session &s)
+    void payInFull(const Session &s)
     {
-        DocumentPaymentPart::paymentRunner = [s](QWidget *, const QString &type, const QString &no) {
-            auto opened = PaymentVisit::open(db(), paymentContext(s), type, no);
+        f.dialogs.answer<TakePayment>([s](QWidget *, const TakePayment &q) {
+            auto opened = PaymentVisit::open(db(), paymentContext(s), q.stockType, q.stockNo);
             if (std::holds_alternative<Refusal>(opened)) return false;
             PaymentVisit &v = std::get<PaymentVisit>(opened);
             if (v.pickKind(QStringLiteral("現金"), v.amountText(v.due()))) return false;
             return !v.finish(db());
-        };
+        });
     }
 
     void addBook(const QString &kind)
@@ -236,12 +237,7 @@ private slots:
     }
     void cleanup()
     {
-        DocumentForm::partnerPicker = {};
-        DocumentPaymentPart::paymentRunner = {};
         DocumentForm::printDestination.reset();
-        BarcodePicker::pickHook = {};
-        ProductMultiPicker::pickHook = {};
-        EinvoiceBuyerDialog::askHook = {};
         settings.reset();
         f.close();
     }
@@ -345,9 +341,9 @@ private slots:
 
         // Choosing products needs a customer.
         w.header()->setValue(QStringLiteral("stock_ip"), QString());
-        ProductMultiPicker::pickHook = [](QWidget *, const QString &) { return std::vector<QSqlRecord>{}; };
+        f.dialogs.answer<PickProducts>([](QWidget *, const PickProducts &) { return std::vector<QSqlRecord>{}; });
         w.pickProducts();
-        ProductMultiPicker::pickHook = {};
+        f.dialogs.forget<PickProducts>();
         QCOMPARE(messages.back().caption, QStringLiteral("操作錯誤"));
         QCOMPARE(messages.back().text, QStringLiteral("請選取客戶!"));
     }
@@ -476,12 +472,12 @@ private slots:
         w.setUserSettings(&settings);
 
         // The buyer asks for the invoice on a mobile carrier.
-        EinvoiceBuyerDialog::askHook = [](QWidget *) {
+        f.dialogs.answer<ChooseEinvoiceBuyer>([](QWidget *, const ChooseEinvoiceBuyer &) {
             return std::optional<BuyerChoice>(BuyerChoice{QStringLiteral("0"), QStringLiteral("/ABC+123"),
                                                           QStringLiteral("3J0002"), QString()});
-        };
+        });
         w.button(QStringLiteral("發票"))->click();
-        EinvoiceBuyerDialog::askHook = {};
+        f.dialogs.forget<ChooseEinvoiceBuyer>();
         QVERIFY2(messages.isEmpty(), messages.isEmpty() ? "" : qPrintable(messages.back().text));
         QCOMPARE(w.header()->text(QStringLiteral("stock_ivno")), QStringLiteral("AB10000000"));
         QCOMPARE(w.header()->text(QStringLiteral("inv_code")), QStringLiteral("/ABC+123"));
@@ -597,7 +593,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         pickCustomer(w);
-        setMessageHook([this](const MessageRecord &m) {
+        f.dialogs.answer<MessageBoxQuestion>([this](QWidget *, const MessageBoxQuestion &m) {
             messages << m;
             QCoreApplication::processEvents();
             return true;
@@ -634,7 +630,7 @@ private slots:
         w.button(QStringLiteral("刪除產品"))->click();  // line deleted
         QCOMPARE(w.lines()->count(), 2);
         QVERIFY(entryLineReady(w));
-        ProductMultiPicker::pickHook = [](QWidget *, const QString &) { return std::vector<QSqlRecord>{}; };
+        f.dialogs.answer<PickProducts>([](QWidget *, const PickProducts &) { return std::vector<QSqlRecord>{}; });
         w.button(QStringLiteral("選取產品"))->click();  // dialog closed without a pick
         QVERIFY(entryLineReady(w));
         QCOMPARE(w.lines()->count(), 2);
@@ -665,16 +661,16 @@ private slots:
         if (way == QLatin1String("typed")) {
             scan(w, QStringLiteral("P1"));
         } else if (way == QLatin1String("barcode")) {
-            BarcodePicker::pickHook = [session = c.session](QWidget *, const ProductPrice &price) {
-                BarcodePicker d(db(), session, price);
+            f.dialogs.answer<ScanProducts>([session = c.session](QWidget *, const ScanProducts &q) {
+                BarcodePicker d(db(), session, q.price);
                 d.scan(QStringLiteral("P1"));
                 return std::optional<std::vector<PickedProduct>>(d.pickList());
-            };
+            });
             w.button(QStringLiteral("刷取條碼"))->click();
         } else {
-            ProductMultiPicker::pickHook = [](QWidget *, const QString &) {
+            f.dialogs.answer<PickProducts>([](QWidget *, const PickProducts &) {
                 return std::vector<QSqlRecord>{row("select * from item where comp = ? and item_no = 'P1'", {ACME})};
-            };
+            });
             w.button(QStringLiteral("選取產品"))->click();
         }
         const int line = w.lines()->find(QStringLiteral("item_no"), QStringLiteral("P1"));
@@ -737,12 +733,12 @@ private slots:
         w.toolbar()->postButton()->click();
         messages.clear();
         payInFull(c.session);
-        ProductMultiPicker::pickHook = [](QWidget *, const QString &) {
+        f.dialogs.answer<PickProducts>([](QWidget *, const PickProducts &) {
             return std::vector<QSqlRecord>{row("select * from item where comp = ? and item_no = 'P1'", {ACME})};
-        };
+        });
         w.button(QStringLiteral("開單"))->click();
         QStringList asked;
-        for (const MessageRecord &m : messages) {
+        for (const MessageBoxQuestion &m : messages) {
             QVERIFY2(m.question, qPrintable(m.text));
             asked << m.text;
         }
@@ -852,9 +848,9 @@ private slots:
         SalesSlipWindow w(context(QStringLiteral("電子發票")));
         const QString no = savedElectronicSlip(w);
         useUploader(w, uploader);
-        EinvoiceBuyerDialog::askHook = [](QWidget *) {
+        f.dialogs.answer<ChooseEinvoiceBuyer>([](QWidget *, const ChooseEinvoiceBuyer &) {
             return std::optional<BuyerChoice>(BuyerChoice{QStringLiteral("2"), QString(), QString(), QString()});
-        };
+        });
         w.button(QStringLiteral("發票"))->click();
         QVERIFY(!messages.isEmpty());
         if (!message.isEmpty()) QCOMPARE(messages.back().text, message);
@@ -872,9 +868,9 @@ private slots:
         auto *w = new SalesSlipWindow(context(QStringLiteral("電子發票")));
         const QString no = savedElectronicSlip(*w);
         useUploader(*w, "#!/bin/sh\nexit 0\n");
-        EinvoiceBuyerDialog::askHook = [](QWidget *) {
+        f.dialogs.answer<ChooseEinvoiceBuyer>([](QWidget *, const ChooseEinvoiceBuyer &) {
             return std::optional<BuyerChoice>(BuyerChoice{QStringLiteral("2"), QString(), QString(), QString()});
-        };
+        });
         w->button(QStringLiteral("發票"))->click();
         const QString number = w->header()->text(QStringLiteral("stock_ivno"));
         QCOMPARE(number, QStringLiteral("AB10000000"));
@@ -911,11 +907,11 @@ private slots:
         scan(w, QStringLiteral("NOPE"));
         QCOMPARE(messages.size(), 1);
         messages.clear();
-        BarcodePicker::pickHook = [session = c.session](QWidget *, const ProductPrice &price) {
-            BarcodePicker d(db(), session, price);
+        f.dialogs.answer<ScanProducts>([session = c.session](QWidget *, const ScanProducts &q) {
+            BarcodePicker d(db(), session, q.price);
             d.scan(QStringLiteral("P2"));
             return std::optional<std::vector<PickedProduct>>(d.pickList());
-        };
+        });
         w.button(QStringLiteral("刷取條碼"))->click();
         w.toolbar()->postButton()->click();
         payInFull(c.session);
