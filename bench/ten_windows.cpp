@@ -14,6 +14,7 @@
 #include "frame/session.h"
 #include "shell/startup.h"
 #include "shell/windows/main_window.h"
+#include "frame/windows/dialogs.h"
 #include "frame/windows/messages.h"
 #include "frame/windows/toolbar.h"
 #include "frame/windows/window_registry.h"
@@ -61,11 +62,15 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString appDir = args[1];
-    // A box the windows raise is written down instead of waiting for a person.
-    setMessageHook([](const MessageRecord &m) {
+    // The program's answers, but a box the windows raise is written down
+    // instead of waiting for a person.
+    Dialogs dialogs;
+    addAllDialogs(dialogs);
+    dialogs.answer<MessageBoxQuestion>([](QWidget *, const MessageBoxQuestion &m) {
         std::fprintf(stderr, "message: %s: %s\n", qPrintable(m.caption), qPrintable(m.text));
         return false;
     });
+    setProgramDialogs(&dialogs);
 
     const ConnectResult c = connectFromLinkFile(appDir, allTables());
     if (!c.error.isEmpty()) {

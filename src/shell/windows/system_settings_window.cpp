@@ -70,6 +70,12 @@ std::optional<QString> adminPasswordDialog(QWidget *parent)
     return first->text();
 }
 
+void dbError(QWidget *w, const DbError &e) { showMessage(w, MessageKind::Error, kCaption, e.text()); }
+
+}  // namespace
+
+std::optional<QString> SystemSettingsWindow::askAdminPassword(QWidget *parent) { return adminPasswordDialog(parent); }
+
 SystemSettingsWindow::SystemSettingsWindow(const WindowContext &ctx, QWidget *parent)
     : RecordWindow(ctx, parent),
       companies_(new RecordSet(QStringLiteral("company"), {QStringLiteral("comp_name")}, this)),
