@@ -23,7 +23,9 @@ private slots:
 void TestPassword::hashShape_data()
 {
     QTest::addColumn<QString>("plain");
-    QTest::newRow("ascii") << "pw";
+    // Long enough that the random salt and hash cannot hold it by chance
+    // ("pw" stood in one of about sixty hashes).
+    QTest::newRow("ascii") << "plain ascii pw";
     QTest::newRow("chinese") << "密碼123";
     QTest::newRow("looks like a hash") << "$argon2id$v=19$m=1,t=1,p=1$abc$def";
 }

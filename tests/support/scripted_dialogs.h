@@ -101,6 +101,8 @@ private:
             messages << m;
             return m.question && yes;
         });
+        // Prints go where the window's rules send them unless a test says otherwise.
+        answer<PrintRoute>([](QWidget *, const PrintRoute &) { return std::optional<PrintDestination>(); });
     }
 
     template <class Q>

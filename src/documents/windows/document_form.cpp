@@ -9,6 +9,7 @@
 #include "frame/rights.h"
 #include "frame/windows/color_grid.h"
 #include "frame/windows/form_widgets.h"
+#include "frame/windows/dialogs.h"
 #include "frame/windows/messages.h"
 #include "frame/windows/record_fields.h"
 #include "frame/windows/record_set_model.h"
@@ -48,7 +49,6 @@ DocumentConfig formDocumentConfig(const QString &stockType)
 
 }  // namespace
 
-std::optional<PrintDestination> DocumentForm::printDestination;
 
 DocumentForm::DocumentForm(const WindowContext &ctx, DocumentFormConfig config, QWidget *parent)
     : ToolbarWindow(ctx, parent), db_(conn::Main), config_(std::move(config)),
@@ -794,8 +794,10 @@ void DocumentForm::onPrint() { printDocument(); }
 void DocumentForm::printDocument()
 {
     if (!controls_.print || head_->current() < 0) return;
+    const QString pos2 = session().companyValue(QStringLiteral("pos2"));
+    const auto destination = dialogsOf(this).ask(this, PrintRoute{slipTemplateFor(pos2).fileName});
     printSlip(this, session(), config_.title, config_.stockType, text(QStringLiteral("stock_no")), rights().canSeeCost,
-              std::max(0, lines_->current()), session().companyValue(QStringLiteral("pos2")), printDestination);
+              std::max(0, lines_->current()), pos2, destination);
 }
 
 }  // namespace orbel

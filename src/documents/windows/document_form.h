@@ -118,8 +118,6 @@ public:
     // Saves; true when the document was written.
     bool saveDocument();
 
-    // Where prints go instead of the preview or the printer (tests: a PDF).
-    static std::optional<PrintDestination> printDestination;
 
     // The current header's value of the column ("" / 0 without a document).
     QString text(const QString &column) const;

@@ -20,12 +20,6 @@ namespace orbel {
 struct Session;
 class UserSettings;
 
-// Where a print goes instead of where the rules send it, e.g. a PDF file.
-struct PrintDestination {
-    ReportTarget target = ReportTarget::Pdf;
-    QString printerOrPath;  // Printer: its name (empty: the default); Pdf: the file
-};
-
 // The datasets (stock_m, stock_item, company, item_bom) and variables of the
 // slip into a loaded report.
 void fillSlipReport(report::Report &report, const SlipPrintData &data);

@@ -98,6 +98,7 @@ const Dialogs *programDialogs() { return programObject(); }
 void addDesktopDialogs(Dialogs &d)
 {
     d.answer<MessageBoxQuestion>(messageBox);
+    d.answer<PrintRoute>([](QWidget *, const PrintRoute &) { return std::optional<PrintDestination>(); });
     d.answer<TextQuestion>([](QWidget *parent, const TextQuestion &q) -> std::optional<QString> {
         bool ok = false;
         const QString typed = QInputDialog::getText(parent, q.caption, q.prompt,

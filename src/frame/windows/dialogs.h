@@ -14,6 +14,7 @@
 // the dialogs and widgets it opens find it through their parents.
 
 #include "frame/windows/messages.h"
+#include "frame/windows/report_actions.h"
 
 #include <QString>
 
@@ -138,6 +139,14 @@ struct PrintDialogQuestion {
 struct PreviewQuestion {
     using Answer = void;
     ReportPreview *preview = nullptr;
+};
+
+// Where a window's print goes instead of where its rules send it (the
+// preview, a printer): a test sends it to a PDF file. The program's answer:
+// nullopt, the rules decide.
+struct PrintRoute {
+    using Answer = std::optional<PrintDestination>;
+    QString report;  // the template's file name, e.g. "astock1.xml"
 };
 
 // The desktop's plain answers to the questions above.

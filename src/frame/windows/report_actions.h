@@ -18,6 +18,12 @@ namespace orbel {
 
 enum class ReportTarget { Preview, Printer, Pdf };
 
+// Where a print goes instead of where the rules send it, e.g. a PDF file.
+struct PrintDestination {
+    ReportTarget target = ReportTarget::Pdf;
+    QString printerOrPath;  // Printer: its name (empty: the default); Pdf: the file
+};
+
 // The template file: <appDir>/rep/<fileName> (run.sh copies the shipped
 // templates into the application folder).
 QString reportTemplatePath(const QString &appDir, const QString &fileName);

@@ -1,6 +1,7 @@
 #include "document_invoice_part.h"
 
 #include "frame/rights.h"
+#include "frame/windows/dialogs.h"
 #include "frame/windows/messages.h"
 #include "frame/windows/record_fields.h"
 #include "invoice/document_invoice.h"
@@ -111,13 +112,13 @@ void DocumentInvoicePart::issue()
         }
         issue.handOver = [job](const Db &db) { return exportEinvoiceIssue(db, job); };
     } else if (kind == QStringLiteral("三聯式")) {
-        if (auto r = paperInvoiceRefusal(s, form_->userSettings(), DocumentForm::printDestination)) {
+        const auto destination = dialogsOf(form_).ask(form_, PrintRoute{QStringLiteral("ainv1.xml")});
+        if (auto r = paperInvoiceRefusal(s, form_->userSettings(), destination)) {
             showRefusal(form_, *r);
             return;
         }
-        issue.handOver = [this, stockType, docNo](const Db &db) {
-            return printPaperInvoice(db, form_->session(), stockType, docNo, form_->userSettings(),
-                                     DocumentForm::printDestination);
+        issue.handOver = [this, stockType, docNo, destination](const Db &db) {
+            return printPaperInvoice(db, form_->session(), stockType, docNo, form_->userSettings(), destination);
         };
     }
     const auto issued = issueDocumentInvoice(form_->db(), *form_->header(), issue);

@@ -14,6 +14,7 @@
 #include "platform/user_settings.h"
 #include "shell/company_setup.h"
 #include "frame/windows/color_grid.h"
+#include "frame/windows/dialogs.h"
 #include "frame/windows/messages.h"
 #include "frame/windows/record_fields.h"
 #include "frame/windows/record_set_model.h"
@@ -139,6 +140,14 @@ class TestSalesSlip : public QObject {
         w.pickPartner();
     }
 
+    // Prints go to this PDF file instead of the preview or a printer.
+    void printTo(const QString &pdf)
+    {
+        f.dialogs.answer<PrintRoute>([pdf](QWidget *, const PrintRoute &) {
+            return std::optional<PrintDestination>(PrintDestination{ReportTarget::Pdf, pdf});
+        });
+    }
+
     void payInFull(const Session &s)
     {
         f.dialogs.answer<TakePayment>([s](QWidget *, const TakePayment &q) {
@@ -237,7 +246,6 @@ private slots:
     }
     void cleanup()
     {
-        DocumentForm::printDestination.reset();
         settings.reset();
         f.close();
     }
@@ -805,7 +813,7 @@ private slots:
         UserSettings own(folder->filePath(QStringLiteral("orbel.ini")));
         own.setValue(setting::Prt1, printer);
         w.setUserSettings(&own);
-        if (!pdf.isEmpty()) DocumentForm::printDestination = PrintDestination{ReportTarget::Pdf, folder->filePath(pdf)};
+        if (!pdf.isEmpty()) printTo(folder->filePath(pdf));
         pickCustomer(w);
         scan(w, QStringLiteral("P1"));
         w.toolbar()->postButton()->click();
@@ -899,7 +907,7 @@ private slots:
         addBook(QStringLiteral("三聯式"));
         QDir().mkpath(folder->filePath(QStringLiteral("rep")));
         QVERIFY(QFile::copy(QStringLiteral(ORBEL_SOURCE_DIR "/rep/ainv1.xml"), folder->filePath(QStringLiteral("rep/ainv1.xml"))));
-        DocumentForm::printDestination = PrintDestination{ReportTarget::Pdf, folder->filePath(QStringLiteral("invoice.pdf"))};
+        printTo(folder->filePath(QStringLiteral("invoice.pdf")));
         const WindowContext c = context(QStringLiteral("三聯式"));
         SalesSlipWindow w(c);
         scan(w, QStringLiteral("P1"));

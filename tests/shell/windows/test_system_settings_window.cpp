@@ -499,4 +499,4 @@ private slots:
 };
 
 ORBEL_TEST_MAIN(TestSyssetWindow)
-#include "test_sysset_window.moc"
+#include "test_system_settings_window.moc"
