@@ -41,7 +41,7 @@ public:
     // changes, or a change the window keeps itself (hasOwnChanges()).
     bool hasUnsavedChanges() const;
     // Inserting while the main set adds a row, editing while anything waits, else browsing.
-    DataState recordState() const;
+    virtual DataState recordState() const;
     // Sets the data state (and so the toolbar) from the sets.
     void refreshRecordState();
     // A reviewed record: shown, not changed.

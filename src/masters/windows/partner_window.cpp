@@ -10,12 +10,12 @@
 #include "frame/windows/form_widgets.h"
 #include "frame/windows/dialogs.h"
 #include "frame/windows/messages.h"
+#include "frame/windows/record_fields.h"
 #include "frame/windows/record_set_model.h"
 #include "frame/windows/toolbar.h"
 
 #include <QAction>
 #include <QCalendarWidget>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -64,7 +64,7 @@ QString maskedDate(const QLineEdit *e) { return e->hasAcceptableInput() ? e->tex
 }  // namespace
 
 PartnerWindow::PartnerWindow(const WindowContext &ctx, const QString &kind, QWidget *parent)
-    : ToolbarWindow(ctx, parent), db_(conn::Main), kind_(kind),
+    : RecordWindow(ctx, parent), kind_(kind),
       partners_(new RecordSet(QStringLiteral("custom"), {QStringLiteral("comp"), kNumberColumn}, this)),
       docs_(new RecordSet(QString(), {}, this))
 {
@@ -115,23 +115,18 @@ PartnerWindow::PartnerWindow(const WindowContext &ctx, const QString &kind, QWid
     transferButton_->adjustSize();
     transferButton_->move(titleLabel()->geometry().right() + 24, 45);
 
-    connect(partners_, &RecordSet::stateChanged, this, [this](DataState) { refresh(); });
-    connect(partners_, &RecordSet::rowChanged, this, [this](int row, int) {
-        if (row == partners_->current()) showRecord();
-    });
     connect(partners_, &RecordSet::currentChanged, this, [this](int row) {
         if (row >= 0 && grid_->currentIndex().row() != row) grid_->setCurrentIndex(model_->index(row, 0));
         docs_->clear();  // the list belonged to the partner shown before
-        showRecord();
-        refresh();
     });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
-        if (i.isValid() && !editing()) partners_->setCurrent(i.row());
+        if (i.isValid() && !hasUnsavedChanges()) partners_->setCurrent(i.row());
     });
 
     for (const char *w : {"aorder_2", "fstock", "astock_2", "astock_3", "astock_4"})
         if (shell() && shell()->canOpen(QString::fromLatin1(w))) openable_.insert(QString::fromLatin1(w));
 
+    bindRecordSets({partners_});
     loadCategories();
     reload();
 }
@@ -143,23 +138,7 @@ PartnerWindow::~PartnerWindow()
     delete grid_;
 }
 
-QLineEdit *PartnerWindow::bindEdit(const QString &column, int maxLength)
-{
-    auto *e = new QLineEdit;
-    e->setObjectName(column);
-    limitLength(e, maxLength);
-    edits_.insert(column, e);
-    // textChanged, so that a phrase put in by double click counts as typed.
-    connect(e, &QLineEdit::textChanged, this, [this, column](const QString &v) { setField(column, v); });
-    return e;
-}
-
-void PartnerWindow::bindCombo(QComboBox *box, const QString &column)
-{
-    box->setObjectName(column);
-    combos_.insert(column, box);
-    connect(box, &QComboBox::currentTextChanged, this, [this, column](const QString &v) { setField(column, v); });
-}
+QLineEdit *PartnerWindow::field(const QString &column) const { return qobject_cast<QLineEdit *>(fields_->field(column)); }
 
 QWidget *PartnerWindow::buildBasicTab()
 {
@@ -169,27 +148,25 @@ QWidget *PartnerWindow::buildBasicTab()
     g->setHorizontalSpacing(8);
     g->setVerticalSpacing(7);
 
-    QLineEdit *no = bindEdit(QStringLiteral("cus_no"), 15);
-    QLineEdit *fname = bindEdit(QStringLiteral("cus_fname"), 50);
-    QLineEdit *date = bindEdit(QStringLiteral("cus_date"), 10);
-    QLineEdit *add = bindEdit(QStringLiteral("cus_add"), 255);
-    QLineEdit *tel1 = bindEdit(QStringLiteral("cus_tel1"), 20);
-    QLineEdit *tel2 = bindEdit(QStringLiteral("cus_tel2"), 20);
-    QLineEdit *att = bindEdit(QStringLiteral("cus_att"), 120);
-    QLineEdit *fax = bindEdit(QStringLiteral("cus_fax"), 20);
-    QLineEdit *inv = bindEdit(QStringLiteral("cus_inv"), 10);
-    QLineEdit *title = bindEdit(QStringLiteral("cus_title"), 255);
-    QLineEdit *mail = bindEdit(QStringLiteral("cus_mail"), 50);
-    QLineEdit *name = bindEdit(QStringLiteral("cus_name"), 40);
-    QLineEdit *id = bindEdit(QStringLiteral("cus_id"), 255);
-    taxKind_ = new QComboBox;
-    taxKind_->addItems({QStringLiteral("內含"), QStringLiteral("外加"), QStringLiteral("免稅")});
-    bindCombo(taxKind_, QStringLiteral("cus_text"));
-    level_ = new QComboBox;
-    level_->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
-    bindCombo(level_, QStringLiteral("cus_level"));
-    category_ = new QComboBox;
-    bindCombo(category_, QStringLiteral("cus_ctype"));
+    fields_ = new RecordFields(partners_, this);
+    auto bindEdit = [this](const char *column, int maxLength) { return fields_->edit(QString::fromLatin1(column), maxLength); };
+    QLineEdit *no = bindEdit("cus_no", 15);
+    QLineEdit *fname = bindEdit("cus_fname", 50);
+    QLineEdit *date = bindEdit("cus_date", 10);
+    QLineEdit *add = bindEdit("cus_add", 255);
+    QLineEdit *tel1 = bindEdit("cus_tel1", 20);
+    QLineEdit *tel2 = bindEdit("cus_tel2", 20);
+    QLineEdit *att = bindEdit("cus_att", 120);
+    QLineEdit *fax = bindEdit("cus_fax", 20);
+    QLineEdit *inv = bindEdit("cus_inv", 10);
+    QLineEdit *title = bindEdit("cus_title", 255);
+    QLineEdit *mail = bindEdit("cus_mail", 50);
+    QLineEdit *name = bindEdit("cus_name", 40);
+    QLineEdit *id = bindEdit("cus_id", 255);
+    taxKind_ = fields_->combo(QStringLiteral("cus_text"), {QStringLiteral("內含"), QStringLiteral("外加"), QStringLiteral("免稅")});
+    level_ = fields_->combo(QStringLiteral("cus_level"),
+                            {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    category_ = fields_->combo(QStringLiteral("cus_ctype"));
     connect(fname, &QLineEdit::editingFinished, this, &PartnerWindow::applyShortName);
 
     dateButton_ = fieldButton(QStringLiteral("日曆"), page);
@@ -336,10 +313,8 @@ QWidget *PartnerWindow::buildMemoTab()
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(8, 8, 8, 8);
-    memo_ = new QPlainTextEdit(page);
-    memo_->setObjectName(QStringLiteral("cus_memo"));
+    memo_ = fields_->text(QStringLiteral("cus_memo"));
     v->addWidget(memo_);
-    connect(memo_, &QPlainTextEdit::textChanged, this, [this] { setField(QStringLiteral("cus_memo"), memo_->toPlainText()); });
     return page;
 }
 
@@ -348,23 +323,13 @@ void PartnerWindow::loadCategories()
     QStringList names;
     try {
         for (const QSqlRecord &r :
-             db_.rows(QStringLiteral("select * from catlog where cat_type = 'ctype' and comp = ? order by sn"), {session().comp}))
+             database().rows(QStringLiteral("select * from catlog where cat_type = 'ctype' and comp = ? order by sn"), {session().comp}))
             names << text(r, QStringLiteral("cat_name"));
     } catch (const DbError &e) {
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
     }
-    loading_ = true;
-    category_->clear();
-    category_->addItem(QString());  // no category
-    category_->addItems(names);
-    loading_ = false;
-}
-
-void PartnerWindow::setField(const QString &column, const QString &value)
-{
-    if (loading_ || partners_->current() < 0) return;
-    if (partners_->text(column) == value) return;
-    partners_->setValue(column, value);
+    names.prepend(QString());  // no category
+    fields_->setChoices(QStringLiteral("cus_ctype"), names);
 }
 
 void PartnerWindow::applyShortName()
@@ -372,51 +337,28 @@ void PartnerWindow::applyShortName()
     if (partners_->current() < 0) return;
     const QString now = partners_->text(QStringLiteral("cus_name"));
     const QString name = shortNameFor(partners_->text(QStringLiteral("cus_fname")), now);
-    if (name != now) setField(QStringLiteral("cus_name"), name);
+    if (name != now) partners_->setValue(QStringLiteral("cus_name"), name);
 }
 
-void PartnerWindow::showRecord()
+DataState PartnerWindow::recordState() const
 {
-    loading_ = true;
-    for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) {
-        const QString v = partners_->text(it.key());
-        // Rewriting the same text would move the cursor of the field being typed in.
-        if (it.value()->text() != v) it.value()->setText(v);
-    }
-    for (auto it = combos_.cbegin(); it != combos_.cend(); ++it) {
-        QComboBox *box = it.value();
-        const QString v = partners_->text(it.key());
-        int i = box->findText(v);
-        // A value no longer in the list is still the partner's.
-        if (i < 0 && !v.isEmpty()) {
-            box->addItem(v);
-            i = box->count() - 1;
-        }
-        box->setCurrentIndex(i);
-    }
-    const QString memo = partners_->text(QStringLiteral("cus_memo"));
-    if (memo_->toPlainText() != memo) memo_->setPlainText(memo);
-    loading_ = false;
+    // A partner not yet saved is still being added, even after a refused save.
+    if (!hasUnsavedChanges()) return DataState::Browse;
+    return partners_->isNew(partners_->current()) ? DataState::Insert : DataState::Edit;
 }
 
-bool PartnerWindow::editing() const { return partners_->state() != DataState::Browse || partners_->hasChanges(); }
-
-void PartnerWindow::refresh()
+void PartnerWindow::enableForm()
 {
-    const bool edit = editing();
-    setDataState(edit ? (partners_->isNew(partners_->current()) ? DataState::Insert : DataState::Edit) : DataState::Browse,
-                 false);
+    const bool edit = hasUnsavedChanges();
     const bool hasRow = partners_->current() >= 0;
     // One partner at a time: the list waits while one is being changed.
     grid_->setEnabled(!edit);
-    for (QLineEdit *e : std::as_const(edits_)) e->setEnabled(hasRow);
-    for (QComboBox *c : std::as_const(combos_)) c->setEnabled(hasRow);
-    memo_->setEnabled(hasRow);
+    fields_->setEnabled(hasRow);
     dateButton_->setEnabled(hasRow);
     addressButton_->setEnabled(hasRow);
     mailButton_->setEnabled(hasRow);
     // The number is typed once, for a new partner.
-    QLineEdit *no = edits_.value(kNumberColumn);
+    QLineEdit *no = field(kNumberColumn);
     const bool numberOpen = hasRow && partners_->isNew(partners_->current());
     no->setReadOnly(!numberOpen);
     no->setStyleSheet(numberOpen ? QString() : QStringLiteral("QLineEdit { background: rgb(220,220,220); }"));
@@ -428,19 +370,18 @@ void PartnerWindow::refresh()
 
 void PartnerWindow::adjustToolbar(TaskToolbar *bar)
 {
-    const DataState s = dataState();
+    RecordWindow::adjustToolbar(bar);
     const int row = partners_->current();
-    bar->priorButton()->setEnabled(s == DataState::Browse && row > 0);
-    bar->nextButton()->setEnabled(s == DataState::Browse && row >= 0 && row + 1 < partners_->count());
     bar->deleteButton()->setEnabled(bar->deleteButton()->isEnabled() && row >= 0);
     // The label dialog prints partners; until it exists there is nothing to print.
     for (QToolButton *b : {bar->printButton(), bar->lockButton(), bar->unlockButton()}) b->setEnabled(false);
+    if (!recordSets().empty()) enableForm();
 }
 
 void PartnerWindow::reload(const QString &search, const QString &goTo)
 {
     try {
-        loadPartners(*partners_, db_, session().comp, kind_, search);
+        loadPartners(*partners_, database(), session().comp, kind_, search);
     } catch (const DbError &e) {
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
     }
@@ -448,13 +389,12 @@ void PartnerWindow::reload(const QString &search, const QString &goTo)
         const int row = partners_->find(kNumberColumn, goTo);
         if (row >= 0) partners_->setCurrent(row);
     }
-    showRecord();
-    refresh();
+    refreshRecordState();
 }
 
 void PartnerWindow::onInsert()
 {
-    if (!checkRight(this, rights().canAdd) || editing()) return;
+    if (!checkRight(this, rights().canAdd) || hasUnsavedChanges()) return;
     tabs_->setCurrentIndex(0);
     try {
         partners_->append(newPartnerRow(session().comp, kind_, session().taxKind, session().userName));
@@ -462,84 +402,55 @@ void PartnerWindow::onInsert()
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
         return;
     }
-    refresh();
-    edits_.value(kNumberColumn)->setFocus();
+    field(kNumberColumn)->setFocus();
 }
 
 void PartnerWindow::onPost()
 {
     const int row = partners_->current();
-    if (row < 0 || !editing()) return;
-    const bool isNew = partners_->isNew(row);
+    if (row < 0 || !hasUnsavedChanges()) return;
     // A new partner was begun with the right to add; changes to one take the right to save.
-    if (!isNew && !checkRight(this, rights().canSave)) return;
+    if (!partners_->isNew(row) && !checkRight(this, rights().canSave)) return;
     applyShortName();
-    const QString no = partners_->text(kNumberColumn);
-    try {
-        if (auto r = checkPartnerSave(db_, session().comp, no, isNew)) {
-            showRefusal(this, *r);
-            return;
-        }
-    } catch (const DbError &e) {
-        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
-        return;
-    }
-    partners_->setValue(QStringLiteral("cus_chtime"), partnerChangeStamp());
-    if (auto r = saveRecordSets(db_, {partners_})) {
-        // Another workstation may have taken the number meanwhile.
-        const bool duplicate = isNew && (r->text.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) ||
-                                         r->text.contains(QLatin1String("duplicate"), Qt::CaseInsensitive));
-        showRefusal(this, duplicate ? Refusal{QStringLiteral("資料錯誤"), QStringLiteral("客戶編號重覆!")} : *r);
-        refresh();
-        return;
-    }
-    reload({}, no);
+    saving_ = partners_->text(kNumberColumn);
+    saveRecords();
 }
+
+MaybeRefusal PartnerWindow::validate()
+{
+    return checkPartnerSave(database(), session().comp, saving_, partners_->isNew(partners_->current()));
+}
+
+void PartnerWindow::prepareSave() { partners_->setValue(QStringLiteral("cus_chtime"), partnerChangeStamp()); }
+
+Refusal PartnerWindow::saveRefusal(const Refusal &r) const
+{
+    // Another workstation may have taken the number meanwhile.
+    const bool duplicate = partners_->isNew(partners_->current()) &&
+                           (r.text.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) ||
+                            r.text.contains(QLatin1String("duplicate"), Qt::CaseInsensitive));
+    return duplicate ? Refusal{QStringLiteral("資料錯誤"), QStringLiteral("客戶編號重覆!")} : r;
+}
+
+void PartnerWindow::afterSave() { reload({}, saving_); }
 
 void PartnerWindow::onDelete()
 {
     const int row = partners_->current();
-    if (row < 0 || editing() || !checkRight(this, rights().canDelete)) return;
+    if (row < 0 || hasUnsavedChanges() || !checkRight(this, rights().canDelete)) return;
     if (!askYesNo(this, MessageKind::Warning, QStringLiteral("刪除確認"), QStringLiteral("確定要刪除嗎?"))) return;
     partners_->remove(row);
-    if (auto r = saveRecordSets(db_, {partners_})) {
+    if (auto r = saveRecordSets(database(), {partners_})) {
         showRefusal(this, *r);
         partners_->cancel();
     }
-    showRecord();
-    refresh();
-}
-
-void PartnerWindow::onCancel()
-{
-    partners_->cancel();
-    showRecord();
-    refresh();
-}
-
-void PartnerWindow::onPrior()
-{
-    if (!editing()) partners_->prior();
-}
-
-void PartnerWindow::onNext()
-{
-    if (!editing()) partners_->next();
+    refreshRecordState();
 }
 
 void PartnerWindow::onSearch(const QString &text)
 {
-    if (editing()) return;
+    if (hasUnsavedChanges()) return;
     reload(text);
-}
-
-void PartnerWindow::closeEvent(QCloseEvent *event)
-{
-    if (editing() && !askYesNo(this, MessageKind::Warning, QStringLiteral("離開確認"), QStringLiteral("確定要離開嗎?"))) {
-        event->ignore();
-        return;
-    }
-    event->accept();
 }
 
 void PartnerWindow::queryDocuments()
@@ -547,10 +458,10 @@ void PartnerWindow::queryDocuments()
     const int row = partners_->current();
     if (row < 0 || partners_->isNew(row)) return;
     try {
-        const std::optional<SqlText> q = partnerDocumentsQuery(db_, session().comp, kind_, partners_->text(kNumberColumn),
+        const std::optional<SqlText> q = partnerDocumentsQuery(database(), session().comp, kind_, partners_->text(kNumberColumn),
                                                                maskedDate(fromDate_), maskedDate(toDate_));
         if (q)
-            docs_->load(db_, q->sql, q->values);
+            docs_->load(database(), q->sql, q->values);
         else
             docs_->clear();
     } catch (const DbError &e) {
@@ -584,7 +495,7 @@ void PartnerWindow::openDocument()
 
 void PartnerWindow::sendMail()
 {
-    const QString address = edits_.value(QStringLiteral("cus_mail"))->text().trimmed();
+    const QString address = field(QStringLiteral("cus_mail"))->text().trimmed();
     if (address.isEmpty()) return;
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
@@ -596,18 +507,18 @@ void PartnerWindow::exportGrid() { grid_->exportXlsx(); }
 
 void PartnerWindow::importWorkbook()
 {
-    if (!checkRight(this, rights().canAdd) || editing()) return;
+    if (!checkRight(this, rights().canAdd) || hasUnsavedChanges()) return;
     const QString path = chooseImportWorkbook(this);
     if (!path.isEmpty()) importFrom(path);
 }
 
 void PartnerWindow::importFrom(const QString &path)
 {
-    if (!checkRight(this, rights().canAdd) || editing()) return;
+    if (!checkRight(this, rights().canAdd) || hasUnsavedChanges()) return;
     const std::vector<ImportColumn> columns = importColumnsOf(*model_);
     const PartnerImportContext ctx{session().comp, kind_, session().taxRate, session().taxKind, session().userName};
     const bool imported = importWorkbookFile(this, path, [&](const QList<QStringList> &cells) -> MaybeRefusal {
-        const auto result = importPartners(db_, ctx, cells, columns);
+        const auto result = importPartners(database(), ctx, cells, columns);
         if (const Refusal *r = std::get_if<Refusal>(&result)) return *r;
         return std::nullopt;
     });

@@ -4,9 +4,8 @@
 
 #include "masters/address.h"
 #include "frame/record_set.h"
-#include "frame/windows/toolbar_window.h"
+#include "frame/windows/record_window.h"
 
-#include <QHash>
 #include <QSet>
 #include <functional>
 #include <optional>
@@ -21,9 +20,10 @@ class QTabWidget;
 namespace orbel {
 
 class RecordSetModel;
+class RecordFields;
 class ColorGrid;
 
-class PartnerWindow : public ToolbarWindow {
+class PartnerWindow : public RecordWindow {
     Q_OBJECT
 public:
     // kind: "C" customers, "S" suppliers.
@@ -36,7 +36,7 @@ public:
     ColorGrid *grid() const { return grid_; }
     QTabWidget *tabs() const { return tabs_; }
     // The form's field of a custom column (line edits), or nullptr.
-    QLineEdit *field(const QString &column) const { return edits_.value(column); }
+    QLineEdit *field(const QString &column) const;
     QComboBox *taxKindBox() const { return taxKind_; }
     QComboBox *levelBox() const { return level_; }
     QComboBox *categoryBox() const { return category_; }
@@ -66,25 +66,22 @@ protected:
     void onInsert() override;
     void onDelete() override;
     void onPost() override;
-    void onCancel() override;
-    void onPrior() override;
-    void onNext() override;
     void onSearch(const QString &text) override;
     void adjustToolbar(TaskToolbar *bar) override;
-    void closeEvent(QCloseEvent *event) override;
+    DataState recordState() const override;
+    MaybeRefusal validate() override;
+    void prepareSave() override;
+    Refusal saveRefusal(const Refusal &r) const override;
+    void afterSave() override;
 
 private:
     QWidget *buildBasicTab();
     QWidget *buildDocumentsTab();
     QWidget *buildMemoTab();
-    QLineEdit *bindEdit(const QString &column, int maxLength);
-    void bindCombo(QComboBox *box, const QString &column);
     void loadCategories();
-    void setField(const QString &column, const QString &value);
     void applyShortName();
-    void showRecord();
-    void refresh();
-    bool editing() const;
+    // The form and the list follow the state, as the toolbar does.
+    void enableForm();
     void reload(const QString &search = {}, const QString &goTo = {});
     void queryDocuments();
     void openDocument();
@@ -93,7 +90,6 @@ private:
     void importWorkbook();
     void exportGrid();
 
-    Db db_;
     QString kind_;
     RecordSet *partners_;
     RecordSet *docs_;
@@ -102,8 +98,7 @@ private:
     ColorGrid *grid_ = nullptr;
     ColorGrid *docGrid_ = nullptr;
     QTabWidget *tabs_ = nullptr;
-    QHash<QString, QLineEdit *> edits_;
-    QHash<QString, QComboBox *> combos_;
+    RecordFields *fields_ = nullptr;
     QComboBox *taxKind_ = nullptr, *level_ = nullptr, *category_ = nullptr;
     QPlainTextEdit *memo_ = nullptr;
     QPushButton *mailButton_ = nullptr, *addressButton_ = nullptr, *dateButton_ = nullptr;
@@ -112,7 +107,7 @@ private:
     QPushButton *transferButton_ = nullptr;
     QAction *importAction_ = nullptr, *exportAction_ = nullptr;
     QSet<QString> openable_;
-    bool loading_ = false;
+    QString saving_;  // the number of the partner being saved
 };
 
 }  // namespace orbel

@@ -3,18 +3,17 @@
 #include "masters/categories.h"
 #include "masters/product_import.h"
 #include "masters/products.h"
-#include "platform/numbers.h"
 #include "masters/windows/workbook_import.h"
 #include "frame/windows/color_grid.h"
 #include "frame/windows/dialogs.h"
 #include "frame/windows/messages.h"
+#include "frame/windows/record_fields.h"
 #include "frame/windows/record_set_model.h"
 #include "frame/windows/toolbar.h"
 #include "masters/windows/product_pickers.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -41,7 +40,7 @@ const int kPictureSize = 200;
 }  // namespace
 
 ProductWindow::ProductWindow(const WindowContext &ctx, QWidget *parent)
-    : ToolbarWindow(ctx, parent), db_(conn::Main), items_(newProductSet(this)), bom_(newComponentSet(this)),
+    : RecordWindow(ctx, parent), items_(newProductSet(this)), bom_(newComponentSet(this)),
       spec_(newSpecSet(this)), tx_(new RecordSet(QString(), {}, this)), stock_(new RecordSet(QString(), {}, this))
 {
     setTitle(QStringLiteral("產品資料管理"));
@@ -66,30 +65,25 @@ ProductWindow::ProductWindow(const WindowContext &ctx, QWidget *parent)
     layout->addWidget(copyPanel_, 0);
     layout->addWidget(tabs_, 0);
 
-    connect(items_, &RecordSet::stateChanged, this, [this](DataState) { refresh(); });
-    connect(items_, &RecordSet::rowChanged, this, [this](int row, int) {
-        if (row == items_->current()) showRecord();
-    });
     connect(items_, &RecordSet::currentChanged, this, [this](int row) {
         // The list holds what the grid shows; the product on screen is read whole.
         try {
-            completeProduct(*items_, db_, row);
+            completeProduct(*items_, database(), row);
         } catch (const DbError &e) {
             showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
         }
+        fields_->refresh();  // completing the row is no change of it
         if (row >= 0 && grid_->currentIndex().row() != row) grid_->setCurrentIndex(model_->index(row, 0));
-        showRecord();
         loadLines();
-        refresh();
     });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
-        if (i.isValid() && !editing()) items_->setCurrent(i.row());
+        if (i.isValid() && !hasUnsavedChanges()) items_->setCurrent(i.row());
     });
-    for (RecordSet *lines : {bom_, spec_}) connect(lines, &RecordSet::stateChanged, this, [this](DataState) { refresh(); });
 
     for (const char *w : {"astock", "astock_2", "astock_3", "astock_4", "astock_5", "bstoremg1"})
         if (shell() && shell()->canOpen(QString::fromLatin1(w))) openable_.insert(QString::fromLatin1(w));
 
+    bindRecordSets({items_, bom_, spec_});
     fillFilter();
     reload();
     tabs_->setCurrentIndex(0);
@@ -103,24 +97,11 @@ ProductWindow::~ProductWindow()
 }
 // ---- the record on screen --------------------------------------------------
 
-void ProductWindow::refillCombo(QComboBox *box, const QStringList &list)
-{
-    if (!box) return;
-    const bool was = loading_;
-    loading_ = true;
-    const QString current = box->currentText();
-    box->clear();
-    box->addItems(list);
-    box->setCurrentIndex(box->findText(current));
-    if (box->isEditable()) box->setEditText(current);
-    loading_ = was;
-}
-
 void ProductWindow::fillFilter()
 {
     QStringList names{kAll};
     try {
-        names << categoryNames(db_, session().comp, QStringLiteral("C"));
+        names << categoryNames(database(), session().comp, QStringLiteral("C"));
     } catch (const DbError &e) {
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
     }
@@ -131,57 +112,9 @@ void ProductWindow::fillFilter()
     filter_->setCurrentIndex(std::max<int>(0, filter_->findText(current)));
 }
 
-QString ProductWindow::displayText(const QString &column) const
-{
-    const QVariant v = items_->value(column);
-    if (!isProductPriceColumn(column)) return v.toString();
-    if (v.isNull() || v.toString().isEmpty()) return {};
-    return formatByMask(v.toDouble(), session().priceFormat);
-}
+QLineEdit *ProductWindow::field(const QString &column) const { return qobject_cast<QLineEdit *>(fields_->field(column)); }
 
-void ProductWindow::setField(const QString &column, const QString &value)
-{
-    if (loading_ || items_->current() < 0) return;
-    if (isProductPriceColumn(column)) {
-        const QVariant v = priceFromText(column, value, session().pricePattern);
-        const QVariant now = items_->value(column);
-        if (now.isNull() == v.isNull() && (v.isNull() || now.toDouble() == v.toDouble())) return;
-        items_->setValue(column, v);
-        return;
-    }
-    if (items_->text(column) == value) return;
-    items_->setValue(column, value);
-    if (column == kPic) showPicture();
-}
-
-void ProductWindow::showRecord()
-{
-    const bool was = loading_;
-    loading_ = true;
-    for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) {
-        // The price being typed is shown rounded when its field is left.
-        if (it.value() == typing_) continue;
-        const QString v = displayText(it.key());
-        if (it.value()->text() != v) it.value()->setText(v);
-    }
-    for (auto it = combos_.cbegin(); it != combos_.cend(); ++it) {
-        QComboBox *box = it.value();
-        const QString v = items_->text(it.key());
-        if (box->isEditable()) {
-            if (box->currentText() != v) box->setEditText(v);
-            continue;
-        }
-        int i = box->findText(v);
-        // A value no longer in the list is still the product's.
-        if (i < 0 && !v.isEmpty()) {
-            box->addItem(v);
-            i = box->count() - 1;
-        }
-        box->setCurrentIndex(i);
-    }
-    loading_ = was;
-    showPicture();
-}
+QComboBox *ProductWindow::combo(const QString &column) const { return qobject_cast<QComboBox *>(fields_->field(column)); }
 
 QString ProductWindow::picturePath() const
 {
@@ -225,12 +158,12 @@ void ProductWindow::loadLines()
     const int row = items_->current();
     const QString no = row >= 0 && !items_->isNew(row) ? items_->text(row, kNo) : QString();
     try {
-        loadComponents(*bom_, db_, session().comp, no);
-        loadSpecLines(*spec_, db_, session().comp, no);
+        loadComponents(*bom_, database(), session().comp, no);
+        loadSpecLines(*spec_, database(), session().comp, no);
         if (no.isEmpty())
             stock_->clear();
         else
-            loadProductStock(*stock_, db_, session().comp, no);
+            loadProductStock(*stock_, database(), session().comp, no);
     } catch (const DbError &e) {
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
     }
@@ -238,25 +171,25 @@ void ProductWindow::loadLines()
     updateOpenDocument();
 }
 
-bool ProductWindow::editing() const
+DataState ProductWindow::recordState() const
 {
-    return items_->state() != DataState::Browse || items_->hasChanges() || bom_->hasChanges() || spec_->hasChanges();
+    // A product not yet saved is still being added, even after a refused save.
+    if (!hasUnsavedChanges()) return DataState::Browse;
+    return items_->isNew(items_->current()) ? DataState::Insert : DataState::Edit;
 }
 
-void ProductWindow::refresh()
+void ProductWindow::enableForm()
 {
-    const bool edit = editing();
+    const bool edit = hasUnsavedChanges();
     const int row = items_->current();
     const bool hasRow = row >= 0;
     const bool isNew = hasRow && items_->isNew(row);
-    setDataState(edit ? (isNew ? DataState::Insert : DataState::Edit) : DataState::Browse, false);
     // One product at a time: the list waits while one is being changed.
     grid_->setEnabled(!edit);
     filter_->setEnabled(!edit);
-    for (QLineEdit *e : std::as_const(edits_)) e->setEnabled(hasRow);
-    for (QComboBox *c : std::as_const(combos_)) c->setEnabled(hasRow);
+    fields_->setEnabled(hasRow);
     // The number is typed once, for a new product.
-    setReadOnlyLook(edits_.value(kNo), !isNew);
+    setReadOnlyLook(field(kNo), !isNew);
     barcodeButton_->setEnabled(isNew);
     const bool mayChange = hasRow && rights().canSave;
     pickPicture_->setEnabled(mayChange);
@@ -275,25 +208,26 @@ void ProductWindow::refresh()
     copyButton_->setEnabled(!edit && rights().canAdd);
     if (edit) copyPanel_->hide();
     updateOpenDocument();
+    showPicture();
 }
 
 void ProductWindow::adjustToolbar(TaskToolbar *bar)
 {
+    RecordWindow::adjustToolbar(bar);
     const DataState s = dataState();
     const int row = items_->current();
-    bar->priorButton()->setEnabled(s == DataState::Browse && row > 0);
-    bar->nextButton()->setEnabled(s == DataState::Browse && row >= 0 && row + 1 < items_->count());
     bar->deleteButton()->setEnabled(bar->deleteButton()->isEnabled() && row >= 0);
     // A new product too is saved only with the right to save.
     bar->postButton()->setEnabled(s != DataState::Browse && rights().canSave);
     // Labels are printed from their own dialog, which the program does not have yet.
     for (QToolButton *b : {bar->printButton(), bar->lockButton(), bar->unlockButton()}) b->setEnabled(false);
+    if (!recordSets().empty()) enableForm();
 }
 
 void ProductWindow::reload(const QString &search, const QString &goTo)
 {
     try {
-        loadProducts(*items_, db_, session().comp, search, ProductColumns::List);
+        loadProducts(*items_, database(), session().comp, search, ProductColumns::List);
     } catch (const DbError &e) {
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
     }
@@ -305,22 +239,22 @@ void ProductWindow::reload(const QString &search, const QString &goTo)
         const int row = items_->find(kNo, goTo);
         if (row >= 0) items_->setCurrent(row);
     }
-    refresh();
+    refreshRecordState();
 }
 
 void ProductWindow::filterByCategory(int index)
 {
-    if (editing()) return;
+    if (hasUnsavedChanges()) return;
     if (index <= 0) {
         reload();
         return;
     }
     try {
-        loadProductsOfCategory(*items_, db_, session().comp, filter_->itemText(index), ProductColumns::List);
+        loadProductsOfCategory(*items_, database(), session().comp, filter_->itemText(index), ProductColumns::List);
     } catch (const DbError &e) {
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
     }
-    refresh();
+    refreshRecordState();
 }
 
 void ProductWindow::commitEditors()
@@ -336,7 +270,7 @@ void ProductWindow::commitEditors()
 
 void ProductWindow::onInsert()
 {
-    if (!checkRight(this, rights().canAdd) || editing()) return;
+    if (!checkRight(this, rights().canAdd) || hasUnsavedChanges()) return;
     tabs_->setCurrentIndex(0);
     try {
         items_->append(newProductRow(session().comp));
@@ -344,18 +278,18 @@ void ProductWindow::onInsert()
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
         return;
     }
-    refresh();
-    edits_.value(kNo)->setFocus();
+    field(kNo)->setFocus();
 }
 
 void ProductWindow::onPost()
 {
     const int row = items_->current();
-    if (row < 0 || !editing() || !checkRight(this, rights().canSave)) return;
+    if (row < 0 || !hasUnsavedChanges() || !checkRight(this, rights().canSave)) return;
     commitEditors();
-    if (auto r = saveProduct(db_, session().comp, *items_, *bom_, *spec_)) {
+    // The product rule trims the number, checks, fills the prices and keys the lines before writing all three.
+    if (auto r = saveProduct(database(), session().comp, *items_, *bom_, *spec_)) {
         showRefusal(this, *r);
-        refresh();
+        refreshRecordState();
         return;
     }
     reload({}, items_->text(kNo));
@@ -364,46 +298,17 @@ void ProductWindow::onPost()
 void ProductWindow::onDelete()
 {
     const int row = items_->current();
-    if (row < 0 || editing() || !checkRight(this, rights().canDelete)) return;
+    if (row < 0 || hasUnsavedChanges() || !checkRight(this, rights().canDelete)) return;
     if (!askYesNo(this, MessageKind::Warning, QStringLiteral("刪除確認"), QStringLiteral("確定要刪除嗎?"))) return;
-    if (auto r = deleteProduct(db_, session().comp, *items_)) showRefusal(this, *r);
-    showRecord();
+    if (auto r = deleteProduct(database(), session().comp, *items_)) showRefusal(this, *r);
     loadLines();
-    refresh();
-}
-
-void ProductWindow::onCancel()
-{
-    items_->cancel();
-    bom_->cancel();
-    spec_->cancel();
-    showRecord();
-    refresh();
-}
-
-void ProductWindow::onPrior()
-{
-    if (!editing()) items_->prior();
-}
-
-void ProductWindow::onNext()
-{
-    if (!editing()) items_->next();
+    refreshRecordState();
 }
 
 void ProductWindow::onSearch(const QString &text)
 {
-    if (editing()) return;
+    if (hasUnsavedChanges()) return;
     reload(text.trimmed());
-}
-
-void ProductWindow::closeEvent(QCloseEvent *event)
-{
-    if (editing() && !askYesNo(this, MessageKind::Warning, QStringLiteral("離開確認"), QStringLiteral("確定要離開嗎?"))) {
-        event->ignore();
-        return;
-    }
-    event->accept();
 }
 
 // ---- product tab -----------------------------------------------------------
@@ -412,7 +317,7 @@ void ProductWindow::barcodeCheckDigit()
 {
     const int row = items_->current();
     if (row < 0 || !items_->isNew(row)) return;
-    QLineEdit *no = edits_.value(kNo);
+    QLineEdit *no = field(kNo);
     const auto result = withBarcodeCheckDigit(no->text());
     if (const Refusal *r = std::get_if<Refusal>(&result)) {
         showMessage(this, MessageKind::Confirmation, r->caption, r->text);
@@ -442,7 +347,7 @@ void ProductWindow::choosePicture(const QString &sourceFile)
     // The file is named after the product, so the number comes first.
     if (no.isEmpty()) {
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), QStringLiteral("產品編號不可以為空!"));
-        edits_.value(kNo)->setFocus();
+        field(kNo)->setFocus();
         return;
     }
     showPictureFile(sourceFile);
@@ -467,12 +372,10 @@ void ProductWindow::choosePicture(const QString &sourceFile)
     }
     if (items_->text(kPic) == name) {
         showPicture(true);  // same name, new content
-        refresh();
+        refreshRecordState();
         return;
     }
-    setField(kPic, name);
-    showRecord();
-    refresh();
+    items_->setValue(kPic, name);
 }
 
 void ProductWindow::openPictureFile()
@@ -485,9 +388,7 @@ void ProductWindow::openPictureFile()
 void ProductWindow::clearPicture()
 {
     if (items_->current() < 0 || !checkRight(this, rights().canSave)) return;
-    setField(kPic, QString());
-    showRecord();
-    refresh();
+    if (!items_->text(kPic).isEmpty()) items_->setValue(kPic, QString());
 }
 
 // ---- transactions ----------------------------------------------------------
@@ -497,7 +398,7 @@ void ProductWindow::queryTransactions()
     const int row = items_->current();
     if (row < 0 || items_->isNew(row)) return;
     try {
-        loadProductTransactions(*tx_, db_, session().comp, items_->text(row, kNo), kind_->currentText(),
+        loadProductTransactions(*tx_, database(), session().comp, items_->text(row, kNo), kind_->currentText(),
                                 fromDate_->text(), toDate_->text());
     } catch (const DbError &e) {
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
@@ -547,7 +448,7 @@ void ProductWindow::addSpecLine()
     // Typing starts the cell's editor.
     specGrid_->setCurrentIndex(specModel_->index(spec_->current(), 0));
     specGrid_->setFocus();
-    refresh();
+    refreshRecordState();
 }
 
 void ProductWindow::deleteSpecLine()
@@ -556,7 +457,7 @@ void ProductWindow::deleteSpecLine()
     if (row < 0) return;
     commitEditors();
     spec_->remove(row);
-    refresh();
+    refreshRecordState();
 }
 
 void ProductWindow::addPickedComponents()
@@ -564,13 +465,13 @@ void ProductWindow::addPickedComponents()
     const int row = items_->current();
     if (row < 0) return;
     commitEditors();
-    const std::vector<QSqlRecord> picked = ProductMultiPicker::pickMany(this, db_, session());
+    const std::vector<QSqlRecord> picked = ProductMultiPicker::pickMany(this, database(), session());
     if (picked.empty()) return;
     if (addComponents(*bom_, session().comp, items_->text(kNo), picked, session().pricePattern) > 0) {
         bomGrid_->setCurrentIndex(bomModel_->index(bom_->count() - 1, 0));
         bomGrid_->setFocus();
     }
-    refresh();
+    refreshRecordState();
 }
 
 void ProductWindow::deleteComponent()
@@ -579,7 +480,7 @@ void ProductWindow::deleteComponent()
     if (row < 0) return;
     commitEditors();
     bom_->remove(row);
-    refresh();
+    refreshRecordState();
 }
 
 // ---- copy, import, export --------------------------------------------------
@@ -590,10 +491,10 @@ void ProductWindow::toggleCopyPanel()
         copyPanel_->hide();
         return;
     }
-    if (!checkRight(this, rights().canAdd) || editing()) return;
+    if (!checkRight(this, rights().canAdd) || hasUnsavedChanges()) return;
     QStringList companies;
     try {
-        companies = copySourceCompanies(db_, session().userNo);
+        companies = copySourceCompanies(database(), session().userNo);
     } catch (const DbError &e) {
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
         return;
@@ -610,9 +511,9 @@ void ProductWindow::toggleCopyPanel()
 
 void ProductWindow::runCopy()
 {
-    if (!checkRight(this, rights().canAdd) || editing()) return;
+    if (!checkRight(this, rights().canAdd) || hasUnsavedChanges()) return;
     const QString target = copyTarget_->text().trimmed();
-    if (auto r = copyProduct(db_, session().userNo, copyFrom_->currentText(), copySource_->text().trimmed(), session().comp,
+    if (auto r = copyProduct(database(), session().userNo, copyFrom_->currentText(), copySource_->text().trimmed(), session().comp,
                              target)) {
         showRefusal(this, *r);
         return;
@@ -625,18 +526,18 @@ void ProductWindow::exportGrid() { grid_->exportCsv(); }
 
 void ProductWindow::importWorkbook()
 {
-    if (!checkRight(this, rights().canAdd) || editing()) return;
+    if (!checkRight(this, rights().canAdd) || hasUnsavedChanges()) return;
     const QString path = chooseImportWorkbook(this);
     if (!path.isEmpty()) importFrom(path);
 }
 
 void ProductWindow::importFrom(const QString &path)
 {
-    if (!checkRight(this, rights().canAdd) || editing()) return;
+    if (!checkRight(this, rights().canAdd) || hasUnsavedChanges()) return;
     // Only the columns the grid shows are the sheet's to fill.
     const std::vector<ImportColumn> columns = importColumnsOf(*model_, [this](int i) { return !grid_->isColumnHidden(i); });
     const bool imported = importWorkbookFile(this, path, [&](const QList<QStringList> &cells) -> MaybeRefusal {
-        const auto result = importProducts(db_, {session().comp, session().pricePattern}, cells, columns);
+        const auto result = importProducts(database(), {session().comp, session().pricePattern}, cells, columns);
         if (const Refusal *r = std::get_if<Refusal>(&result)) return *r;
         return std::nullopt;
     });

@@ -4,9 +4,8 @@
 // components; copying from another company and importing from a workbook.
 
 #include "frame/record_set.h"
-#include "frame/windows/toolbar_window.h"
+#include "frame/windows/record_window.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <functional>
@@ -22,9 +21,10 @@ class QTabWidget;
 namespace orbel {
 
 class RecordSetModel;
+class RecordFields;
 class ColorGrid;
 
-class ProductWindow : public ToolbarWindow {
+class ProductWindow : public RecordWindow {
     Q_OBJECT
 public:
     explicit ProductWindow(const WindowContext &ctx, QWidget *parent = nullptr);
@@ -37,8 +37,8 @@ public:
     QTabWidget *tabs() const { return tabs_; }
     // The form's field of an item column: line edits and drop-downs; nullptr
     // when the form has none.
-    QLineEdit *field(const QString &column) const { return edits_.value(column); }
-    QComboBox *combo(const QString &column) const { return combos_.value(column); }
+    QLineEdit *field(const QString &column) const;
+    QComboBox *combo(const QString &column) const;
     QComboBox *categoryFilter() const { return filter_; }
     QPushButton *barcodeButton() const { return barcodeButton_; }
 
@@ -97,12 +97,9 @@ protected:
     void onInsert() override;
     void onDelete() override;
     void onPost() override;
-    void onCancel() override;
-    void onPrior() override;
-    void onNext() override;
     void onSearch(const QString &text) override;
     void adjustToolbar(TaskToolbar *bar) override;
-    void closeEvent(QCloseEvent *event) override;
+    DataState recordState() const override;
 
 private:
     QWidget *buildTitleBar();
@@ -114,19 +111,15 @@ private:
     QFrame *buildCopyPanel();
     QLineEdit *bindEdit(const QString &column, int maxLength);
     QComboBox *bindCombo(const QString &column, const std::function<QStringList()> &list);
-    void refillCombo(QComboBox *box, const QStringList &items);
     // Grey and read-only, or white and open for typing.
     static void setReadOnlyLook(QLineEdit *e, bool readOnly);
     void fillFilter();
-    void setField(const QString &column, const QString &value);
-    QString displayText(const QString &column) const;
-    void showRecord();
     // Reads the file again only when the picture changed, or when forced.
     void showPicture(bool force = false);
     void showPictureFile(const QString &path);
     void loadLines();
-    void refresh();
-    bool editing() const;
+    // The form and the list follow the state, as the toolbar does.
+    void enableForm();
     void reload(const QString &search = {}, const QString &goTo = {});
     void filterByCategory(int index);
     void commitEditors();
@@ -146,7 +139,6 @@ private:
     void importWorkbook();
     void exportGrid();
 
-    Db db_;
     RecordSet *items_;
     RecordSet *bom_;
     RecordSet *spec_;
@@ -163,9 +155,7 @@ private:
     ColorGrid *stockGrid_ = nullptr;
     QTabWidget *tabs_ = nullptr;
     QWidget *titleBar_ = nullptr;
-    QHash<QString, QLineEdit *> edits_;
-    QHash<QString, QComboBox *> combos_;
-    QLineEdit *typing_ = nullptr;  // the price field whose own change is being taken
+    RecordFields *fields_ = nullptr;
     QComboBox *filter_ = nullptr;
     QPushButton *barcodeButton_ = nullptr;
     QPushButton *pickPicture_ = nullptr, *openPicture_ = nullptr, *clearPicture_ = nullptr;
@@ -183,7 +173,6 @@ private:
     QPushButton *copyRun_ = nullptr;
     QSet<QString> openable_;
     QString shownPicture_;  // the file the box shows
-    bool loading_ = false;
 };
 
 }  // namespace orbel

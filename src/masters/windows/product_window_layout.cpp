@@ -9,6 +9,7 @@
 #include "platform/numbers.h"
 #include "frame/windows/color_grid.h"
 #include "frame/windows/form_widgets.h"
+#include "frame/windows/record_fields.h"
 #include "frame/windows/record_set_model.h"
 
 #include <QAction>
@@ -126,43 +127,19 @@ QWidget *ProductWindow::buildTitleBar()
 
 QLineEdit *ProductWindow::bindEdit(const QString &column, int maxLength)
 {
-    auto *e = new QLineEdit;
-    e->setObjectName(column);
-    limitLength(e, maxLength);
-    edits_.insert(column, e);
-    connect(e, &QLineEdit::textChanged, this, [this, e, column](const QString &v) {
-        QLineEdit *was = typing_;
-        typing_ = e;  // a price is rounded when the field is left, not under the typing
-        setField(column, v);
-        typing_ = was;
-    });
-    if (isProductPriceColumn(column)) {
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        connect(e, &QLineEdit::editingFinished, this, [this, e, column] {
-            if (loading_) return;
-            const QString shown = displayText(column);
-            if (e->text() != shown) {
-                loading_ = true;
-                e->setText(shown);
-                loading_ = false;
-            }
-        });
-    }
-    return e;
+    if (!isProductPriceColumn(column)) return fields_->edit(column, maxLength);
+    const QString pattern = session().pricePattern;
+    return fields_->numberEdit(column, session().priceFormat,
+                               [column, pattern](const QString &text) { return priceFromText(column, text, pattern); });
 }
 
 QComboBox *ProductWindow::bindCombo(const QString &column, const std::function<QStringList()> &list)
 {
-    QComboBox *box = list ? new RefillCombo([this, column, list] { refillCombo(combos_.value(column), list()); })
-                          : new QComboBox;
-    box->setObjectName(column);
-    if (list) {
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-    }
-    combos_.insert(column, box);
-    connect(box, &QComboBox::currentTextChanged, this, [this, column](const QString &v) { setField(column, v); });
-    if (list) refillCombo(box, list());
+    auto *box = new RefillCombo([this, column, list] { fields_->setChoices(column, list()); });
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    fields_->adopt(box, column);
+    fields_->setChoices(column, list());
     return box;
 }
 
@@ -185,7 +162,7 @@ QWidget *ProductWindow::buildProductTab()
             QStringList out;
             if (emptyFirst) out << QString();
             try {
-                out << categoryNames(db_, comp, kind);
+                out << categoryNames(database(), comp, kind);
             } catch (const DbError &) {
                 // A list that cannot be read leaves the field to typing.
             }
@@ -193,6 +170,7 @@ QWidget *ProductWindow::buildProductTab()
         };
     };
 
+    fields_ = new RecordFields(items_, this);
     QLineEdit *no = bindEdit(kNo, 20);
     barcodeButton_ = fieldButton(QStringLiteral("條碼檢查碼"), page);
     barcodeButton_->setObjectName(QStringLiteral("barcodeButton"));
@@ -202,8 +180,7 @@ QWidget *ProductWindow::buildProductTab()
     QComboBox *cat = bindCombo(QStringLiteral("item_cat"), names(QStringLiteral("C"), false));
     QComboBox *cat1 = bindCombo(QStringLiteral("item_cat1"), names(QStringLiteral("C1"), true));
     QComboBox *brand = bindCombo(QStringLiteral("item_label"), names(QStringLiteral("L"), true));
-    QComboBox *pts = bindCombo(QStringLiteral("item_pts"), {});
-    pts->addItems({QStringLiteral("是"), QStringLiteral("否")});
+    QComboBox *pts = fields_->combo(QStringLiteral("item_pts"), {QStringLiteral("是"), QStringLiteral("否")});
     QLineEdit *p0 = bindEdit(QStringLiteral("item_p0"), 0);
     QLineEdit *p1 = bindEdit(QStringLiteral("item_p1"), 0);
     QLineEdit *p2 = bindEdit(QStringLiteral("item_p2"), 0);
@@ -274,7 +251,7 @@ QWidget *ProductWindow::buildProductTab()
     QComboBox *model = bindCombo(QStringLiteral("car_kind"), [this, comp] {
         QStringList out{QString()};
         try {
-            out << carModelNames(db_, comp, items_->text(QStringLiteral("car_brand")));
+            out << carModelNames(database(), comp, items_->text(QStringLiteral("car_brand")));
         } catch (const DbError &) {
         }
         return out;
@@ -488,8 +465,6 @@ QWidget *ProductWindow::buildSpecTab()
     connect(deleteComponent_, &QPushButton::clicked, this, &ProductWindow::deleteComponent);
     h->addLayout(side(bomGrid_, addComponent_, deleteComponent_, QStringLiteral("組合產品")), 3);
 
-    for (RecordSet *lines : {bom_, spec_})
-        connect(lines, &RecordSet::currentChanged, this, [this](int) { refresh(); });
     connect(specGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
         if (i.isValid()) spec_->setCurrent(i.row());
     });

@@ -12,9 +12,14 @@
 #include "support/test_main.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using namespace orbel;
 
@@ -23,6 +28,15 @@ namespace {
 void typeText(QWidget *w, const QString &text)
 {
     QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, text, Qt::NoModifier);
+}
+
+// Two notes, the set on the first.
+void loadNotes(const Db &db, RecordSet &set)
+{
+    db.exec(QStringLiteral("create table note (no TEXT, body TEXT, kind TEXT)"));
+    db.exec(QStringLiteral("insert into note (no, body, kind) values ('1', 'first\nline', 'B')"));
+    db.exec(QStringLiteral("insert into note (no, body, kind) values ('2', '', 'Z')"));
+    set.load(db, QStringLiteral("select * from note order by no"));
 }
 
 QString repeated(const QString &pattern, int characters)
@@ -104,6 +118,116 @@ private slots:
         // Shown again, the saved text is what it was.
         set.load(db, QStringLiteral("select * from note"));
         QCOMPARE(body->text(), kept);
+    }
+
+    // Several lines go into the row as typed, and each row shows its own.
+    void multiLineText()
+    {
+        ORBEL_TEST_DB(t);
+        RecordSet set(QStringLiteral("note"), {QStringLiteral("no")});
+        loadNotes(t.db(), set);
+        RecordFields fields(&set);
+        QSignalSpy edited(&fields, &RecordFields::edited);
+        const std::unique_ptr<QPlainTextEdit> owned(fields.text(QStringLiteral("body")));
+        QPlainTextEdit *body = owned.get();
+        QCOMPARE(body->toPlainText(), QStringLiteral("first\nline"));
+        set.setCurrent(1);
+        QCOMPARE(body->toPlainText(), QString());
+        QCOMPARE(edited.count(), 0);
+        QVERIFY(!set.hasChanges());
+
+        body->setPlainText(QStringLiteral("a\nb"));
+        QCOMPARE(set.text(QStringLiteral("body")), QStringLiteral("a\nb"));
+        QCOMPARE(edited.count(), 1);
+        QCOMPARE(edited.first().first().toString(), QStringLiteral("body"));
+        set.setCurrent(0);
+        QCOMPARE(body->toPlainText(), QStringLiteral("first\nline"));
+        fields.setLocked(true);
+        QVERIFY(body->isReadOnly());
+        fields.setLocked(false);
+        QVERIFY(!body->isReadOnly());
+    }
+
+    // A drop-down the window made keeps its choices; choosing one is typing,
+    // offering other choices is not, and the row's value stays shown.
+    void adoptedComboAndNewChoices()
+    {
+        ORBEL_TEST_DB(t);
+        RecordSet set(QStringLiteral("note"), {QStringLiteral("no")});
+        loadNotes(t.db(), set);
+        RecordFields fields(&set);
+        QSignalSpy edited(&fields, &RecordFields::edited);
+        auto *box = new QComboBox;
+        box->addItems({QString(), QStringLiteral("A"), QStringLiteral("B")});
+        QWidget owner;
+        box->setParent(&owner);
+        QCOMPARE(fields.adopt(box, QStringLiteral("kind")), box);
+        QCOMPARE(fields.field(QStringLiteral("kind")), box);
+        QCOMPARE(box->currentText(), QStringLiteral("B"));
+        QCOMPARE(box->count(), 3);
+
+        box->setCurrentIndex(1);
+        QCOMPARE(set.text(QStringLiteral("kind")), QStringLiteral("A"));
+        QCOMPARE(edited.count(), 1);
+
+        fields.setChoices(QStringLiteral("kind"), {QString(), QStringLiteral("C"), QStringLiteral("A")});
+        QCOMPARE(set.text(QStringLiteral("kind")), QStringLiteral("A"));
+        QCOMPARE(box->currentText(), QStringLiteral("A"));
+        QCOMPARE(box->currentIndex(), 2);
+        QCOMPARE(edited.count(), 1);
+
+        // The other row's value is no longer offered, yet it is what the row holds.
+        set.setCurrent(1);
+        QCOMPARE(box->currentText(), QStringLiteral("Z"));
+        fields.setChoices(QStringLiteral("kind"), {QString(), QStringLiteral("C")});
+        QCOMPARE(box->currentText(), QStringLiteral("Z"));
+        QCOMPARE(set.text(QStringLiteral("kind")), QStringLiteral("Z"));
+        QCOMPARE(edited.count(), 1);
+        QCOMPARE(set.text(0, QStringLiteral("kind")), QStringLiteral("A"));
+        fields.setEnabled(false);
+        QVERIFY(!box->isEnabled());
+        fields.setEnabled(true);
+        QVERIFY(box->isEnabled());
+    }
+
+    // A number typed in goes into the row as read, keeps its typing while the
+    // field has it and shows by the mask once left; a text read as the value
+    // already held is no change.
+    void typedNumber()
+    {
+        ORBEL_TEST_DB(t);
+        const Db db = t.db();
+        db.exec(QStringLiteral("create table price (no TEXT, p REAL)"));
+        db.exec(QStringLiteral("insert into price (no, p) values ('1', 12.5)"));
+        db.exec(QStringLiteral("insert into price (no, p) values ('2', NULL)"));
+        RecordSet set(QStringLiteral("price"), {QStringLiteral("no")});
+        set.load(db, QStringLiteral("select * from price order by no"));
+        RecordFields fields(&set);
+        QSignalSpy edited(&fields, &RecordFields::edited);
+        // Reads a number, an empty text as none.
+        auto parse = [](const QString &s) { return s.trimmed().isEmpty() ? QVariant() : QVariant(s.toDouble()); };
+        const std::unique_ptr<QLineEdit> p(fields.numberEdit(QStringLiteral("p"), QStringLiteral("#,##0.00"), parse));
+        QCOMPARE(p->text(), QStringLiteral("12.50"));
+        QVERIFY(!p->isReadOnly());
+
+        p->setText(QStringLiteral("12.5"));
+        QCOMPARE(edited.count(), 0);
+        QVERIFY(!set.hasChanges());
+
+        p->setText(QStringLiteral("1234.5"));
+        QCOMPARE(set.value(QStringLiteral("p")).toDouble(), 1234.5);
+        QCOMPARE(p->text(), QStringLiteral("1234.5"));
+        QCOMPARE(edited.count(), 1);
+        emit p->editingFinished();
+        QCOMPARE(p->text(), QStringLiteral("1,234.50"));
+
+        p->setText(QString());
+        QVERIFY(set.value(QStringLiteral("p")).isNull());
+        QCOMPARE(edited.count(), 2);
+        set.setCurrent(1);
+        QCOMPARE(p->text(), QString());
+        set.setCurrent(0);
+        QCOMPARE(p->text(), QString());
     }
 };
 
