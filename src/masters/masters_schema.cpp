@@ -55,7 +55,7 @@ const std::vector<Table> &mastersTables()
           txt("car_brand", 50),    txt("car_kind", 50),     txt("car_year", 50),     txt("car_memo", 50)},
          {{QStringLiteral("item_comp_no"), {QStringLiteral("comp"), QStringLiteral("item_no")}, true},
           {QStringLiteral("item_comp_cat"), {QStringLiteral("comp"), QStringLiteral("item_cat")}, false}}},
-        // A product's specification lines; sn is renumbered on every save, so
+        // A product's 規格 lines; sn is renumbered on every save, so
         // rows are told apart by spec_id, set when the row is made.
         {QStringLiteral("item_spec"),
          {txt("comp", 50), txt("item_no", 50), txt("sn", 50), txt("spec_type", 50), txt("spec_memo", 50),

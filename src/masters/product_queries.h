@@ -27,7 +27,7 @@ SqlText pictureProductsQuery(const Db &db, const QString &comp, const QString &c
 
 // A category list of a kind in its order (`catlog`).
 SqlText categoryListQuery(const QString &comp, const QString &kind);
-// The specification groups, and the specifications of one group (by name;
+// The 規格 groups, and the 規格 of one group (by name;
 // an empty group: all, in their order).
 SqlText specGroupsQuery(const QString &comp);
 SqlText specsQuery(const QString &comp, const QString &group);

@@ -1,6 +1,6 @@
 #pragma once
 // The product master (`item`) with its components (`item_bom`) and
-// specification lines (`item_spec`): the rules of the products window,
+// 規格 lines (`item_spec`): the rules of the products window,
 // without any screen.
 
 #include "platform/database.h"
@@ -79,7 +79,7 @@ void completeProduct(RecordSet &items, const Db &db, int row);
 // A record set over item keyed by comp + item_no.
 RecordSet *newProductSet(QObject *parent = nullptr);
 
-// Components and specification lines of a product, keyed by bom_id and
+// Components and 規格 lines of a product, keyed by bom_id and
 // spec_id, which append() fills.
 RecordSet *newComponentSet(QObject *parent = nullptr);
 RecordSet *newSpecSet(QObject *parent = nullptr);
@@ -92,15 +92,15 @@ void loadSpecLines(RecordSet &specLines, const Db &db, const QString &comp, cons
 int addComponents(RecordSet &bom, const QString &comp, const QString &itemNo, const std::vector<QSqlRecord> &picked,
                   const QString &pricePattern);
 
-// Before writing: components without a number and specification lines
+// Before writing: components without a number and 規格 lines
 // without text are dropped; the remaining lines belong to the product, and
-// the specification lines are numbered "001", "002", ... in their order.
+// the 規格 lines are numbered "001", "002", ... in their order.
 void prepareProductLines(RecordSet &bom, RecordSet &specLines, const QString &comp, const QString &itemNo);
 
 // "存檔": the checks, the price fill, the lines, then product, components and
-// specification lines in one transaction. On refusal nothing is written.
+// 規格 lines in one transaction. On refusal nothing is written.
 MaybeRefusal saveProduct(const Db &db, const QString &comp, RecordSet &items, RecordSet &bom, RecordSet &specLines);
-// "刪除": the current product with its components and specification lines,
+// "刪除": the current product with its components and 規格 lines,
 // in one transaction (the caller loads the lines of the product now current).
 MaybeRefusal deleteProduct(const Db &db, const QString &comp, RecordSet &items);
 

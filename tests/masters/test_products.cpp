@@ -321,7 +321,7 @@ private slots:
         QCOMPARE(s.items->text(QStringLiteral("item_no")), QStringLiteral("P2"));
     }
 
-    // Older data may list a component or a specification line twice, alike in
+    // Older data may list a component or a 規格 line twice, alike in
     // every column and without keys; the product's lines still change one by one.
     void twinLinesOfOlderDataAreEditedOneByOne_data()
     {

@@ -1,8 +1,6 @@
 #include "document_form.h"
 #include "document_form_lines.h"
 
-#include "masters/address.h"
-#include "masters/windows/address_wizard.h"
 #include "masters/windows/partner_lookup.h"
 #include "platform/dates.h"
 #include "platform/numbers.h"
@@ -22,12 +20,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>

@@ -429,7 +429,7 @@ void ProductWindow::openDocument()
     shell()->drillDown(target->window, type, tx_->text(row, QStringLiteral("stock_no")));
 }
 
-// ---- specification lines and components ------------------------------------
+// ---- 規格 lines and components ------------------------------------
 
 void ProductWindow::addSpecLine()
 {

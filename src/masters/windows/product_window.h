@@ -1,6 +1,6 @@
 #pragma once
 // `iteminput` "產品資料管理": the company's products, one at a time in the tabs below the
-// list, with their picture, transactions, stock, specification lines and
+// list, with their picture, transactions, stock, 規格 lines and
 // components; copying from another company and importing from a workbook.
 
 #include "frame/record_set.h"
