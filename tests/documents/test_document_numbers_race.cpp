@@ -17,27 +17,11 @@ namespace {
 const char *kWriterFlag = "--save-sales";
 const int kSalesEach = 200;
 
-QStringList connectionArgs(const ConnectionParams &p)
-{
-    if (p.kind == DbKind::Sqlite) return {QStringLiteral("sqlite"), p.sqliteFile};
-    return {QStringLiteral("postgres"), p.host, QString::number(p.port), p.user, p.database};
-}
-
 // The child: saves count sales dated 2025/03/14 through the document service.
 int saveSales(const QStringList &args)
 {
-    ConnectionParams p;
     int i = 0;
-    const QString kind = args.value(i++);
-    if (kind == QLatin1String("sqlite")) {
-        p.sqliteFile = args.value(i++);
-    } else {
-        p.kind = DbKind::Postgres;
-        p.host = args.value(i++);
-        p.port = args.value(i++).toInt();
-        p.user = args.value(i++);
-        p.database = args.value(i++);
-    }
+    const ConnectionParams p = test::connectionFromArguments(args, &i);
     const int count = args.value(i++).toInt();
     const QString who = args.value(i++);
     if (QString err = openConnection(QStringLiteral("writer"), p); !err.isEmpty()) {
@@ -89,7 +73,7 @@ private slots:
         for (int w = 0; w < 2; ++w) {
             writers[w].setProcessChannelMode(QProcess::SeparateChannels);
             writers[w].start(QCoreApplication::applicationFilePath(),
-                             test::childArguments(QStringList{QString::fromLatin1(kWriterFlag)} + connectionArgs(t.params()) +
+                             test::childArguments(QStringList{QString::fromLatin1(kWriterFlag)} + test::connectionArguments(t.params()) +
                                                   QStringList{QString::number(kSalesEach), QStringLiteral("w%1").arg(w)}));
         }
         int renumbered = 0;

@@ -19,26 +19,11 @@ const char *kLoaderFlag = "--load-register";
 const int kLoadsEach = 25;
 const int kInvoicesEach = 20;
 
-QStringList connectionArgs(const ConnectionParams &p)
-{
-    if (p.kind == DbKind::Sqlite) return {QStringLiteral("sqlite"), p.sqliteFile};
-    return {QStringLiteral("postgres"), p.host, QString::number(p.port), p.user, p.database};
-}
-
 // The child: loads the category count times, clearing it first each time.
 int loadRegister(const QStringList &args)
 {
-    ConnectionParams p;
     int i = 0;
-    if (args.value(i++) == QLatin1String("sqlite")) {
-        p.sqliteFile = args.value(i++);
-    } else {
-        p.kind = DbKind::Postgres;
-        p.host = args.value(i++);
-        p.port = args.value(i++).toInt();
-        p.user = args.value(i++);
-        p.database = args.value(i++);
-    }
+    const ConnectionParams p = test::connectionFromArguments(args, &i);
     const int count = args.value(i++).toInt();
     const QString category = args.value(i++);
     if (QString err = openConnection(QStringLiteral("loader"), p); !err.isEmpty()) {
@@ -93,7 +78,7 @@ private slots:
         for (int w = 0; w < 2; ++w) {
             loaders[w].setProcessChannelMode(QProcess::SeparateChannels);
             loaders[w].start(QCoreApplication::applicationFilePath(),
-                             test::childArguments(QStringList{QString::fromLatin1(kLoaderFlag)} + connectionArgs(t.params()) +
+                             test::childArguments(QStringList{QString::fromLatin1(kLoaderFlag)} + test::connectionArguments(t.params()) +
                                                   QStringList{QString::number(kLoadsEach), categories[w]}));
         }
         for (QProcess &p : loaders) {

@@ -114,4 +114,26 @@ TestDb::~TestDb()
     }
 }
 
+QStringList connectionArguments(const ConnectionParams &p)
+{
+    if (p.kind == DbKind::Sqlite) return {QStringLiteral("sqlite"), p.sqliteFile};
+    return {QStringLiteral("postgres"), p.host, QString::number(p.port), p.user, p.database};
+}
+
+ConnectionParams connectionFromArguments(const QStringList &args, int *next)
+{
+    ConnectionParams p;
+    int &i = *next;
+    if (args.value(i++) == QLatin1String("sqlite")) {
+        p.sqliteFile = args.value(i++);
+        return p;
+    }
+    p.kind = DbKind::Postgres;
+    p.host = args.value(i++);
+    p.port = args.value(i++).toInt();
+    p.user = args.value(i++);
+    p.database = args.value(i++);
+    return p;
+}
+
 }  // namespace orbel::test

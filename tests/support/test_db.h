@@ -21,6 +21,12 @@ void addEngines();
 QString currentEngine();
 bool postgresAvailable();
 
+// A connection as a child process's arguments, and back: the race tests
+// hand their database to writers started as separate programs.
+QStringList connectionArguments(const ConnectionParams &p);
+// Reads them from args at *next and moves *next past them.
+ConnectionParams connectionFromArguments(const QStringList &args, int *next);
+
 class TestDb {
 public:
     // Skips the current test (QSKIP from the caller) when the engine is not
