@@ -52,8 +52,10 @@ source "$ROOT/scripts/packages.sh"
 ensure_packages "${RUN_PACKAGES[@]}" || die "could not install the needed packages"
 
 # Let ccache reuse objects built from another clone of the repository, and
-# objects built with the precompiled Qt headers.
-export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=true
+# objects built with the precompiled Qt headers; it takes the headers a file
+# read from the compiler's own list (depend mode), so a file not in the
+# cache costs no extra preprocessor run.
+export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=true CCACHE_DEPEND=true
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 cmake -S "$ROOT" -B "$ROOT/build" -G Ninja \

@@ -26,12 +26,17 @@ source "$ROOT/scripts/pg_throwaway.sh"
 ensure_packages "${TEST_PACKAGES[@]}" || die "could not install the needed packages"
 
 # Let ccache reuse objects built from another clone of the repository, and
-# objects built with the precompiled Qt headers.
-export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=true
+# objects built with the precompiled Qt headers; it takes the headers a file
+# read from the compiler's own list (depend mode), so a file not in the
+# cache costs no extra preprocessor run.
+export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=true CCACHE_DEPEND=true
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
+# -g1: line tables only; sanitizer reports keep their files and lines, and
+# the build writes a fraction of the debug data.
 cmake -S "$ROOT" -B "$ROOT/build-test" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
   -DORBEL_SANITIZE=ON \
   -DORBEL_SHARED_LIBS=ON \
   -DORBEL_BUILD_TESTS=ON \

@@ -22,6 +22,7 @@ RUN_PACKAGES=(
   libsqlite3-dev
   fonts-noto-cjk
   ccache
+  lld
 )
 
 # Build and pass the tests: everything above plus a PostgreSQL server,

@@ -13,7 +13,7 @@
 namespace orbel {
 
 namespace {
-struct Product {
+struct DemoDocumentProduct {
     QString no, name, unit;
     double price, cost;
 };
@@ -165,7 +165,7 @@ std::variant<QString, Refusal> DemoDocumentWriter::write(const DemoDocument &d)
 DemoDocumentCounts addDemoDocuments(const Db &db, const QString &comp, const QString &userName, const QDate &to)
 {
     DemoDocumentCounts n;
-    std::vector<Product> products;
+    std::vector<DemoDocumentProduct> products;
     for (const QSqlRecord &r : db.rows(QStringLiteral("select * from item where comp = ? order by item_no"), {comp}))
         products.push_back({text(r, QStringLiteral("item_no")), text(r, QStringLiteral("item_name")), text(r, QStringLiteral("item_ps")),
                             r.value(QStringLiteral("item_p1")).toDouble(), r.value(QStringLiteral("item_cost")).toDouble()});
@@ -185,7 +185,7 @@ DemoDocumentCounts addDemoDocuments(const Db &db, const QString &comp, const QSt
     c.companyInvType = QStringLiteral("三聯式");
     DemoDocumentWriter w(db, c);
     auto write = [&](const QString &type, const QDate &date, const QString &store, const DemoPartner &partner,
-                     const std::vector<std::pair<const Product *, double>> &lines, bool priceIsCost, double paidShare) {
+                     const std::vector<std::pair<const DemoDocumentProduct *, double>> &lines, bool priceIsCost, double paidShare) {
         DemoDocument d;
         d.type = type;
         d.date = date;
@@ -204,12 +204,12 @@ DemoDocumentCounts addDemoDocuments(const Db &db, const QString &comp, const QSt
         if (d.dayOfWeek() == Qt::Sunday) continue;
         // Mondays the goods come in at the head office.
         if (d.dayOfWeek() == Qt::Monday) {
-            std::vector<std::pair<const Product *, double>> lines;
+            std::vector<std::pair<const DemoDocumentProduct *, double>> lines;
             for (int i = 0, k = 5 + int(rng.bounded(4)); i < k; ++i) lines.push_back({&pick(products), 6.0 + rng.bounded(19)});
             if (write(doctype::Purchase, d, head, pick(suppliers), lines, true, 0)) ++n.purchases;
         }
         // A sale a day, in either store; most are paid on the spot.
-        std::vector<std::pair<const Product *, double>> lines;
+        std::vector<std::pair<const DemoDocumentProduct *, double>> lines;
         for (int i = 0, k = 1 + int(rng.bounded(3)); i < k; ++i) lines.push_back({&pick(products), 1.0 + rng.bounded(4)});
         const DemoPartner &customer = pick(customers);
         const double paid = customer.level == QLatin1String("1") || rng.bounded(10) < 6 ? 1.0 : 0.0;

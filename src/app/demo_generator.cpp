@@ -45,7 +45,7 @@ constexpr double kStoreShare[]{0.45, 0.30, 0.25};
 // Stock below this after the week's sales is ordered up again on Monday.
 constexpr double kReorderPoint = 2;
 
-struct Product {
+struct ShopProduct {
     QString no, name, unit, category;
     double price[5] = {};  // list price, then levels 1..4
     double cost = 0;
@@ -104,7 +104,7 @@ private:
     void sale(const QDate &day, const QTime &time);
 
     int pickProduct();
-    double quantityFor(const Product &p);
+    double quantityFor(const ShopProduct &p);
     QString payKind();
     QString storeName(int s) const { return stores_[static_cast<size_t>(s)]; }
 
@@ -120,7 +120,7 @@ private:
 
     QDate first_, last_;
     std::vector<QString> stores_;
-    std::vector<Product> products_;
+    std::vector<ShopProduct> products_;
     std::vector<QDate> productSince_;
     std::vector<Customer> customers_;
     std::vector<QDate> customerSince_;
@@ -217,9 +217,9 @@ void ShopGenerator::loadMasters()
     const QString comp = o_.comp;
     stores_ = {kHeadStore, kSecondStore, kThirdStore};
 
-    std::vector<std::pair<QDate, Product>> products;
+    std::vector<std::pair<QDate, ShopProduct>> products;
     for (const QSqlRecord &r : db_.rows(QStringLiteral("select * from item where comp = ? order by item_no"), {comp})) {
-        Product p;
+        ShopProduct p;
         p.no = text(r, QStringLiteral("item_no"));
         p.name = text(r, QStringLiteral("item_name"));
         p.unit = text(r, QStringLiteral("item_ps"));
@@ -315,7 +315,7 @@ int ShopGenerator::pickProduct()
     return int(std::min(i, productsOpen_ - 1));
 }
 
-double ShopGenerator::quantityFor(const Product &p)
+double ShopGenerator::quantityFor(const ShopProduct &p)
 {
     if (p.category == QStringLiteral("輪胎")) return rng_.bounded(10) < 6 ? 4 : 2;
     if (p.category == QStringLiteral("機油")) return 1 + rng_.bounded(5);
@@ -374,7 +374,7 @@ void ShopGenerator::replenish(const QDate &day)
             const double have = stock_[size_t(s)][size_t(p)];
             double &sold = sold_[size_t(s)][size_t(p)];
             if (have >= kReorderPoint || sold <= 0) continue;
-            const Product &pr = products_[size_t(p)];
+            const ShopProduct &pr = products_[size_t(p)];
             const double q = roundUpTo(kReorderPoint - have + std::min(sold, 3.0 * pr.pack), pr.pack);
             sold = 0;
             const bool central = pr.category == QStringLiteral("輪胎") || pr.category == QStringLiteral("電瓶");
@@ -396,7 +396,7 @@ void ShopGenerator::replenish(const QDate &day)
             d.partner = &suppliers_[size_t(supplier)];
             for (size_t i = from; i < std::min(lines.size(), from + kLinesPerDocumentMax); ++i) {
                 const auto [p, q] = lines[i];
-                const Product &pr = products_[size_t(p)];
+                const ShopProduct &pr = products_[size_t(p)];
                 d.lines.push_back({pr.no, pr.name, pr.unit, q, pr.cost, pr.cost, pr.cost});
                 stock_[size_t(store)][size_t(p)] += q;
                 lastPurchase_.push_back({store, p, q});
@@ -421,7 +421,7 @@ void ShopGenerator::replenish(const QDate &day)
             d.receivingDate = day.addDays(1);
             for (size_t i = from; i < std::min(lines.size(), from + kLinesPerDocumentMax); ++i) {
                 const auto [p, q] = lines[i];
-                const Product &pr = products_[size_t(p)];
+                const ShopProduct &pr = products_[size_t(p)];
                 d.lines.push_back({pr.no, pr.name, pr.unit, q, pr.price[0], pr.price[0], pr.cost});
                 stock_[0][size_t(p)] -= q;
                 stock_[size_t(s)][size_t(p)] += q;
@@ -437,7 +437,7 @@ void ShopGenerator::returnsOf(const QDate &day)
     const auto it = returns_.find(day);
     if (it == returns_.end()) return;
     for (const PendingReturn &pr : it->second) {
-        const Product &p = products_[size_t(pr.product)];
+        const ShopProduct &p = products_[size_t(pr.product)];
         DemoDocument d;
         d.type = doctype::SaleReturn;
         d.date = day;
@@ -457,7 +457,7 @@ void ShopGenerator::purchaseReturn(const QDate &day)
 {
     if (lastPurchase_.empty()) return;
     const auto [store, p, q] = lastPurchase_[rng_.bounded(quint32(lastPurchase_.size()))];
-    const Product &pr = products_[size_t(p)];
+    const ShopProduct &pr = products_[size_t(p)];
     DemoDocument d;
     d.type = doctype::PurchaseReturn;
     d.date = day;
@@ -490,7 +490,7 @@ void ShopGenerator::sale(const QDate &day, const QTime &time)
         const int p = pickProduct();
         if (std::find(chosen.begin(), chosen.end(), p) != chosen.end()) continue;
         chosen.push_back(p);
-        const Product &pr = products_[size_t(p)];
+        const ShopProduct &pr = products_[size_t(p)];
         const double q = quantityFor(pr);
         const double price = pr.price[customer.level] > 0 ? pr.price[customer.level] : pr.price[0];
         d.lines.push_back({pr.no, pr.name, pr.unit, q, price, pr.price[0], pr.cost});

@@ -9,7 +9,7 @@ namespace orbel {
 
 namespace {
 
-double number(const QSqlRecord &r, const QString &column) { return r.value(column).toDouble(); }
+double amountOf(const QSqlRecord &r, const QString &column) { return r.value(column).toDouble(); }
 
 }  // namespace
 
@@ -42,9 +42,9 @@ bool writeInvoiceRegister(const Db &db, const QString &comp, const QString &stoc
                               text(h, QStringLiteral("stock_invdate")),
                               text(h, QStringLiteral("stock_invname")),
                               text(h, QStringLiteral("stock_title")),
-                              number(h, QStringLiteral("stock_sum")),
-                              number(h, QStringLiteral("stock_text")),
-                              number(h, QStringLiteral("stock_total"))};
+                              amountOf(h, QStringLiteral("stock_sum")),
+                              amountOf(h, QStringLiteral("stock_text")),
+                              amountOf(h, QStringLiteral("stock_total"))};
 
     QStringList sets;
     for (const QString &c : columns) sets << c + QStringLiteral(" = ?");

@@ -43,7 +43,7 @@ void addColumn(PrintTable &t, const QString &name, QMetaType type)
     for (QSqlRecord &r : t.rows) r.append(QSqlField(name, type));
 }
 
-double number(const QSqlRecord &r, const QString &column) { return r.value(column).toDouble(); }
+double numberOf(const QSqlRecord &r, const QString &column) { return r.value(column).toDouble(); }
 
 // The uniform invoice shows amounts before tax: a line of a tax-inclusive
 // slip is divided by 1 + rate, the others print as they are.
@@ -51,12 +51,12 @@ void addNetColumns(PrintTable &lines, const QSqlRecord *header, const QString &p
                    const QString &amountPattern)
 {
     const bool inclusive = header && text(*header, QStringLiteral("stock_invtype")) == QStringLiteral("內含");
-    const double divisor = inclusive ? 1 + number(*header, QStringLiteral("stock_rate")) : 1;
+    const double divisor = inclusive ? 1 + numberOf(*header, QStringLiteral("stock_rate")) : 1;
     addColumn(lines, QStringLiteral("net_p"), QMetaType(QMetaType::Double));
     addColumn(lines, QStringLiteral("net_s"), QMetaType(QMetaType::Double));
     for (QSqlRecord &r : lines.rows) {
-        r.setValue(QStringLiteral("net_p"), roundByPattern(number(r, QStringLiteral("item_p")) / divisor, pricePattern));
-        r.setValue(QStringLiteral("net_s"), roundByPattern(number(r, QStringLiteral("item_s")) / divisor, amountPattern));
+        r.setValue(QStringLiteral("net_p"), roundByPattern(numberOf(r, QStringLiteral("item_p")) / divisor, pricePattern));
+        r.setValue(QStringLiteral("net_s"), roundByPattern(numberOf(r, QStringLiteral("item_s")) / divisor, amountPattern));
     }
 }
 
@@ -152,7 +152,7 @@ SlipPrintData loadSlipPrintData(const Db &db, const QString &comp, const QString
         if (buyer.trimmed().isEmpty()) buyer = text(*head, QStringLiteral("stock_name"));
         invDate = text(*head, QStringLiteral("stock_invdate"));
         if (invDate.isEmpty()) invDate = text(*head, QStringLiteral("stock_date"));
-        total = number(*head, QStringLiteral("stock_total"));
+        total = numberOf(*head, QStringLiteral("stock_total"));
     }
     const QDate date = QDate::fromString(invDate, QStringLiteral("yyyy/MM/dd"));
     d.variables[QStringLiteral("buyer_title")] = buyer;

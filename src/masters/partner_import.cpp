@@ -16,7 +16,7 @@ namespace orbel {
 
 namespace {
 
-const QString kNumberColumn = QStringLiteral("cus_no");
+const QString kPartnerNumberColumn = QStringLiteral("cus_no");
 
 // The window's new partner, with the session's tax rate and the time of the import.
 QVariantMap newPartner(const PartnerImportContext &ctx, const QDate &today, const QString &now)
@@ -46,7 +46,7 @@ std::variant<PartnerImportResult, Refusal> importPartners(const Db &db, const Pa
                                                           const std::vector<ImportColumn> &columns)
 {
     const Table &custom = *findTable(mastersTables(), QStringLiteral("custom"));
-    const auto layout = sheetLayout(cells.value(0), custom, columns, kNumberColumn, QStringLiteral("客戶編號"),
+    const auto layout = sheetLayout(cells.value(0), custom, columns, kPartnerNumberColumn, QStringLiteral("客戶編號"),
                                     {QStringLiteral("comp"), QStringLiteral("cus_type")});
     if (const Refusal *r = std::get_if<Refusal>(&layout)) return *r;
     const SheetLayout &sheet = std::get<SheetLayout>(layout);
@@ -81,7 +81,7 @@ std::variant<PartnerImportResult, Refusal> importPartners(const Db &db, const Pa
             }
             QVariantMap row = newPartner(ctx, today, now);
             fillFromSheet(row, sheet, rec);
-            row[kNumberColumn] = rec.number;
+            row[kPartnerNumberColumn] = rec.number;
             row[QStringLiteral("cus_name")] = shortNameFor(row.value(QStringLiteral("cus_fname")).toString(),
                                                            row.value(QStringLiteral("cus_name")).toString());
             added.push_back(std::move(row));

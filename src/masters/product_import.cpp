@@ -15,7 +15,7 @@ namespace orbel {
 
 namespace {
 
-const QString kNumberColumn = QStringLiteral("item_no");
+const QString kProductNumberColumn = QStringLiteral("item_no");
 const int kNumberWidth = 20;
 
 // The lists the product columns draw from.
@@ -79,7 +79,7 @@ std::variant<ProductImportResult, Refusal> importProducts(const Db &db, const Pr
                                                           const std::vector<ImportColumn> &columns)
 {
     const Table &item = *findTable(mastersTables(), QStringLiteral("item"));
-    const auto layout = sheetLayout(cells.value(0), item, columns, kNumberColumn, QStringLiteral("產品編號"),
+    const auto layout = sheetLayout(cells.value(0), item, columns, kProductNumberColumn, QStringLiteral("產品編號"),
                                     {QStringLiteral("comp")});
     if (const Refusal *r = std::get_if<Refusal>(&layout)) return *r;
     const SheetLayout &sheet = std::get<SheetLayout>(layout);
@@ -92,7 +92,7 @@ std::variant<ProductImportResult, Refusal> importProducts(const Db &db, const Pr
         Transaction tx(db);
         QSet<QString> existing;
         for (const QSqlRecord &r : db.rows(QStringLiteral("select item_no from item where comp = ?"), {ctx.comp}))
-            existing.insert(text(r, kNumberColumn));
+            existing.insert(text(r, kProductNumberColumn));
 
         const QString today = todayText();
         const QString now = stampText(QDateTime::currentDateTime());
@@ -119,7 +119,7 @@ std::variant<ProductImportResult, Refusal> importProducts(const Db &db, const Pr
             for (const SheetLayout::Field &f : sheet.fields)
                 if (isProductPriceColumn(f.column->name) && !rec.cells.value(f.at).trimmed().isEmpty())
                     row[f.column->name] = priceFromText(f.column->name, rec.cells.value(f.at), ctx.pricePattern);
-            row[kNumberColumn] = rec.number;
+            row[kProductNumberColumn] = rec.number;
             fillEmptyPrices(row, importPriceFillColumns());
             added.push_back(std::move(row));
         }

@@ -18,7 +18,7 @@ namespace {
 
 const QString kDataError = QStringLiteral("資料錯誤");
 
-Refusal dataError(const QString &text) { return {kDataError, text}; }
+Refusal zipcodeDataError(const QString &text) { return {kDataError, text}; }
 
 QString shortName(const QString &path) { return QFileInfo(path).fileName(); }
 
@@ -177,7 +177,7 @@ QString NameTranslations::street(const QString &chinese) const
 std::variant<QString, Refusal> readTextFile(const QString &path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return dataError(QStringLiteral("無法讀取 %1: %2").arg(path, f.errorString()));
+    if (!f.open(QIODevice::ReadOnly)) return zipcodeDataError(QStringLiteral("無法讀取 %1: %2").arg(path, f.errorString()));
     const QByteArray bytes = f.readAll();
     std::optional<QString> text;
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -189,7 +189,7 @@ std::variant<QString, Refusal> readTextFile(const QString &path)
     else if (!(text = decodeStrict(QStringConverter::Utf8, bytes)))
         text = fromCp950(bytes);
     if (!text)
-        return dataError(QStringLiteral("%1 的文字編碼無法辨認, 應為 UTF-8 或 Big5").arg(shortName(path)));
+        return zipcodeDataError(QStringLiteral("%1 的文字編碼無法辨認, 應為 UTF-8 或 Big5").arg(shortName(path)));
     return *text;
 }
 
@@ -241,7 +241,7 @@ std::variant<std::vector<ZipRow>, Refusal> readPostFile(const QString &path)
         for (qsizetype i = 0; i < names.size() && at[k] < 0; ++i)
             if (aliases[static_cast<qsizetype>(k)].contains(names[i].trimmed(), Qt::CaseInsensitive)) at[k] = i;
         if (at[k] < 0)
-            return dataError(QStringLiteral("%1 不是中華郵政 3+3 郵遞區號檔: 第一列應為 ZIPCODE,CITY,AREA,ROAD,SCOOP, 讀到「%2」")
+            return zipcodeDataError(QStringLiteral("%1 不是中華郵政 3+3 郵遞區號檔: 第一列應為 ZIPCODE,CITY,AREA,ROAD,SCOOP, 讀到「%2」")
                                  .arg(name, header.left(80)));
     }
     const qsizetype needed = *std::max_element(at.begin(), at.end()) + 1;
@@ -254,7 +254,7 @@ std::variant<std::vector<ZipRow>, Refusal> readPostFile(const QString &path)
         const QStringList v = splitCsvLine(lines[n]);
         const QString lineNo = QString::number(n + 1);
         if (v.size() < needed)
-            return dataError(QStringLiteral("%1 第 %2 列應有 %3 欄, 讀到「%4」").arg(name, lineNo).arg(needed).arg(lines[n].left(80)));
+            return zipcodeDataError(QStringLiteral("%1 第 %2 列應有 %3 欄, 讀到「%4」").arg(name, lineNo).arg(needed).arg(lines[n].left(80)));
         ZipRow r;
         r.zip = v[at[0]].trimmed();
         r.city = v[at[1]].trimmed();
@@ -263,12 +263,12 @@ std::variant<std::vector<ZipRow>, Refusal> readPostFile(const QString &path)
         // The range keeps its blanks: they align the numbers, which orders the list.
         r.num = v[at[4]];
         if (!code.match(r.zip).hasMatch())
-            return dataError(QStringLiteral("%1 第 %2 列的郵遞區號「%3」不是 3 到 6 位數字").arg(name, lineNo, r.zip));
+            return zipcodeDataError(QStringLiteral("%1 第 %2 列的郵遞區號「%3」不是 3 到 6 位數字").arg(name, lineNo, r.zip));
         if (r.city.isEmpty() || r.area.isEmpty())
-            return dataError(QStringLiteral("%1 第 %2 列缺少縣市或鄉鎮區").arg(name, lineNo));
+            return zipcodeDataError(QStringLiteral("%1 第 %2 列缺少縣市或鄉鎮區").arg(name, lineNo));
         rows.push_back(std::move(r));
     }
-    if (rows.empty()) return dataError(QStringLiteral("%1 沒有郵遞區號資料").arg(name));
+    if (rows.empty()) return zipcodeDataError(QStringLiteral("%1 沒有郵遞區號資料").arg(name));
     return rows;
 }
 
@@ -285,7 +285,7 @@ MaybeRefusal readTranslations(const QString &path, NameTranslations &into)
         first = false;
         if (headerLike) continue;  // a title row such as 中文,英文
         if (v.size() != 2 || !hasHan(v[0]))
-            return dataError(QStringLiteral("%1 不是中英文譯名檔: 第 %2 列應為 \"中文\",\"English\", 讀到「%3」")
+            return zipcodeDataError(QStringLiteral("%1 不是中英文譯名檔: 第 %2 列應為 \"中文\",\"English\", 讀到「%3」")
                                  .arg(shortName(path))
                                  .arg(n + 1)
                                  .arg(lines[n].left(80)));
@@ -343,7 +343,7 @@ std::variant<ZipcodeImportResult, Refusal> importZipcodes(const Db &db, const QS
         }
         tx.commit();
     } catch (const DbError &e) {
-        return dataError(e.text());
+        return zipcodeDataError(e.text());
     }
     result.rows = static_cast<int>(rows.size());
     return result;

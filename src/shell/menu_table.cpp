@@ -45,7 +45,7 @@ MenuEntry hiddenAtStart(MenuEntry e)
     return e;
 }
 
-std::vector<MenuEntry> build()
+std::vector<MenuEntry> buildMenuTable()
 {
     const char *sys = "&系統設定", *base = "&基本資料", *svc = "&維修管理", *trade = "銷進貨&管理", *stock = "&庫存管理",
                *acct = "&帳款管理", *web = "&線上支援", *tools = "系統&工具", *help = "&說明", *flower = "&花店管理";
@@ -146,7 +146,7 @@ std::vector<MenuEntry> build()
 
 const std::vector<MenuEntry> &menuTable()
 {
-    static const std::vector<MenuEntry> table = build();
+    static const std::vector<MenuEntry> table = buildMenuTable();
     return table;
 }
 

@@ -6,7 +6,7 @@ namespace {
 Index unique(const char *name, QStringList cols) { return {QString::fromLatin1(name), std::move(cols), true}; }
 Index plain(const char *name, QStringList cols) { return {QString::fromLatin1(name), std::move(cols), false}; }
 
-std::vector<Table> build()
+std::vector<Table> buildShellTables()
 {
     std::vector<Table> t;
     t.push_back({QStringLiteral("syslog"),
@@ -65,7 +65,7 @@ std::vector<Table> build()
 
 const std::vector<Table> &shellTables()
 {
-    static const std::vector<Table> tables = build();
+    static const std::vector<Table> tables = buildShellTables();
     return tables;
 }
 

@@ -12,11 +12,11 @@
 namespace orbel {
 
 namespace {
-const QString kCaption = QStringLiteral("資料錯誤");
+const QString kPrintErrorCaption = QStringLiteral("資料錯誤");
 
 QString missingTemplate(const QString &path) { return QStringLiteral("找不到報表檔 %1").arg(QDir::toNativeSeparators(path)); }
 
-void tell(QWidget *parent, const QString &text) { showMessage(parent, MessageKind::Error, kCaption, text); }
+void tell(QWidget *parent, const QString &text) { showMessage(parent, MessageKind::Error, kPrintErrorCaption, text); }
 }  // namespace
 
 QString reportTemplatePath(const QString &appDir, const QString &fileName)

@@ -102,6 +102,11 @@ protected:
     DataState recordState() const override;
 
 private:
+    // The columns and the picture box both the window and its layout use.
+    static inline const QString kNo = QStringLiteral("item_no");
+    static inline const QString kPic = QStringLiteral("item_pic");
+    static constexpr int kPictureSize = 200;
+
     QWidget *buildTitleBar();
     ColorGrid *buildProductGrid();
     QWidget *buildProductTab();

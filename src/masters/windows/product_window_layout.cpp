@@ -32,10 +32,6 @@ namespace orbel {
 
 namespace {
 
-const QString kNo = QStringLiteral("item_no");
-const QString kPic = QStringLiteral("item_pic");
-const int kPictureSize = 200;
-
 // maxLength: the longest text typed into the cell, in characters; 0: no limit.
 GridColumn col(const QString &column, const QString &caption, bool editable = false, int maxLength = 0)
 {
