@@ -2,10 +2,12 @@
 
 namespace orbel::bench {
 
-std::vector<benchmark::internal::Benchmark *> onEveryShop(const QString &name, const ShopBenchmark &fn)
+std::vector<benchmark::internal::Benchmark *> onEveryShop(const QString &name, const ShopBenchmark &fn,
+                                                          ShopEngines engines)
 {
     QList<std::pair<Engine, int>> shops;
-    for (int years : benchYears()) shops << std::pair{Engine::Sqlite, years};
+    if (engines == ShopEngines::All)
+        for (int years : benchYears()) shops << std::pair{Engine::Sqlite, years};
     if (benchPgServer().valid())
         for (int years : benchYears()) shops << std::pair{Engine::Postgres, years};
     std::vector<benchmark::internal::Benchmark *> out;

@@ -15,10 +15,19 @@ namespace orbel::bench {
 using ShopBenchmark = std::function<void(benchmark::State &, const ShopFixture &, const QString &name)>;
 
 // The shop is made (or reused) when the first of its benchmarks runs; a shop
-// that cannot be made skips its benchmarks with the reason.
-std::vector<benchmark::internal::Benchmark *> onEveryShop(const QString &name, const ShopBenchmark &fn);
+// that cannot be made skips its benchmarks with the reason. ServerOnly: the
+// PostgreSQL shops alone (what needs many workstations on one database).
+enum class ShopEngines { All, ServerOnly };
+std::vector<benchmark::internal::Benchmark *> onEveryShop(const QString &name, const ShopBenchmark &fn,
+                                                          ShopEngines engines = ShopEngines::All);
 
 void registerTradeBenchmarks();
 void registerProgramBenchmarks();
+
+// "orbel_bench --save-worker YEARS SAVES": one of the two workstations of
+// BM_TwoWorkstationsSave30Lines, on the PostgreSQL shop of YEARS. Prints
+// "ready" once the shop is open, starts on a line from standard input and
+// prints "mean_ms=... renumbered=...".
+int saveWorkerMain(int years, int saves);
 
 }  // namespace orbel::bench

@@ -72,7 +72,8 @@ int main(int argc, char **argv)
     });
     setProgramDialogs(&dialogs);
 
-    const ConnectResult c = connectFromLinkFile(appDir, allTables());
+    ConnectResult c = connectFromLinkFile(appDir, allTables());
+    if (c.error.isEmpty()) c.error = connectTheRest(c.link, appDir);
     if (!c.error.isEmpty()) {
         std::fprintf(stderr, "bench_ten_windows: %s\n", qPrintable(c.error));
         return 1;

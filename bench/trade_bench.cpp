@@ -14,8 +14,12 @@
 #include "documents/numbering.h"
 #include "documents/stock.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMap>
+#include <QProcess>
 
+#include <cstdio>
 #include <map>
 
 namespace orbel::bench {
@@ -219,48 +223,43 @@ void proposeSaleNumber(benchmark::State &state, const ShopFixture &f, const QStr
     record(state, name, ours, -1, 2);
 }
 
-// A sale of 30 lines saved through the document service, as the slip saves
-// it, with its register row, its work-log row and a payment taken with it;
-// what the benchmark saved is deleted again afterwards.
-void saveSale30Lines(benchmark::State &state, const ShopFixture &f, const QString &name)
-{
-    const Db db = f.db();
-    DocumentContext context = f.context;
-    context.userName = kBenchUser;
-    DocumentConfig config = documentConfig(doctype::Sale);
-    RecordSet *saving = nullptr;
-    config.alsoWrite = [&](const Db &d) -> MaybeRefusal {
-        // A part payment, so that the benchmark can delete the sale again.
-        OwnPayment cash{saving->text(QStringLiteral("stock_date")), kBenchUser, QStringLiteral("現金"), 100, {}};
-        replaceOwnPayments(d, f.comp, doctype::Sale, saving->text(QStringLiteral("stock_no")), {cash},
-                           context.amountPattern);
-        return std::nullopt;
-    };
-    const DocumentService docs(db, config, context);
-    const QDate date = newestSale(f).date;
-    const auto items =
-        db.rows(QStringLiteral("select item_no, item_name, item_ps, item_p0, item_p1, item_cost from item where comp = ? "
-                               "order by item_no LIMIT 30 OFFSET ?"),
-                {f.comp, std::max<qint64>(0, f.products / 2)});
-    const QString customer = busiestDebtor(f);
-    if (items.size() < 30 || !date.isValid()) {
-        state.SkipWithError("the shop has too few products or no sale");
-        return;
+// Sales of 30 lines saved through the document service, as the slip saves
+// them, with their register row, work-log row and a payment taken with each;
+// the benchmarks delete them again afterwards.
+class SaleWriter {
+public:
+    explicit SaleWriter(const ShopFixture &f)
+        : f_(f), db_(f.db()), context_(f.context), config_(documentConfig(doctype::Sale))
+    {
+        context_.userName = kBenchUser;
+        config_.alsoWrite = [this](const Db &d) -> MaybeRefusal {
+            // A part payment, so that the benchmark can delete the sale again.
+            OwnPayment cash{saving_->text(QStringLiteral("stock_date")), kBenchUser, QStringLiteral("現金"), 100, {}};
+            replaceOwnPayments(d, f_.comp, doctype::Sale, saving_->text(QStringLiteral("stock_no")), {cash},
+                               context_.amountPattern);
+            return std::nullopt;
+        };
+        date_ = newestSale(f).date;
+        items_ = db_.rows(QStringLiteral("select item_no, item_name, item_ps, item_p0, item_p1, item_cost from item "
+                                         "where comp = ? order by item_no LIMIT 30 OFFSET ?"),
+                          {f.comp, std::max<qint64>(0, f.products / 2)});
+        customer_ = busiestDebtor(f);
+        if (items_.size() < 30 || !date_.isValid()) error_ = QStringLiteral("the shop has too few products or no sale");
     }
-    QElapsedTimer t;
-    qint64 total = 0;
-    for (auto _ : state) {
+    QString error() const { return error_; }
+
+    // One sale: the nanoseconds of the save alone; the refusal's text, empty when saved.
+    QString saveOne(qint64 *nanoseconds, bool *renumbered = nullptr)
+    {
+        const DocumentService docs(db_, config_, context_);
         RecordSet head(QStringLiteral("stock_m"), documentHeaderKeys());
         RecordSet lines(QStringLiteral("stock_item"), documentLineKeys());
-        if (const auto refusal = docs.startNew(head, lines, date)) {
-            state.SkipWithError(qPrintable(refusal->text));
-            break;
-        }
-        saving = &head;
-        head.setValue(QStringLiteral("stock_ip"), customer);
+        if (const auto refusal = docs.startNew(head, lines, date_)) return refusal->text;
+        saving_ = &head;
+        head.setValue(QStringLiteral("stock_ip"), customer_);
         head.setValue(QStringLiteral("stock_invtype"), QStringLiteral("內含"));
         int q = 0;
-        for (const QSqlRecord &r : items)
+        for (const QSqlRecord &r : items_)
             lines.append({{QStringLiteral("item_no"), r.value(0)},
                           {QStringLiteral("item_name"), r.value(1)},
                           {QStringLiteral("item_ps"), r.value(2)},
@@ -268,18 +267,105 @@ void saveSale30Lines(benchmark::State &state, const ShopFixture &f, const QStrin
                           {QStringLiteral("item_p0"), r.value(3)},
                           {QStringLiteral("item_p"), r.value(4)},
                           {QStringLiteral("item_cost"), r.value(5)}});
+        QElapsedTimer t;
         t.start();
         const SaveOutcome out = docs.save(head, lines);
-        const qint64 took = t.nsecsElapsed();
+        *nanoseconds = t.nsecsElapsed();
+        if (renumbered) *renumbered = out.renumbered;
+        return out.refusal ? out.refusal->text : QString();
+    }
+
+private:
+    const ShopFixture &f_;
+    Db db_;
+    DocumentContext context_;
+    DocumentConfig config_;
+    RecordSet *saving_ = nullptr;
+    QDate date_;
+    std::vector<QSqlRecord> items_;
+    QString customer_;
+    QString error_;
+};
+
+void saveSale30Lines(benchmark::State &state, const ShopFixture &f, const QString &name)
+{
+    SaleWriter writer(f);
+    if (!writer.error().isEmpty()) {
+        state.SkipWithError(qPrintable(writer.error()));
+        return;
+    }
+    qint64 total = 0;
+    for (auto _ : state) {
+        qint64 took = 0;
+        const QString refused = writer.saveOne(&took);
         state.SetIterationTime(took / 1e9);
         total += took;
-        if (out.refusal) {
-            state.SkipWithError(qPrintable(out.refusal->text));
+        if (!refused.isEmpty()) {
+            state.SkipWithError(qPrintable(refused));
             break;
         }
     }
     removeBenchDocuments(f);
     if (state.iterations()) record(state, name, total / 1e6 / double(state.iterations()), -1, f.isSqlite() ? 10 : 25);
+}
+
+constexpr int kWorkstationSaves = 20;
+
+// "key=value" words of a line a worker printed.
+QMap<QString, QString> workerFigures(const QString &line)
+{
+    QMap<QString, QString> m;
+    for (const QString &word : line.split(u' ', Qt::SkipEmptyParts))
+        if (const qsizetype eq = word.indexOf(u'='); eq > 0) m.insert(word.left(eq), word.mid(eq + 1));
+    return m;
+}
+
+// Two workstations saving at once: two processes (this program as
+// "--save-worker"), each saving kWorkstationSaves sales on the same day, so
+// that they take numbers from the same series. Both open the shop first and
+// start together; the figure is the mean save of both.
+void twoWorkstationsSave(benchmark::State &state, const ShopFixture &f, const QString &name)
+{
+    double mean = 0;
+    int renumbered = 0;
+    for (auto _ : state) {
+        QProcess workers[2];
+        for (QProcess &w : workers) {
+            w.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            w.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--save-worker"), QString::number(f.years), QString::number(kWorkstationSaves)});
+        }
+        bool ready = true;
+        for (QProcess &w : workers) {
+            while (ready && !w.canReadLine()) ready = w.waitForReadyRead(600000);
+            ready = ready && w.readLine().trimmed() == "ready";
+        }
+        if (!ready) {
+            for (QProcess &w : workers) w.kill();
+            state.SkipWithError("a save worker did not open the shop");
+            return;
+        }
+        QElapsedTimer wall;
+        wall.start();
+        for (QProcess &w : workers) w.write("go\n");
+        double sum = 0;
+        for (QProcess &w : workers) {
+            if (!w.waitForFinished(600000) || w.exitCode() != 0) {
+                state.SkipWithError("a save worker failed");
+                removeBenchDocuments(f);
+                return;
+            }
+            const auto m = workerFigures(QString::fromUtf8(w.readAll()));
+            sum += m.value(QStringLiteral("mean_ms")).toDouble();
+            renumbered += m.value(QStringLiteral("renumbered")).toInt();
+        }
+        state.SetIterationTime(wall.nsecsElapsed() / 1e9);
+        mean = sum / 2;
+    }
+    removeBenchDocuments(f);
+    state.counters["renumbered"] = renumbered;
+    Figure fig{mean, QStringLiteral("ms"), -1, Goal::Below, 25, QStringLiteral("%1 renumbered").arg(renumbered)};
+    recordFigure(state, name, fig);
 }
 
 // The documents of the customer with the most of them still open.
@@ -319,7 +405,42 @@ void registerTradeBenchmarks()
     for (auto *b : ms(onEveryShop(QStringLiteral("BM_StockListAllProducts"), stockListAllProducts))) b->Iterations(5);
     ms(onEveryShop(QStringLiteral("BM_ProposeNumber"), proposeSaleNumber));
     for (auto *b : ms(onEveryShop(QStringLiteral("BM_SaveSale30Lines"), saveSale30Lines))) b->UseManualTime()->Iterations(20);
+    for (auto *b : ms(onEveryShop(QStringLiteral("BM_TwoWorkstationsSave30Lines"), twoWorkstationsSave, ShopEngines::ServerOnly)))
+        b->UseManualTime()->Iterations(1);
     ms(onEveryShop(QStringLiteral("BM_CustomerReceivables"), customerReceivables));
+}
+
+int saveWorkerMain(int years, int saves)
+{
+    const ShopFixture &f = shopFixture(Engine::Postgres, years);
+    if (!f.error.isEmpty()) {
+        std::fprintf(stderr, "save worker: %s\n", qPrintable(f.error));
+        return 1;
+    }
+    SaleWriter writer(f);
+    if (!writer.error().isEmpty()) {
+        std::fprintf(stderr, "save worker: %s\n", qPrintable(writer.error()));
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char go[16];
+    if (!std::fgets(go, sizeof go, stdin)) return 1;
+    qint64 total = 0;
+    int renumbered = 0;
+    for (int i = 0; i < saves; ++i) {
+        qint64 took = 0;
+        bool again = false;
+        const QString refused = writer.saveOne(&took, &again);
+        if (!refused.isEmpty()) {
+            std::fprintf(stderr, "save worker: %s\n", qPrintable(refused));
+            return 1;
+        }
+        total += took;
+        renumbered += again ? 1 : 0;
+    }
+    std::printf("mean_ms=%.3f renumbered=%d\n", total / 1e6 / std::max(1, saves), renumbered);
+    return 0;
 }
 
 }  // namespace orbel::bench

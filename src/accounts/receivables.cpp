@@ -1,10 +1,16 @@
 #include "receivables.h"
 
+#include <QSqlQuery>
+
 namespace orbel {
 
 QString openDocumentsSql(const Db &db, const OpenDocumentFilter &f, QVariantList *values)
 {
-    QString sql = QStringLiteral("select * from stock_m where comp = ? and stock_ar <> 0 and stock_ip = ?");
+    // Only what a line takes: a whole stock_m row is some ninety columns,
+    // and turning each into a record cost more than the query.
+    QString sql = QStringLiteral(
+        "select comp, stock_no, stock_date, stock_type, stock_acct, stock_ar, stock_ip, stock_sname, stock_cash,"
+        " stock_cash1, acct_type, acct_style from stock_m where comp = ? and stock_ar <> 0 and stock_ip = ?");
     *values = {f.comp, f.counterparty};
     if (!f.currency.isEmpty()) {
         sql += QStringLiteral(" and stock_cash = ?");
@@ -25,14 +31,22 @@ QString openDocumentsSql(const Db &db, const OpenDocumentFilter &f, QVariantList
     return sql + QStringLiteral(" order by acct_style desc, stock_date, stock_no");
 }
 
-std::vector<QSqlRecord> openDocuments(const Db &db, const OpenDocumentFilter &f)
+std::vector<OpenDocument> openDocuments(const Db &db, const OpenDocumentFilter &f)
 {
     QVariantList values;
     const QString sql = openDocumentsSql(db, f, &values);
-    return db.rows(sql, values);
+    QSqlQuery q = db.exec(sql, values);
+    std::vector<OpenDocument> out;
+    while (q.next()) {
+        out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                       q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toString(), q.value(7).toString(),
+                       q.value(8).toString(), q.value(9).toDouble(), q.value(10).toString(),
+                       q.value(11).toString()});
+    }
+    return out;
 }
 
-std::vector<QSqlRecord> openReceivables(const Db &db, const QString &comp, const QString &cusNo)
+std::vector<OpenDocument> openReceivables(const Db &db, const QString &comp, const QString &cusNo)
 {
     OpenDocumentFilter f;
     f.comp = comp;

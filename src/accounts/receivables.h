@@ -4,7 +4,6 @@
 
 #include "platform/database.h"
 
-#include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
 #include <vector>
@@ -20,13 +19,30 @@ struct OpenDocumentFilter {
     QString fromMonth, toMonth;  // stock_acctmon "yyyy/mm"; empty: open
 };
 
+// One settlement line as the document gives it: the columns a settlement
+// line copies, named as the line names them.
+struct OpenDocument {
+    QString comp;
+    QString stockNo;       // stock_no
+    QString stockDate;     // stock_date
+    QString stockType;     // stock_type
+    double stockAcct = 0;  // stock_acct: the amount on account
+    double stockAr = 0;    // stock_ar: still open
+    QString stockIp;       // stock_ip: the counterparty
+    QString stockName;     // the document's stock_sname
+    QString stockCash;     // stock_cash: currency
+    double stockCash1 = 0; // stock_cash1: rate
+    QString acctType;
+    QString acctStyle;
+};
+
 // The statement and its values: sales before returns (acct_style
-// descending), then by date and number.
+// descending), then by date and number. Its columns are OpenDocument's, in
+// that order, so one row needs no lookup by name.
 QString openDocumentsSql(const Db &db, const OpenDocumentFilter &f, QVariantList *values);
-// Whole stock_m rows.
-std::vector<QSqlRecord> openDocuments(const Db &db, const OpenDocumentFilter &f);
+std::vector<OpenDocument> openDocuments(const Db &db, const OpenDocumentFilter &f);
 
 // The customer's open receivables in every currency.
-std::vector<QSqlRecord> openReceivables(const Db &db, const QString &comp, const QString &cusNo);
+std::vector<OpenDocument> openReceivables(const Db &db, const QString &comp, const QString &cusNo);
 
 }  // namespace orbel

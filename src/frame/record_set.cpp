@@ -6,6 +6,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <iterator>
 
 #include <QSqlField>
 #include <QSqlQuery>
@@ -18,10 +19,8 @@ RecordSet::RecordSet(const QString &table, const QStringList &keyColumns, QObjec
 {
 }
 
-void RecordSet::load(const Db &db, const QString &sql, const QVariantList &values, const QSqlRecord &moreColumns)
+void RecordSet::takeColumns(const QSqlRecord &rec, const QSqlRecord &moreColumns)
 {
-    QSqlQuery q = db.exec(sql, values);
-    const QSqlRecord rec = q.record();
     columns_.clear();
     types_.clear();
     index_.clear();
@@ -32,17 +31,38 @@ void RecordSet::load(const Db &db, const QString &sql, const QVariantList &value
         types_.push_back(rec.field(i).metaType());
     }
     addColumns(moreColumns);
-    const auto read = [this, &rec](QSqlQuery &from) {
-        rows_.clear();
-        while (from.next()) {
-            Row r;
-            r.values.reserve(size_t(rec.count()));
-            for (int i = 0; i < rec.count(); ++i) r.values.push_back(from.value(i));
-            r.seq = static_cast<int>(rows_.size());
-            rows_.push_back(std::move(r));
-        }
-    };
-    read(q);
+}
+
+std::vector<RecordSet::Row> RecordSet::readRows(QSqlQuery &q, int columns)
+{
+    std::vector<Row> out;
+    while (q.next()) {
+        Row r;
+        r.values.reserve(size_t(columns));
+        for (int i = 0; i < columns; ++i) r.values.push_back(q.value(i));
+        r.seq = static_cast<int>(rows_.size() + out.size());
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+void RecordSet::finishLoad()
+{
+    deleted_.clear();
+    current_ = rows_.empty() ? -1 : 0;
+    setState(DataState::Browse);
+    emit reset();
+    emit currentChanged(current_);
+}
+
+void RecordSet::load(const Db &db, const QString &sql, const QVariantList &values, const QSqlRecord &moreColumns)
+{
+    paging_ = {};
+    QSqlQuery q = db.exec(sql, values);
+    const QSqlRecord rec = q.record();
+    takeColumns(rec, moreColumns);
+    rows_.clear();
+    rows_ = readRows(q, rec.count());
     // Rows made without their generated key (before it existed, or by other
     // programs) are given one first: each row is then written on its own,
     // however alike two rows are.
@@ -53,14 +73,88 @@ void RecordSet::load(const Db &db, const QString &sql, const QVariantList &value
             q.finish();
             fillRowKeys(db, table_, generatedKey_);
             QSqlQuery again = db.exec(sql, values);
-            read(again);
+            rows_.clear();
+            rows_ = readRows(again, rec.count());
         }
     }
-    deleted_.clear();
-    current_ = rows_.empty() ? -1 : 0;
-    setState(DataState::Browse);
-    emit reset();
-    emit currentChanged(current_);
+    finishLoad();
+}
+
+void RecordSet::loadPaged(const Db &db, const QString &sql, const QVariantList &values, const QString &keyColumn,
+                          int pageSize, const QSqlRecord &moreColumns)
+{
+    paging_ = {};
+    // The key's NULLs sort first on one engine and last on the other, and
+    // "key > ?" never finds them: they are read at once, ahead of the pages.
+    const QString key = db.ident(keyColumn);
+    QSqlQuery q = db.exec(QStringLiteral("select * from (%1) page where %2 is null").arg(sql, key), values);
+    const QSqlRecord rec = q.record();
+    takeColumns(rec, moreColumns);
+    rows_.clear();
+    rows_ = readRows(q, rec.count());
+    q.finish();
+    paging_.db = db;
+    paging_.sql = sql;
+    paging_.values = values;
+    paging_.key = key;
+    paging_.pageSize = std::max(1, pageSize);
+    paging_.keyIndex = columnIndex(keyColumn);
+    if (paging_.keyIndex < 0) throw DbError(QStringLiteral("%1 沒有欄位 %2").arg(table_, keyColumn));
+    paging_.done = false;
+    std::vector<Row> page = readPage();
+    std::move(page.begin(), page.end(), std::back_inserter(rows_));
+    finishLoad();
+}
+
+std::vector<RecordSet::Row> RecordSet::readPage()
+{
+    QVariantList values = paging_.values;
+    QString sql = QStringLiteral("select * from (%1) page").arg(paging_.sql);
+    if (paging_.lastKey.isValid()) {
+        sql += QStringLiteral(" where %1 > ?").arg(paging_.key);
+        values << paging_.lastKey;
+    } else {
+        sql += QStringLiteral(" where %1 is not null").arg(paging_.key);
+    }
+    sql += QStringLiteral(" order by %1 limit %2").arg(paging_.key).arg(paging_.pageSize);
+    QSqlQuery q = paging_.db.exec(sql, values);
+    std::vector<Row> page = readRows(q, q.record().count());
+    if (int(page.size()) < paging_.pageSize) paging_.done = true;
+    if (!page.empty()) paging_.lastKey = page.back().values[size_t(paging_.keyIndex)];
+    return page;
+}
+
+bool RecordSet::canFetchMore() const { return !paging_.done && state_ == DataState::Browse && !hasChanges(); }
+
+int RecordSet::fetchMore()
+{
+    if (!canFetchMore()) return 0;
+    std::vector<Row> page = readPage();
+    if (page.empty()) return 0;
+    const int first = count();
+    const int last = first + int(page.size()) - 1;
+    emit rowsAboutToBeFetched(first, last);
+    std::move(page.begin(), page.end(), std::back_inserter(rows_));
+    emit rowsFetched(first, last);
+    return last - first + 1;
+}
+
+void RecordSet::fetchAll()
+{
+    while (fetchMore() > 0) {
+    }
+}
+
+int RecordSet::findFetching(const QString &column, const QVariant &v)
+{
+    for (int from = 0;;) {
+        const int c = columnIndex(column);
+        if (c < 0) return -1;
+        for (int i = from; i < count(); ++i)
+            if (valueAt(i, c) == v) return i;
+        from = count();
+        if (fetchMore() == 0) return -1;
+    }
 }
 
 int RecordSet::columnIndex(const QString &column) const
@@ -72,6 +166,8 @@ int RecordSet::columnIndex(const QString &column) const
 
 bool RecordSet::setCurrent(int row)
 {
+    while (row >= count() && fetchMore() > 0) {
+    }
     if (row < 0 || row >= count()) return false;
     if (row == current_) return true;
     post();
@@ -223,6 +319,7 @@ void RecordSet::cancel()
 
 void RecordSet::clear()
 {
+    paging_ = {};
     rows_.clear();
     deleted_.clear();
     current_ = -1;

@@ -27,6 +27,7 @@
 #include "frame/work_log.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <functional>
 #include <QObject>
@@ -57,6 +58,21 @@ public:
     void completeRow(int row, const QSqlRecord &record);
     bool isComplete(int row) const;
 
+    // A long list read a page at a time: the statement's rows (it has no
+    // "order by") in the order of keyColumn, a column whose values are unique
+    // among them; the first page now, the next ones when fetchMore() asks or
+    // a row not read yet is made current. Rows whose key is NULL come first.
+    // Each page is its own statement, so no cursor stays open between pages.
+    void loadPaged(const Db &db, const QString &sql, const QVariantList &values, const QString &keyColumn,
+                   int pageSize = 500, const QSqlRecord &moreColumns = {});
+    // More rows to read, and nothing waiting to be saved (new rows stay last).
+    bool canFetchMore() const;
+    // Reads the next page; returns how many rows came.
+    int fetchMore();
+    void fetchAll();
+    // find(), reading further pages until the row comes or none are left.
+    int findFetching(const QString &column, const QVariant &value);
+
     // Only these columns are written (default: every column the query gave).
     void setWritableColumns(const QStringList &columns) { writable_ = columns; }
     // A key column that append() fills with a new newRowId() when not given,
@@ -73,6 +89,7 @@ public:
 
     int current() const { return current_; }
     // Moving to another row posts an edit in progress, as leaving a row does.
+    // A row of a page not read yet is read first.
     bool setCurrent(int row);
     bool next() { return setCurrent(current_ + 1); }
     bool prior() { return setCurrent(current_ - 1); }
@@ -125,6 +142,9 @@ signals:
     void rowChanged(int row, int column);
     void rowInserted(int row);
     void rowRemoved(int row);
+    // A page read by fetchMore(): rows first..last are about to be added, and then added.
+    void rowsAboutToBeFetched(int first, int last);
+    void rowsFetched(int first, int last);
     void currentChanged(int row);
     void stateChanged(DataState state);
 
@@ -143,6 +163,23 @@ private:
     QVariant nullOf(int column) const;
     std::vector<int> writableIndexes() const;
     QString keyWhere(const Db &db, const Row &row, const std::vector<int> &extra, QVariantList &binds) const;
+    void takeColumns(const QSqlRecord &rec, const QSqlRecord &moreColumns);
+    std::vector<Row> readRows(QSqlQuery &q, int columns);
+    std::vector<Row> readPage();
+    void finishLoad();
+
+    // Paging: the statement, its values, the key column and the last key read.
+    struct Paging {
+        Db db;
+        QString sql;
+        QVariantList values;
+        QString key;
+        int pageSize = 0;
+        int keyIndex = -1;
+        QVariant lastKey;  // invalid: no page of non-NULL keys read yet
+        bool done = true;
+    };
+    Paging paging_;
 
     QString table_;
     QStringList keys_;

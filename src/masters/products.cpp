@@ -21,8 +21,9 @@ namespace {
 const QString kItem = QStringLiteral("item");
 const QString kNo = QStringLiteral("item_no");
 const QString kListPrice = QStringLiteral("item_p0");
+const int kProductPage = 300;
 
-Refusal dataError(const QString &text) { return {QStringLiteral("資料錯誤"), text}; }
+Refusal productDataError(const QString &text) { return {QStringLiteral("資料錯誤"), text}; }
 
 bool isEmptyValue(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
@@ -119,13 +120,13 @@ void fillEmptyPrices(QVariantMap &row, const QStringList &columns)
         if (isEmptyValue(row.value(c))) row.insert(c, list);
 }
 
-Refusal duplicateProductRefusal() { return dataError(QStringLiteral("產品編號重覆!")); }
+Refusal duplicateProductRefusal() { return productDataError(QStringLiteral("產品編號重覆!")); }
 
 MaybeRefusal checkProductSave(const Db &db, const QString &comp, const QString &itemNo, const QVariant &listPrice,
                               bool isNew)
 {
-    if (itemNo.trimmed().isEmpty()) return dataError(QStringLiteral("產品編號不可以為空!"));
-    if (isEmptyValue(listPrice)) return dataError(QStringLiteral("產品定價不可以為空!"));
+    if (itemNo.trimmed().isEmpty()) return productDataError(QStringLiteral("產品編號不可以為空!"));
+    if (isEmptyValue(listPrice)) return productDataError(QStringLiteral("產品定價不可以為空!"));
     if (isNew && db.exists(QStringLiteral("select * from item where comp = ? and item_no = ?"), {comp, itemNo}))
         return duplicateProductRefusal();
     return std::nullopt;
@@ -169,12 +170,17 @@ QString productSelect(ProductColumns columns)
     return QStringLiteral("select %1 from item").arg(names.join(QStringLiteral(", ")));
 }
 
-// The columns a list does not read are still known, for new products.
-void loadList(RecordSet &items, const Db &db, ProductColumns columns, const QString &sql, const QVariantList &values)
+// The columns a list does not read are still known, for new products. A
+// list for the screen reads a page of products now and the next as the grid
+// scrolls: fifty thousand take a third of a second to read.
+void loadList(RecordSet &items, const Db &db, ProductColumns columns, const QString &where, const QVariantList &values)
 {
-    const QSqlRecord all =
-        columns == ProductColumns::List ? db.exec(QStringLiteral("select * from item where 1 = 0")).record() : QSqlRecord();
-    items.load(db, productSelect(columns) + sql, values, all);
+    if (columns == ProductColumns::All) {
+        items.load(db, productSelect(columns) + where + QStringLiteral(" order by item_no"), values);
+        return;
+    }
+    const QSqlRecord all = db.exec(QStringLiteral("select * from item where 1 = 0")).record();
+    items.loadPaged(db, productSelect(columns) + where, values, kNo, kProductPage, all);
 }
 
 }  // namespace
@@ -192,13 +198,13 @@ void loadProducts(RecordSet &items, const Db &db, const QString &comp, const QSt
         }
         sql += QStringLiteral(" and (") + ors.join(QStringLiteral(" or ")) + QLatin1Char(')');
     }
-    loadList(items, db, columns, sql + QStringLiteral(" order by item_no"), values);
+    loadList(items, db, columns, sql, values);
 }
 
 void loadProductsOfCategory(RecordSet &items, const Db &db, const QString &comp, const QString &category,
                             ProductColumns columns)
 {
-    loadList(items, db, columns, QStringLiteral(" where comp = ? and item_cat = ? order by item_no"), {comp, category});
+    loadList(items, db, columns, QStringLiteral(" where comp = ? and item_cat = ?"), {comp, category});
 }
 
 void completeProduct(RecordSet &items, const Db &db, int row)
@@ -298,7 +304,7 @@ MaybeRefusal saveProduct(const Db &db, const QString &comp, RecordSet &items, Re
     try {
         if (auto r = checkProductSave(db, comp, no, items.value(row, kListPrice), isNew)) return r;
     } catch (const DbError &e) {
-        return dataError(e.text());
+        return productDataError(e.text());
     }
     if (isNew) items.setValue(row, QStringLiteral("comp"), comp);
     fillEmptyPrices(items, row, savePriceFillColumns());
@@ -345,12 +351,12 @@ MaybeRefusal copyProduct(const Db &db, const QString &userNo, const QString &fro
                          const QString &comp, const QString &newNo, const QDateTime &now)
 {
     const QString no = newNo.trimmed();
-    if (no.isEmpty()) return dataError(QStringLiteral("產品編號不可以為空!"));
+    if (no.isEmpty()) return productDataError(QStringLiteral("產品編號不可以為空!"));
     try {
         Transaction tx(db);
         if (db.exists(QStringLiteral("select * from item where item_no = ? and comp = ?"), {no, comp}))
-            return dataError(QStringLiteral("產品編號重複!"));
-        const Refusal noSource = dataError(QStringLiteral("來源編號錯誤!"));
+            return productDataError(QStringLiteral("產品編號重複!"));
+        const Refusal noSource = productDataError(QStringLiteral("來源編號錯誤!"));
         // Only companies the user belongs to lend their products.
         if (!db.exists(QStringLiteral("select * from account where comp = ? and user_no = ?"), {fromComp, userNo}))
             return noSource;
@@ -367,8 +373,8 @@ MaybeRefusal copyProduct(const Db &db, const QString &userNo, const QString &fro
         db.insert(kItem, row);
         tx.commit();
     } catch (const DbError &e) {
-        if (isDuplicateKeyError(e.text())) return dataError(QStringLiteral("產品編號重複!"));
-        return dataError(e.text());
+        if (isDuplicateKeyError(e.text())) return productDataError(QStringLiteral("產品編號重複!"));
+        return productDataError(e.text());
     }
     return std::nullopt;
 }

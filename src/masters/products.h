@@ -64,7 +64,8 @@ std::variant<QString, Refusal> withBarcodeCheckDigit(const QString &number);
 // Which columns a product list reads: all, or those the list shows (with the
 // key and the picture); a row of such a list is completed (completeProduct)
 // before it is shown in full or changed, so that thousands of products take
-// little memory.
+// little memory. A List is read a page at a time (RecordSet::loadPaged):
+// find a product in it with findFetching().
 enum class ProductColumns { All, List };
 
 // The product list: every product, or those whose number, name, main

@@ -10,6 +10,8 @@ namespace orbel {
 
 namespace {
 
+void forgetStatements(const QString &connection);
+
 QString errorText(const QSqlError &e)
 {
     QString t = e.databaseText().trimmed();
@@ -39,7 +41,9 @@ QString openConnection(const QString &name, const ConnectionParams &p)
         db.setUserName(p.user);
         if (!p.password.isEmpty()) db.setPassword(p.password);
         db.setPort(p.port > 0 ? p.port : 5432);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        // Qt's driver sets the client encoding to UTF-8 itself; the rest
+        // travels with the connection request, not as statements after it.
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;options='-c standard_conforming_strings=on'"));
     }
     if (!db.open()) {
         QString err = errorText(db.lastError());
@@ -47,21 +51,20 @@ QString openConnection(const QString &name, const ConnectionParams &p)
         QSqlDatabase::removeDatabase(name);
         return err.isEmpty() ? QStringLiteral("資料庫連結錯誤") : err;
     }
-    QSqlQuery q(db);
     if (p.kind == DbKind::Sqlite) {
-        // WAL lets the main and scratch connections read while the other writes.
+        QSqlQuery q(db);
+        // WAL lets other connections read while one writes.
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-    } else {
-        q.exec(QStringLiteral("SET client_encoding TO 'UTF8'"));
-        q.exec(QStringLiteral("SET standard_conforming_strings TO on"));
     }
     return {};
 }
 
 void closeConnection(const QString &name)
 {
+    // Prepared statements go before the connection they were prepared on.
+    forgetStatements(name);
     if (!QSqlDatabase::contains(name)) return;
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
@@ -86,9 +89,18 @@ QVariant Db::bindable(const QVariant &v)
 }
 
 namespace {
-// Prepared statements by connection and text, while a StatementCache lives.
+// Prepared statements by connection and text. They are used while a
+// StatementCache lives. On a server they stay prepared afterwards (finished,
+// holding no rows) for the next one, up to kParkedStatements per connection,
+// until the connection closes or its schema changes: there each statement
+// prepared afresh is two more round trips (PREPARE before, DEALLOCATE after),
+// and the server refuses, rather than misreads, a statement whose table
+// changed shape. SQLite prepares in the program, and Qt's driver would read a
+// changed table's rows by the old shape: its statements go with the cache.
+constexpr int kParkedStatements = 300;
 struct Statements {
     int users = 0;
+    bool keep = false;
     QHash<QString, QSqlQuery> bySql;
 };
 QHash<QString, Statements> &statementCaches()
@@ -107,14 +119,36 @@ void releaseCachedStatements(const QString &connection)
     if (cache == statementCaches().end()) return;
     for (QSqlQuery &q : cache->bySql) q.finish();
 }
+
+void forgetStatements(const QString &connection) { statementCaches().remove(connection); }
+
+// A statement that changes tables makes the prepared ones out of date.
+bool changesSchema(const QString &sql)
+{
+    const QString head = sql.trimmed().left(6).toUpper();
+    return head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("ALTER")) ||
+           head.startsWith(QLatin1String("DROP"));
+}
 }  // namespace
 
-StatementCache::StatementCache(const Db &db) : connection_(db.connectionName()) { ++statementCaches()[connection_].users; }
+StatementCache::StatementCache(const Db &db) : connection_(db.connectionName())
+{
+    Statements &s = statementCaches()[connection_];
+    ++s.users;
+    s.keep = db.kind() == DbKind::Postgres;
+}
 
 StatementCache::~StatementCache()
 {
     auto it = statementCaches().find(connection_);
-    if (it != statementCaches().end() && --it->users <= 0) statementCaches().erase(it);
+    if (it == statementCaches().end() || --it->users > 0) return;
+    if (!it->keep) {
+        statementCaches().erase(it);
+        return;
+    }
+    it->users = 0;
+    for (QSqlQuery &q : it->bySql) q.finish();
+    if (it->bySql.size() > kParkedStatements) it->bySql.clear();
 }
 
 QSqlQuery Db::exec(const QString &sql, const QVariantList &values) const
@@ -125,10 +159,14 @@ QSqlQuery Db::exec(const QString &sql, const QVariantList &values) const
         // A statement without values (schema changes among them) runs as it
         // is, after the cached ones let go of the tables they were reading.
         if (cache != statementCaches().end() && values.isEmpty()) {
-            for (QSqlQuery &q : cache->bySql) q.finish();
-        } else if (cache != statementCaches().end()) {
+            if (changesSchema(sql))
+                cache->bySql.clear();
+            else
+                for (QSqlQuery &q : cache->bySql) q.finish();
+        } else if (cache != statementCaches().end() && cache->users > 0) {
             auto it = cache->bySql.find(sql);
-            if (it == cache->bySql.end()) {
+            const bool prepared = it != cache->bySql.end();
+            if (!prepared) {
                 QSqlQuery q(db_);
                 q.setForwardOnly(true);
                 if (!q.prepare(sql)) throw DbError(errorText(q.lastError()) + QStringLiteral("\n") + sql);
@@ -136,7 +174,15 @@ QSqlQuery Db::exec(const QString &sql, const QVariantList &values) const
             }
             QSqlQuery &q = *it;
             for (int i = 0; i < values.size(); ++i) q.bindValue(i, bindable(values[i]));
-            if (!q.exec()) throw DbError(errorText(q.lastError()) + QStringLiteral("\n") + sql);
+            if (!q.exec()) {
+                // Prepared before another workstation changed the table, it
+                // is prepared again: now when no transaction has failed with
+                // it, else on the next run.
+                const QString err = errorText(q.lastError());
+                cache->bySql.erase(it);
+                if (prepared && !inTransaction()) return exec(sql, values);
+                throw DbError(err + QStringLiteral("\n") + sql);
+            }
             // The caller's query shares the cached statement's result on purpose.
             QT_WARNING_PUSH
             QT_WARNING_DISABLE_DEPRECATED

@@ -18,7 +18,6 @@ enum class DbKind { Sqlite, Postgres };
 // Names of the connections every window shares.
 namespace conn {
 inline const QString Main = QStringLiteral("main");
-inline const QString Scratch = QStringLiteral("scratch");
 inline const QString Zipcode = QStringLiteral("zipcode");
 inline const QString Voucher = QStringLiteral("voucher");
 }  // namespace conn
@@ -104,8 +103,12 @@ private:
 // While one is alive, a statement with values that Db runs on the
 // connection is prepared the first time and run again after: for a bulk
 // writer saving thousands of documents, whose time would go to parsing the
-// same statements. A query Db::exec returned is then valid only until the
-// same statement runs again. Destroy it before closing the connection.
+// same statements, and for a save on a server, where each statement prepared
+// afresh costs two more round trips. A query Db::exec returned is then valid
+// only until the same statement runs again. On PostgreSQL the statements stay
+// prepared for the next StatementCache on the connection until it closes
+// (closeConnection) or a statement changes a table on it. Destroy it before
+// closing the connection.
 class StatementCache {
 public:
     explicit StatementCache(const Db &db);

@@ -69,29 +69,37 @@ Index rowKeyIndex(const QString &name, const QString &table, const QString &colu
 
 namespace {
 
-// table -> its columns, read in one query per engine so a current database
-// is checked quickly.
-QHash<QString, QSet<QString>> existingColumns(const Db &db)
-{
-    QHash<QString, QSet<QString>> out;
-    QString sql = db.kind() == DbKind::Postgres
-        ? QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
-                         "WHERE table_schema = current_schema()")
-        : QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
-                         "WHERE m.type = 'table'");
-    QSqlQuery q = db.exec(sql);
-    while (q.next()) out[q.value(0).toString().toLower()].insert(q.value(1).toString().toLower());
-    return out;
-}
+// What the database has: table -> its columns, and the index names. On a
+// server one statement over the catalogue (the information_schema views cost
+// milliseconds at every start).
+struct ExistingSchema {
+    QHash<QString, QSet<QString>> columns;
+    QSet<QString> indexes;
+};
 
-QSet<QString> existingIndexes(const Db &db)
+ExistingSchema existingSchema(const Db &db)
 {
-    QSet<QString> out;
-    QString sql = db.kind() == DbKind::Postgres
-        ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()")
-        : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'");
-    QSqlQuery q = db.exec(sql);
-    while (q.next()) out.insert(q.value(0).toString().toLower());
+    ExistingSchema out;
+    if (db.kind() == DbKind::Postgres) {
+        QSqlQuery q = db.exec(QStringLiteral(
+            "SELECT c.relname, a.attname, c.relkind FROM pg_class c "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND c.relkind IN ('r', 'v') AND a.attnum > 0 AND NOT a.attisdropped "
+            "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'i')"));
+        while (q.next()) {
+            const QString name = q.value(0).toString().toLower();
+            if (q.value(2).toString() == QLatin1String("i"))
+                out.indexes.insert(name);
+            else if (!q.value(1).isNull())
+                out.columns[name].insert(q.value(1).toString().toLower());
+        }
+        return out;
+    }
+    QSqlQuery q = db.exec(QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                                         "WHERE m.type = 'table'"));
+    while (q.next()) out.columns[q.value(0).toString().toLower()].insert(q.value(1).toString().toLower());
+    QSqlQuery ix = db.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+    while (ix.next()) out.indexes.insert(ix.value(0).toString().toLower());
     return out;
 }
 
@@ -100,7 +108,7 @@ QSet<QString> existingIndexes(const Db &db)
 QStringList tablesWithColumn(const Db &db, const QString &column)
 {
     QStringList out;
-    const auto all = existingColumns(db);
+    const auto all = existingSchema(db).columns;
     for (auto it = all.cbegin(); it != all.cend(); ++it)
         if (it.value().contains(column.toLower())) out << it.key();
     out.sort();
@@ -110,8 +118,9 @@ QStringList tablesWithColumn(const Db &db, const QString &column)
 SchemaReport ensureSchema(const Db &db, const std::vector<Table> &tables)
 {
     SchemaReport report;
-    const auto columns = existingColumns(db);
-    const auto indexes = existingIndexes(db);
+    const ExistingSchema existing = existingSchema(db);
+    const auto &columns = existing.columns;
+    const auto &indexes = existing.indexes;
     bool changes = false;
     for (const Table &t : tables) {
         auto it = columns.find(t.name.toLower());

@@ -26,20 +26,32 @@ ConnectResult connectFromLinkFile(const QString &appDir, const std::vector<Table
     }
     r.link = *read.settings;
     r.linkRead = true;
-    r.error = connectAll(r.link, appDir, tables);
+    r.error = connectMain(r.link, appDir, tables);
     return r;
 }
 
-QString connectAll(const LinkSettings &s, const QString &appDir, const std::vector<Table> &tables)
+QString connectMain(const LinkSettings &s, const QString &appDir, const std::vector<Table> &tables)
 {
     auto main = mainConnectionParams(s, appDir);
     if (!main) return QStringLiteral("資料庫類別或埠號錯誤");
     QString err = openConnection(conn::Main, *main);
-    if (err.isEmpty()) err = openConnection(conn::Scratch, *main);
-    if (err.isEmpty()) err = openConnection(conn::Zipcode, zipcodeConnectionParams(s, appDir));
     if (err.isEmpty()) {
         try {
-            prepareMainDatabase(Db(conn::Main), tables);
+            ensureSchema(Db(conn::Main), tables);
+        } catch (const DbError &e) {
+            err = e.text();
+        }
+    }
+    if (!err.isEmpty()) closeAllConnections();
+    return err;
+}
+
+QString connectTheRest(const LinkSettings &s, const QString &appDir)
+{
+    QString err = openConnection(conn::Zipcode, zipcodeConnectionParams(s, appDir));
+    if (err.isEmpty()) {
+        try {
+            syncCatalogue(Db(conn::Main));
             prepareZipcodeDatabase(Db(conn::Zipcode));
         } catch (const DbError &e) {
             err = e.text();
@@ -49,9 +61,15 @@ QString connectAll(const LinkSettings &s, const QString &appDir, const std::vect
     return err;
 }
 
+QString connectAll(const LinkSettings &s, const QString &appDir, const std::vector<Table> &tables)
+{
+    QString err = connectMain(s, appDir, tables);
+    return err.isEmpty() ? connectTheRest(s, appDir) : err;
+}
+
 void closeAllConnections()
 {
-    for (const QString &name : {conn::Main, conn::Scratch, conn::Zipcode}) closeConnection(name);
+    for (const QString &name : {conn::Main, conn::Zipcode}) closeConnection(name);
 }
 
 QString probeSettings(const LinkSettings &s, const QString &appDir, const std::vector<Table> &tables)

@@ -28,10 +28,10 @@ const Doc kDocs[] = {
     {"B", "銷貨", "S001", "2025/01/05", "C1", "NT$", "ar", "1", 10},
 };
 
-QStringList numbers(const std::vector<QSqlRecord> &rows)
+QStringList numbers(const std::vector<OpenDocument> &rows)
 {
     QStringList out;
-    for (const QSqlRecord &r : rows) out << text(r, QStringLiteral("stock_no"));
+    for (const OpenDocument &r : rows) out << r.stockNo;
     return out;
 }
 }  // namespace
@@ -102,10 +102,26 @@ private slots:
                                               {QStringLiteral("stock_cash"), QStringLiteral("US$")},
                                               {QStringLiteral("acct_type"), QStringLiteral("ar")},
                                               {QStringLiteral("acct_style"), QStringLiteral("1")},
+                                              {QStringLiteral("stock_date"), QStringLiteral("2025/03/04")},
+                                              {QStringLiteral("stock_sname"), QStringLiteral("甲商行")},
+                                              {QStringLiteral("stock_acct"), 40.25},
+                                              {QStringLiteral("stock_cash1"), 30.5},
                                               {QStringLiteral("stock_ar"), 12.5}});
         const auto rows = openReceivables(db, A, C1);
         QCOMPARE(numbers(rows), QStringList{QStringLiteral("S1")});
-        QCOMPARE(rows.front().value(QStringLiteral("stock_ar")).toDouble(), 12.5);
+        // Every column lands in its own field.
+        const OpenDocument &d = rows.front();
+        QCOMPARE(d.comp, A);
+        QCOMPARE(d.stockDate, QStringLiteral("2025/03/04"));
+        QCOMPARE(d.stockType, QStringLiteral("銷貨"));
+        QCOMPARE(d.stockAcct, 40.25);
+        QCOMPARE(d.stockAr, 12.5);
+        QCOMPARE(d.stockIp, C1);
+        QCOMPARE(d.stockName, QStringLiteral("甲商行"));
+        QCOMPARE(d.stockCash, QStringLiteral("US$"));
+        QCOMPARE(d.stockCash1, 30.5);
+        QCOMPARE(d.acctType, QStringLiteral("ar"));
+        QCOMPARE(d.acctStyle, QStringLiteral("1"));
     }
 };
 

@@ -324,6 +324,70 @@ private slots:
         QCOMPARE(saveRecordSets(t.db(), {&s}), std::nullopt);
         QCOMPARE(t.db().scalar(QStringLiteral("select amount from doc where comp = 'A' and no = '002'")).toDouble(), 5.0);
     }
+
+    // A long list read a page at a time: rows without a key first, then by
+    // key; the next page when asked, when a later row is made current or
+    // searched for; nothing read while a change waits to be saved.
+    void pagedList()
+    {
+        ORBEL_TEST_DB(t);
+        fixture(t.db());
+        const Db db = t.db();
+        for (const char *no : {"010", "004", "007", "003", "009", "005", "008", "006"})
+            db.exec(QStringLiteral("insert into doc (comp, no, memo) values ('P', ?, ?)"),
+                    {QString::fromLatin1(no), QStringLiteral("m") + QString::fromLatin1(no)});
+        db.exec(QStringLiteral("insert into doc (comp, no, memo) values ('P', NULL, 'no key')"));
+        RecordSet s(QStringLiteral("doc"), {QStringLiteral("comp"), QStringLiteral("no")});
+        s.loadPaged(db, QStringLiteral("select comp, no, memo from doc where comp = ? or comp = ?"),
+                    {QStringLiteral("P"), QStringLiteral("none")}, QStringLiteral("no"), 3,
+                    db.exec(QStringLiteral("select * from doc where 1 = 0")).record());
+        const auto numbers = [&s] {
+            QStringList out;
+            for (int i = 0; i < s.count(); ++i) out << s.text(i, QStringLiteral("no"));
+            return out;
+        };
+        QCOMPARE(numbers(), (QStringList{"", "003", "004", "005"}));
+        QCOMPARE(s.columns().size(), 4);  // the columns not read are known
+        QVERIFY(s.canFetchMore());
+
+        QSignalSpy about(&s, &RecordSet::rowsAboutToBeFetched);
+        QSignalSpy fetched(&s, &RecordSet::rowsFetched);
+        QCOMPARE(s.fetchMore(), 3);
+        QCOMPARE(about.size(), 1);
+        QCOMPARE(about.front(), (QList<QVariant>{4, 6}));
+        QCOMPARE(fetched.size(), 1);
+        QCOMPARE(numbers(), (QStringList{"", "003", "004", "005", "006", "007", "008"}));
+
+        // A change waiting to be saved stops the reading; a save lets it go on.
+        s.setValue(1, QStringLiteral("memo"), QStringLiteral("changed"));
+        QVERIFY(!s.canFetchMore());
+        QCOMPARE(s.fetchMore(), 0);
+        QVERIFY(!saveRecordSets(db, {&s}));
+        QCOMPARE(db.scalar(QStringLiteral("select memo from doc where comp = 'P' and no = '003'")).toString(),
+                 QStringLiteral("changed"));
+
+        // Moving past the rows read reads on; the last page is short.
+        QVERIFY(s.setCurrent(8));
+        QCOMPARE(s.text(QStringLiteral("no")), QStringLiteral("010"));
+        QVERIFY(!s.canFetchMore());
+        QVERIFY(!s.setCurrent(9));
+        QCOMPARE(s.count(), 9);
+
+        // Searching reads pages until the row comes.
+        s.loadPaged(db, QStringLiteral("select comp, no, memo from doc where comp = ?"), {QStringLiteral("P")},
+                    QStringLiteral("no"), 2);
+        QCOMPARE(s.count(), 3);
+        QCOMPARE(s.find(QStringLiteral("no"), QStringLiteral("009")), -1);
+        const int at = s.findFetching(QStringLiteral("no"), QStringLiteral("009"));
+        QCOMPARE(s.text(at, QStringLiteral("no")), QStringLiteral("009"));
+        QCOMPARE(s.text(at, QStringLiteral("memo")), QStringLiteral("m009"));
+        QCOMPARE(s.findFetching(QStringLiteral("no"), QStringLiteral("nowhere")), -1);
+        QCOMPARE(s.count(), 9);
+
+        // A list read whole again forgets the pages.
+        s.load(db, QStringLiteral("select * from doc where comp = 'P' and no = '003'"));
+        QVERIFY(!s.canFetchMore());
+    }
 };
 
 ORBEL_TEST_GUILESS_MAIN(TestRecordSet)

@@ -43,6 +43,7 @@ private slots:
     void rowKeyIndexKeysTheRowsThere();
     void codePointOrder();
     void missingSqliteFileIsNotCreated();
+    void textSearchTakesPatternCharactersLiterally();
 };
 
 void TestDatabase::emptyTextIsNotNull()
@@ -255,6 +256,30 @@ void TestDatabase::codePointOrder()
         got << text(r, QStringLiteral("code"));
     QCOMPARE(got, (QStringList{"A", "B", "a", "b", "中"}));
     QCOMPARE(count(db, QStringLiteral("select count(*) from notes where code < 'a'")), 2);
+}
+
+// The connection's settings (on a server given with the connection request)
+// make "\\" in SQL text a plain character and every text UTF-8.
+void TestDatabase::textSearchTakesPatternCharactersLiterally()
+{
+    ORBEL_TEST_DB(t);
+    const Db db = t.db();
+    ensureSchema(db, {notes()});
+    for (const QString &v : {QStringLiteral("100% 棉"), QStringLiteral("1000 棉"), QStringLiteral("a_b"), QStringLiteral("axb")})
+        db.exec(QStringLiteral("insert into notes (code, body) values (?, ?)"), {v, v});
+    const auto matches = [&db](const QString &text) {
+        return count(db, QStringLiteral("select count(*) from notes where body %1 ? escape '\\'").arg(db.likeOperator()),
+                     {Db::containsPattern(text)});
+    };
+    QCOMPARE(matches(QStringLiteral("0%")), 1);
+    QCOMPARE(matches(QStringLiteral("_")), 1);
+    QCOMPARE(matches(QStringLiteral("棉")), 2);
+    if (db.kind() == DbKind::Postgres) {
+        QCOMPARE(db.scalar(QStringLiteral("show standard_conforming_strings")).toString(), QStringLiteral("on"));
+        // Qt's driver asks for UTF-8 by its older name.
+        QVERIFY(QStringList({QStringLiteral("UTF8"), QStringLiteral("UNICODE")})
+                    .contains(db.scalar(QStringLiteral("show client_encoding")).toString()));
+    }
 }
 
 void TestDatabase::missingSqliteFileIsNotCreated()

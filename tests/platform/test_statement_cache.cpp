@@ -54,6 +54,47 @@ private slots:
         db.exec(QStringLiteral("drop table u"));
         QVERIFY_THROWS_EXCEPTION(DbError, db.exec(QStringLiteral("select 1 from t where k = ?"), {QStringLiteral("a")}));
     }
+
+    // On a server statements stay prepared from one cache to the next on the
+    // connection (each fresh one costs two more round trips), until a schema
+    // change, here or on another connection, outdates them; SQLite's go with
+    // the cache. Either way a changed table is read in its new shape.
+    void statementsOutliveTheCache()
+    {
+        ORBEL_TEST_DB(t);
+        const Db db = t.db();
+        db.exec(QStringLiteral("create table t (k TEXT, v INTEGER)"));
+        const bool server = db.kind() == DbKind::Postgres;
+        const auto prepared = [&db] { return db.scalar(QStringLiteral("select count(*) from pg_prepared_statements")).toInt(); };
+        const QString select = QStringLiteral("select * from t where v <= ? order by v");
+        for (int round = 0; round < 3; ++round) {
+            const StatementCache cache(db);
+            db.exec(QStringLiteral("insert into t (k, v) values (?, ?)"), {QStringLiteral("k%1").arg(round), round});
+            QCOMPARE(db.rows(select, {round}).size(), size_t(round + 1));
+        }
+        if (server) QCOMPARE(prepared(), 2);
+
+        // Another workstation adds a column: the prepared select no longer
+        // fits the table and is prepared again, outside a transaction at once.
+        // (Many workstations share a server only; Qt's SQLite driver cannot
+        // read a table another connection changed after it last read it.)
+        int columns = 2;
+        if (server) {
+            const QString other = QStringLiteral("other-workstation");
+            QCOMPARE(openConnection(other, t.params()), QString());
+            Db(other).exec(QStringLiteral("alter table t add column w INTEGER"));
+            closeConnection(other);
+            const StatementCache cache(db);
+            const auto rows = db.rows(select, {5});
+            QCOMPARE(rows.size(), size_t(3));
+            QCOMPARE(rows.front().count(), ++columns);
+        }
+        // A change made here lets every prepared statement go.
+        db.exec(QStringLiteral("alter table t add column x INTEGER"));
+        if (server) QCOMPARE(prepared(), 0);
+        const StatementCache cache(db);
+        QCOMPARE(db.rows(select, {5}).front().count(), ++columns);
+    }
 };
 
 ORBEL_TEST_GUILESS_MAIN(TestStatementCache)

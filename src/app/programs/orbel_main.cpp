@@ -81,17 +81,31 @@ int main(int argc, char **argv)
     const std::vector<Table> tables = allTables();
     ConnectResult c = connectFromLinkFile(appDir, tables);
     LinkSettings link = c.link;
-    if (!c.error.isEmpty()) {
+    // The settings dialog opens everything: what the login needs and the rest.
+    const auto askSettings = [&](const QString &reason, bool fill) {
         SetupDialog setup(appDir, SetupDialog::Mode::AtStart, tables);
-        if (c.linkRead) setup.fill(c.link);
-        setup.setReason(c.error);
+        if (fill) setup.fill(link);
+        setup.setReason(reason);
         QObject::connect(&setup, &SetupDialog::switched, [&link](const LinkSettings &s) { link = s; });
-        if (setup.exec() != QDialog::Accepted) return 0;
+        return setup.exec() == QDialog::Accepted;
+    };
+    bool restDone = false;
+    if (!c.error.isEmpty()) {
+        if (!askSettings(c.error, c.linkRead)) return 0;
+        restDone = true;
     }
 
     Db db(conn::Main);
     try {
         if (!db.exists(QStringLiteral("select 1 from company"))) {
+            // A new company takes its rights from the catalogue.
+            if (!restDone) {
+                if (const QString err = connectTheRest(link, appDir); !err.isEmpty()) {
+                    if (!askSettings(err, true)) return 0;
+                }
+                restDone = true;
+                db = Db(conn::Main);
+            }
             FirstRunDialog first(db);
             if (first.exec() != QDialog::Accepted) return 0;
         }
@@ -101,12 +115,31 @@ int main(int argc, char **argv)
     }
 
     UserSettings settings;
-    {
+    for (;;) {
         LoginDialog login(db, &settings, appDir);
         // The start-up benchmark measures the way to this dialog and stops here.
         if (qEnvironmentVariableIsSet("ORBEL_BENCH_EXIT_AT_LOGIN"))
             QTimer::singleShot(0, &login, [&login] { login.reject(); });
-        if (login.exec() != QDialog::Accepted) return 0;
+        // What the login does not need is done while it shows.
+        QString restError;
+        const auto doTheRest = [&] {
+            if (restDone) return;
+            restDone = true;
+            restError = connectTheRest(link, appDir);
+        };
+        QTimer::singleShot(0, &login, [&] {
+            doTheRest();
+            if (!restError.isEmpty()) login.reject();
+        });
+        const int answer = login.exec();
+        if (answer == QDialog::Accepted) doTheRest();
+        if (!restError.isEmpty()) {
+            if (!askSettings(restError, true)) return 0;
+            db = Db(conn::Main);
+            continue;
+        }
+        if (answer != QDialog::Accepted) return 0;
+        break;
     }
 
     Session session;

@@ -172,13 +172,21 @@ void ColorGrid::popupMenu(int column, const QPoint &globalPos)
     menu_->popup(globalPos);
 }
 
-QList<int> ColorGrid::shownRows() const
+void ColorGrid::fetchBeyond(int row) const
+{
+    QAbstractItemModel *m = model();
+    while (m && row >= m->rowCount(rootIndex()) - 1 && m->canFetchMore(rootIndex())) m->fetchMore(rootIndex());
+}
+
+QList<int> ColorGrid::shownRows(bool everyRow) const
 {
     QList<int> rows;
     QAbstractItemModel *m = model();
     if (!m) return rows;
-    // Models that fetch in batches give all their rows to searches and exports.
-    while (m->canFetchMore(rootIndex())) m->fetchMore(rootIndex());
+    // Models that fetch in batches give all their rows to searches and
+    // exports; moving from row to row reads only the next batch.
+    if (everyRow)
+        while (m->canFetchMore(rootIndex())) m->fetchMore(rootIndex());
     const QHeaderView *h = verticalHeader();
     for (int v = 0; v < h->count(); ++v) {
         const int logical = h->logicalIndex(v);
@@ -321,7 +329,8 @@ void ColorGrid::enterKey()
 
 void ColorGrid::moveToNextCell()
 {
-    const QList<int> rows = shownRows();
+    if (currentIndex().isValid()) fetchBeyond(currentIndex().row() + 1);
+    const QList<int> rows = shownRows(false);
     const QList<int> cols = shownColumns();
     if (rows.isEmpty() || cols.isEmpty()) return;
     const QModelIndex current = currentIndex();
@@ -347,7 +356,8 @@ void ColorGrid::moveToNextCell()
 
 void ColorGrid::stepRow(int delta)
 {
-    const QList<int> rows = shownRows();
+    if (currentIndex().isValid() && delta > 0) fetchBeyond(currentIndex().row() + delta);
+    const QList<int> rows = shownRows(false);
     const QList<int> cols = shownColumns();
     if (rows.isEmpty() || cols.isEmpty()) return;
     const QModelIndex current = currentIndex();

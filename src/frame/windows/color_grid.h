@@ -75,7 +75,10 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
-    QList<int> shownRows() const;
+    // everyRow: a model that fetches in batches reads all of them first.
+    QList<int> shownRows(bool everyRow = true) const;
+    // Reads batches until the model has a row after row (or has no more).
+    void fetchBeyond(int row) const;
     QList<int> shownColumns() const;
     void stepRow(int delta);
     bool prepareTempFolder(QString *error) const;

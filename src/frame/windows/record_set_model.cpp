@@ -26,6 +26,16 @@ RecordSetModel::RecordSetModel(RecordSet *set, std::vector<GridColumn> columns, 
         beginResetModel();
         endResetModel();
     });
+    // A page read keeps the view where it is: rows are added below.
+    connect(set, &RecordSet::rowsAboutToBeFetched, this, [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(set, &RecordSet::rowsFetched, this, [this](int, int) { endInsertRows(); });
+}
+
+bool RecordSetModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && set_ && set_->canFetchMore(); }
+
+void RecordSetModel::fetchMore(const QModelIndex &parent)
+{
+    if (!parent.isValid() && set_) set_->fetchMore();
 }
 
 int RecordSetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() || !set_ ? 0 : set_->count(); }

@@ -36,6 +36,10 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    // A record set read a page at a time gives the view its next page when
+    // the view scrolls to the end.
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
     RecordSet *recordSet() const { return set_; }
     const GridColumn &gridColumn(int i) const { return columns_[static_cast<size_t>(i)]; }

@@ -103,7 +103,7 @@ void RecordWindow::adjustToolbar(TaskToolbar *bar)
     const bool browsing = dataState() == DataState::Browse;
     const int row = m ? m->current() : -1;
     bar->priorButton()->setEnabled(browsing && row > 0);
-    bar->nextButton()->setEnabled(browsing && row >= 0 && m && row + 1 < m->count());
+    bar->nextButton()->setEnabled(browsing && row >= 0 && m && (row + 1 < m->count() || m->canFetchMore()));
 }
 
 void RecordWindow::closeEvent(QCloseEvent *event)

@@ -33,10 +33,7 @@ namespace orbel {
 
 
 namespace {
-const QString kNo = QStringLiteral("item_no");
-const QString kPic = QStringLiteral("item_pic");
 const QString kAll = QStringLiteral("全部");
-const int kPictureSize = 200;
 }  // namespace
 
 ProductWindow::ProductWindow(const WindowContext &ctx, QWidget *parent)
@@ -236,7 +233,7 @@ void ProductWindow::reload(const QString &search, const QString &goTo)
         filter_->setCurrentIndex(0);
     }
     if (!goTo.isEmpty()) {
-        const int row = items_->find(kNo, goTo);
+        const int row = items_->findFetching(kNo, goTo);
         if (row >= 0) items_->setCurrent(row);
     }
     refreshRecordState();

@@ -63,6 +63,33 @@ void wheel(QWidget *viewport, int delta)
     QApplication::sendEvent(viewport, &e);
 }
 
+// A list that gives its rows two at a time, as a long list read in pages does.
+class BatchModel : public QAbstractTableModel {
+public:
+    explicit BatchModel(int total) : total_(total) {}
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : loaded_; }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex &i, int role) const override
+    {
+        if (role != Qt::DisplayRole) return {};
+        return i.column() == 0 ? QStringLiteral("N%1").arg(i.row(), 2, 10, QLatin1Char('0')) : QString::number(i.row() * 10);
+    }
+    bool canFetchMore(const QModelIndex &parent) const override { return !parent.isValid() && loaded_ < total_; }
+    void fetchMore(const QModelIndex &parent) override
+    {
+        if (!canFetchMore(parent)) return;
+        const int n = std::min(2, total_ - loaded_);
+        beginInsertRows({}, loaded_, loaded_ + n - 1);
+        loaded_ += n;
+        endInsertRows();
+    }
+    int loaded() const { return loaded_; }
+
+private:
+    int total_;
+    int loaded_ = 2;
+};
+
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
@@ -103,6 +130,7 @@ private slots:
     void rowColoursPainted_data();
     void rowColoursPainted();
     void titlesMoneyGreen();
+    void listReadInBatches();
 };
 
 void TestColorGrid::init()
@@ -439,6 +467,38 @@ void TestColorGrid::titlesMoneyGreen()
     // Beyond the last row the grid is grey.
     const QImage body = f.grid->viewport()->grab().toImage();
     QCOMPARE(body.pixelColor(5, body.height() - 3), QColor(212, 208, 200));
+}
+
+// A list read in batches: moving down reads the next batch as the last row
+// read is left, searches and exports read every batch.
+void TestColorGrid::listReadInBatches()
+{
+    QTemporaryDir dir;
+    BatchModel model(7);
+    // Not shown: a view on screen reads batches by itself until its rows fill it.
+    ColorGrid grid;
+    grid.setModel(&model);
+    grid.setCurrentIndex(model.index(1, 0));
+    wheel(grid.viewport(), -120);
+    QCOMPARE(grid.currentIndex().row(), 2);
+    QVERIFY(model.loaded() >= 3);
+    grid.setCurrentIndex(model.index(model.loaded() - 1, 1));
+    const int last = model.loaded() - 1;
+    grid.enterKey();  // the last cell of the rows read: Enter goes on to the next batch
+    QCOMPARE(grid.currentIndex().row(), last + 1);
+    QCOMPARE(grid.currentIndex().column(), 0);
+
+    QVERIFY(grid.searchPrefix(0, QStringLiteral("N06")));
+    QCOMPARE(grid.currentIndex().row(), 6);
+    QCOMPARE(model.loaded(), 7);
+
+    BatchModel again(5);
+    grid.setModel(&again);
+    grid.setTempFolder(dir.path());
+    grid.exportCsvAction()->trigger();
+    const QString csv = QString::fromUtf8(fileBytes(dir.filePath(QStringLiteral("outfile.csv"))));
+    QVERIFY2(csv.contains(QStringLiteral("N04")), qPrintable(csv));
+    QCOMPARE(again.loaded(), 5);
 }
 
 ORBEL_TEST_MAIN(TestColorGrid)

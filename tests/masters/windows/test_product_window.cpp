@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -669,6 +670,46 @@ private slots:
         const QString written = QString::fromUtf8(csv.readAll());
         QVERIFY(written.contains(QStringLiteral("產品編號,產品名稱,")));
         QVERIFY(written.contains(QStringLiteral("N1,新品,盆栽,")));
+    }
+
+    // Thousands of products: the list shows its first page at once and
+    // reads the next as the grid scrolls, Next goes on past the rows read,
+    // a saved product is found again and the export has every product.
+    void longListReadAsItScrolls()
+    {
+        {
+            Transaction tx(db());
+            const StatementCache reuse(db());
+            for (int i = 0; i < 700; ++i) addProduct(QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')));
+            tx.commit();
+        }
+        ProductWindow w(context());
+        w.show();
+        QCOMPARE(w.items()->count(), 300);
+        QScrollBar *bar = w.grid()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QCOMPARE(w.items()->count(), 600);
+        QCOMPARE(w.items()->text(599, QStringLiteral("item_no")), QStringLiteral("P0599"));
+
+        w.items()->setCurrent(599);
+        QVERIFY(w.toolbar()->nextButton()->isEnabled());
+        w.toolbar()->nextButton()->click();
+        QCOMPARE(w.field(QStringLiteral("item_no"))->text(), QStringLiteral("P0600"));
+        QCOMPARE(w.items()->count(), 700);
+
+        type(w.field(QStringLiteral("item_name")), QStringLiteral("改名"));
+        w.toolbar()->postButton()->click();
+        QCOMPARE(text(product(QStringLiteral("P0600")), QStringLiteral("item_name")), QStringLiteral("改名"));
+        QCOMPARE(w.items()->text(QStringLiteral("item_no")), QStringLiteral("P0600"));
+        QCOMPARE(w.field(QStringLiteral("item_name"))->text(), QStringLiteral("改名"));
+
+        f.dialogs.answer<DesktopOpen>([](QWidget *, const DesktopOpen &) { return true; });
+        w.exportAction()->trigger();
+        QFile csv(w.grid()->csvPath());
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(csv.readAll());
+        QVERIFY(written.contains(QStringLiteral("P0000,")));
+        QVERIFY(written.contains(QStringLiteral("P0699,")));
     }
 
     void componentsFromTheProductPicker()

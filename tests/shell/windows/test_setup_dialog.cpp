@@ -95,11 +95,10 @@ class TestSetupDialog : public QObject {
     {
         return onServer() ? server->params().database : appDir->filePath(QStringLiteral("other/basedb.db"));
     }
-    // The program runs on what it ran on before, all three connections open.
+    // The program runs on what it ran on before, both connections open.
     void verifyStillRunning()
     {
         QCOMPARE(mainDatabase(), appDir->filePath(QStringLiteral("database/basedb.db")));
-        QVERIFY(Db(conn::Scratch).isValid());
         QVERIFY(Db(conn::Zipcode).isValid());
     }
 
@@ -236,7 +235,6 @@ private slots:
         QVERIFY2(written.settings, qPrintable(written.error));
         QCOMPARE(*written.settings, s);
         QCOMPARE(mainDatabase(), targetName());
-        QVERIFY(Db(conn::Scratch).isValid());
         QVERIFY(Db(conn::Zipcode).isValid());
     }
 
@@ -284,7 +282,7 @@ private slots:
         if (connected) {
             verifyStillRunning();
         } else {
-            for (const QString &c : {conn::Main, conn::Scratch, conn::Zipcode}) QVERIFY2(!Db(c).isValid(), qPrintable(c));
+            for (const QString &c : {conn::Main, conn::Zipcode}) QVERIFY2(!Db(c).isValid(), qPrintable(c));
         }
     }
 };
