@@ -26,7 +26,7 @@ using Doc = test::TestDocument;
 // A sale of 2 x P1 at 100 and a discount line, tax added on top.
 SaveOutcome saveSale(const DocumentService &docs, Doc &d)
 {
-    if (auto r = docs.startNew(d.head, d.lines, QDate(2025, 3, 14))) return {r};
+    if (auto r = docs.startNew(d.head, d.lines, QDate(2025, 3, 14))) return {r, false, QString()};
     d.head.setValue(QStringLiteral("stock_ip"), QStringLiteral("C1"));
     d.head.setValue(QStringLiteral("stock_invtype"), QStringLiteral("外加"));
     d.lines.append({{QStringLiteral("item_no"), QStringLiteral("P1")}, {QStringLiteral("item_q"), 2}, {QStringLiteral("item_p"), 100}});

@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <functional>
+
 using namespace orbel;
 
 namespace {
@@ -79,68 +81,82 @@ int main(int argc, char **argv)
     }
 
     const std::vector<Table> tables = allTables();
-    ConnectResult c = connectFromLinkFile(appDir, tables);
-    LinkSettings link = c.link;
+    LinkSettings link;
+    bool linkRead = false;
     // The settings dialog opens everything: what the login needs and the rest.
-    const auto askSettings = [&](const QString &reason, bool fill) {
+    const auto askSettings = [&](const QString &reason) {
         SetupDialog setup(appDir, SetupDialog::Mode::AtStart, tables);
-        if (fill) setup.fill(link);
+        if (linkRead) setup.fill(link);
         setup.setReason(reason);
         QObject::connect(&setup, &SetupDialog::switched, [&link](const LinkSettings &s) { link = s; });
         return setup.exec() == QDialog::Accepted;
     };
-    bool restDone = false;
-    if (!c.error.isEmpty()) {
-        if (!askSettings(c.error, c.linkRead)) return 0;
-        restDone = true;
-    }
 
-    Db db(conn::Main);
-    try {
-        if (!db.exists(QStringLiteral("select 1 from company"))) {
-            // A new company takes its rights from the catalogue.
-            if (!restDone) {
-                if (const QString err = connectTheRest(link, appDir); !err.isEmpty()) {
-                    if (!askSettings(err, true)) return 0;
-                }
-                restDone = true;
-                db = Db(conn::Main);
-            }
-            FirstRunDialog first(db);
-            if (first.exec() != QDialog::Accepted) return 0;
-        }
-    } catch (const DbError &e) {
-        showMessage(nullptr, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
-        return 1;
-    }
-
+    // The login shows first; the database opens once it has (on a server most
+    // of the start is the connection), then the lists fill, and last comes
+    // what the login does not need. Each step is posted from the one before,
+    // so the dialog's own first events go before them.
     UserSettings settings;
+    bool connected = false, restDone = false;
     for (;;) {
-        LoginDialog login(db, &settings, appDir);
+        LoginDialog login(&settings, appDir);
         // The start-up benchmark measures the way to this dialog and stops here.
         if (qEnvironmentVariableIsSet("ORBEL_BENCH_EXIT_AT_LOGIN"))
             QTimer::singleShot(0, &login, [&login] { login.reject(); });
-        // What the login does not need is done while it shows.
-        QString restError;
-        const auto doTheRest = [&] {
-            if (restDone) return;
+        QString problem;      // the settings dialog answers it
+        bool noCompany = false;
+        const auto later = [&login](const std::function<void()> &step) { QTimer::singleShot(0, &login, step); };
+        const auto theRest = [&] {
             restDone = true;
-            restError = connectTheRest(link, appDir);
+            problem = connectTheRest(link, appDir);
+            if (!problem.isEmpty()) {
+                connected = false;
+                login.reject();
+            }
         };
-        QTimer::singleShot(0, &login, [&] {
-            doTheRest();
-            if (!restError.isEmpty()) login.reject();
+        later([&] {
+            later([&] {
+                if (!connected) {
+                    const ConnectResult c = connectFromLinkFile(appDir, tables);
+                    link = c.link;
+                    linkRead = c.linkRead;
+                    if (!c.error.isEmpty()) {
+                        problem = c.error;
+                        login.reject();
+                        return;
+                    }
+                    connected = true;
+                }
+                try {
+                    noCompany = !Db(conn::Main).exists(QStringLiteral("select 1 from company"));
+                } catch (const DbError &e) {
+                    problem = e.text();
+                }
+                if (noCompany || !problem.isEmpty()) {
+                    login.reject();
+                    return;
+                }
+                login.setDatabase(Db(conn::Main));
+                if (!restDone) later(theRest);
+            });
         });
         const int answer = login.exec();
-        if (answer == QDialog::Accepted) doTheRest();
-        if (!restError.isEmpty()) {
-            if (!askSettings(restError, true)) return 0;
-            db = Db(conn::Main);
+        // A new company takes its rights from the catalogue; a login is done with it all.
+        if (problem.isEmpty() && !restDone && (noCompany || answer == QDialog::Accepted)) theRest();
+        if (!problem.isEmpty()) {
+            if (!askSettings(problem)) return 0;
+            connected = restDone = true;
+            continue;
+        }
+        if (noCompany) {
+            FirstRunDialog first(Db(conn::Main));
+            if (first.exec() != QDialog::Accepted) return 0;
             continue;
         }
         if (answer != QDialog::Accepted) return 0;
         break;
     }
+    const Db db(conn::Main);
 
     Session session;
     try {

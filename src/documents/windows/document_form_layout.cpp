@@ -204,7 +204,7 @@ void DocumentForm::buildGrid(QWidget *box)
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     std::vector<GridColumn> columns;
     for (const LineColumn &c : config_.lines) {
-        GridColumn g{c.column, c.caption, c.editable};
+        GridColumn g{c.column, c.caption, c.editable, QString()};
         switch (c.figure) {
         case LineColumn::Figure::None: break;
         case LineColumn::Figure::Price: g.mask = priceMask_, g.pattern = pricePattern_; break;

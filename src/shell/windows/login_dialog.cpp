@@ -18,7 +18,13 @@
 namespace orbel {
 
 LoginDialog::LoginDialog(const Db &db, UserSettings *settings, const QString &appDir, QWidget *parent)
-    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), db_(db), settings_(settings)
+    : LoginDialog(settings, appDir, parent)
+{
+    setDatabase(db);
+}
+
+LoginDialog::LoginDialog(UserSettings *settings, const QString &appDir, QWidget *parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), settings_(settings)
 {
     setObjectName(QStringLiteral("loginForm"));
     setWindowTitle(QStringLiteral("使用者登入"));
@@ -70,7 +76,15 @@ LoginDialog::LoginDialog(const Db &db, UserSettings *settings, const QString &ap
     connect(store_, &QComboBox::currentIndexChanged, this, [this] { if (!filling_) storeChanged(); });
     connect(login_, &QPushButton::clicked, this, &LoginDialog::tryLogin);
     connect(leave_, &QPushButton::clicked, this, &LoginDialog::reject);
+    // Nothing to log in to until the database is there.
+    login_->setEnabled(false);
+    password_->setFocus();
+}
 
+void LoginDialog::setDatabase(const Db &db)
+{
+    db_ = db;
+    login_->setEnabled(true);
     // The last login comes first; lists that no longer hold it start at their first item.
     filling_ = true;
     try {
@@ -122,6 +136,7 @@ void LoginDialog::fillUsers(UserOrder order)
 
 void LoginDialog::tryLogin()
 {
+    if (!db_.isValid()) return;
     LoginResult r;
     try {
         r = attemptLogin(db_, {company_->currentText(), store_->currentText(), user_->currentText(), password_->text()});

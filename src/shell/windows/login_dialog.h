@@ -18,6 +18,10 @@ class LoginDialog : public QDialog {
     Q_OBJECT
 public:
     LoginDialog(const Db &db, UserSettings *settings, const QString &appDir, QWidget *parent = nullptr);
+    // Shown before the database is open (the program's start): the lists
+    // are filled, and 登入 works, once setDatabase() gives it.
+    LoginDialog(UserSettings *settings, const QString &appDir, QWidget *parent = nullptr);
+    void setDatabase(const Db &db);
 
     QComboBox *companyBox() const { return company_; }
     QComboBox *storeBox() const { return store_; }
