@@ -93,7 +93,7 @@ void RecordSet::loadPaged(const Db &db, const QString &sql, const QVariantList &
     rows_.clear();
     rows_ = readRows(q, rec.count());
     q.finish();
-    paging_.db = db;
+    paging_.connection = db.connectionName();
     paging_.sql = sql;
     paging_.values = values;
     paging_.key = key;
@@ -117,7 +117,7 @@ std::vector<RecordSet::Row> RecordSet::readPage()
         sql += QStringLiteral(" where %1 is not null").arg(paging_.key);
     }
     sql += QStringLiteral(" order by %1 limit %2").arg(paging_.key).arg(paging_.pageSize);
-    QSqlQuery q = paging_.db.exec(sql, values);
+    QSqlQuery q = Db(paging_.connection).exec(sql, values);
     std::vector<Row> page = readRows(q, q.record().count());
     if (int(page.size()) < paging_.pageSize) paging_.done = true;
     if (!page.empty()) paging_.lastKey = page.back().values[size_t(paging_.keyIndex)];
@@ -137,12 +137,6 @@ int RecordSet::fetchMore()
     std::move(page.begin(), page.end(), std::back_inserter(rows_));
     emit rowsFetched(first, last);
     return last - first + 1;
-}
-
-void RecordSet::fetchAll()
-{
-    while (fetchMore() > 0) {
-    }
 }
 
 int RecordSet::findFetching(const QString &column, const QVariant &v)

@@ -69,7 +69,6 @@ public:
     bool canFetchMore() const;
     // Reads the next page; returns how many rows came.
     int fetchMore();
-    void fetchAll();
     // find(), reading further pages until the row comes or none are left.
     int findFetching(const QString &column, const QVariant &value);
 
@@ -168,9 +167,10 @@ private:
     std::vector<Row> readPage();
     void finishLoad();
 
-    // Paging: the statement, its values, the key column and the last key read.
+    // Paging: the statement, its values, the key column and the last key read;
+    // the connection by name, so that no copy of it outlives its closing.
     struct Paging {
-        Db db;
+        QString connection;
         QString sql;
         QVariantList values;
         QString key;
