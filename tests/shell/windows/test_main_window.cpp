@@ -181,6 +181,28 @@ private slots:
         QVERIFY(messages.isEmpty());
     }
 
+    // At the program's start the login shows before the database opens:
+    // empty lists and nothing to log in to, until the database is given.
+    void loginShownBeforeItsDatabase()
+    {
+        UserSettings settings(appDir.filePath(QStringLiteral("early.ini")));
+        LoginDialog dlg(&settings, appDir.path());
+        dlg.show();
+        QCOMPARE(dlg.companyBox()->count(), 0);
+        QVERIFY(!dlg.loginButton()->isEnabled());
+        dlg.passwordEdit()->setText(QStringLiteral("secret"));
+        QMetaObject::invokeMethod(dlg.loginButton(), "click");
+        QVERIFY(dlg.result() != QDialog::Accepted);
+        QVERIFY(messages.isEmpty());
+
+        dlg.setDatabase(Db(conn::Main));
+        QVERIFY(dlg.loginButton()->isEnabled());
+        QCOMPARE(dlg.companyBox()->currentText(), QStringLiteral("ACME"));
+        QCOMPARE(dlg.userBox()->currentText(), kAdminUser);
+        dlg.loginButton()->click();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+
     void captionAndMenu()
     {
         auto w = makeMain();
