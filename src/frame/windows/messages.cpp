@@ -11,6 +11,11 @@ void showMessage(QWidget *parent, MessageKind kind, const QString &caption, cons
     dialogsOf(parent).ask(parent, MessageBoxQuestion{kind, caption, text, details, false});
 }
 
+void showDataError(QWidget *parent, const QString &text)
+{
+    showMessage(parent, MessageKind::Error, QStringLiteral("資料錯誤"), text);
+}
+
 void showRefusal(QWidget *parent, const Refusal &r, MessageKind kind) { showMessage(parent, kind, r.caption, r.text); }
 
 bool askYesNo(QWidget *parent, MessageKind kind, const QString &caption, const QString &text)

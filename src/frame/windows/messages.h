@@ -16,6 +16,8 @@ enum class MessageKind { Information, Warning, Error, Confirmation, Question };
 void showMessage(QWidget *parent, MessageKind kind, const QString &caption, const QString &text,
                  const QString &details = {});
 void showRefusal(QWidget *parent, const Refusal &r, MessageKind kind = MessageKind::Error);
+// "資料錯誤": what the database or a file said, or a value refused.
+void showDataError(QWidget *parent, const QString &text);
 // Yes/No with No as the default; true for Yes.
 bool askYesNo(QWidget *parent, MessageKind kind, const QString &caption, const QString &text);
 // "離開確認" / "確定要離開嗎?": leaving a window with unsaved changes (or the

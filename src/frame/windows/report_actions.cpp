@@ -12,11 +12,9 @@
 namespace orbel {
 
 namespace {
-const QString kPrintErrorCaption = QStringLiteral("資料錯誤");
 
 QString missingTemplate(const QString &path) { return QStringLiteral("找不到報表檔 %1").arg(QDir::toNativeSeparators(path)); }
 
-void tell(QWidget *parent, const QString &text) { showMessage(parent, MessageKind::Error, kPrintErrorCaption, text); }
 }  // namespace
 
 QString reportTemplatePath(const QString &appDir, const QString &fileName)
@@ -27,11 +25,11 @@ QString reportTemplatePath(const QString &appDir, const QString &fileName)
 bool loadReport(QWidget *parent, report::Report &report, const QString &templatePath)
 {
     if (templatePath.isEmpty() || !QFileInfo(templatePath).isFile()) {
-        tell(parent, missingTemplate(templatePath));
+        showDataError(parent, missingTemplate(templatePath));
         return false;
     }
     if (!report.load(templatePath)) {
-        tell(parent, report.error());
+        showDataError(parent, report.error());
         return false;
     }
     return true;
@@ -41,16 +39,16 @@ bool runReport(QWidget *parent, report::Report &report, ReportTarget target, con
 {
     if (target != ReportTarget::Preview) {
         const QString error = sendReport(report, target, printerOrPath);
-        if (!error.isEmpty()) tell(parent, error);
+        if (!error.isEmpty()) showDataError(parent, error);
         return error.isEmpty();
     }
     if (!report.isLoaded()) {
-        tell(parent, report.error().isEmpty() ? QStringLiteral("沒有報表檔") : report.error());
+        showDataError(parent, report.error().isEmpty() ? QStringLiteral("沒有報表檔") : report.error());
         return false;
     }
     std::optional<report::ReportDocument> doc = report.prepare();
     if (!doc) {
-        tell(parent, report.error());
+        showDataError(parent, report.error());
         return false;
     }
     ReportPreview preview(std::move(*doc), parent);
@@ -76,7 +74,7 @@ bool openReportTemplate(QWidget *parent, const QString &templatePath, const User
 {
     if (templatePath.isEmpty()) return false;
     if (!QFileInfo(templatePath).isFile()) {
-        tell(parent, missingTemplate(templatePath));
+        showDataError(parent, missingTemplate(templatePath));
         return false;
     }
     return openTemplateInDesigner(parent, templatePath, s);

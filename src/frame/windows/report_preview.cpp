@@ -27,7 +27,6 @@
 namespace orbel {
 
 namespace {
-const QString kPreviewErrorCaption = QStringLiteral("資料錯誤");
 const int kGap = 12;              // pixels around and between pages
 const double kMinZoom = 0.1, kMaxZoom = 8, kZoomStep = 1.25;
 const size_t kKeptPages = 12;     // painted pages kept for scrolling back
@@ -272,7 +271,7 @@ bool ReportPreview::print()
     printer.setDocName(doc_.name);
     if (!dialogsOf(this).ask(this, PrintDialogQuestion{&printer, pageCount()})) return false;
     const QString error = report::printOn(doc_, printer);
-    if (!error.isEmpty()) showMessage(this, MessageKind::Error, kPreviewErrorCaption, error);
+    if (!error.isEmpty()) showDataError(this, error);
     return error.isEmpty();
 }
 
@@ -289,7 +288,7 @@ bool ReportPreview::savePdf()
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
     const QString error = report::writePdf(doc_, path);
-    if (!error.isEmpty()) showMessage(this, MessageKind::Error, kPreviewErrorCaption, error);
+    if (!error.isEmpty()) showDataError(this, error);
     return error.isEmpty();
 }
 

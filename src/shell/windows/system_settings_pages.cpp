@@ -36,12 +36,10 @@
 namespace orbel {
 
 namespace {
-const QString kPagesErrorCaption = QStringLiteral("資料錯誤");
 
 // The letterhead box of the tab: the picture fits 305 x 57, centred in 321 x 201.
 constexpr int kPictureWidth = 305, kPictureHeight = 57, kAreaWidth = 321, kAreaHeight = 201;
 
-void showPagesDbError(QWidget *w, const DbError &e) { showMessage(w, MessageKind::Error, kPagesErrorCaption, e.text()); }
 }  // namespace
 
 QWidget *SystemSettingsWindow::buildCurrencyTab()
@@ -336,7 +334,7 @@ void SystemSettingsWindow::currencyChanged(int row, int column)
     }
     deriving_ = true;
     const int decimals = currencies_->value(row, QStringLiteral("cuery_dec")).toInt();
-    if (decimals < 0 || decimals > 4) showMessage(this, MessageKind::Error, kPagesErrorCaption, QStringLiteral("小數位數僅支援到 4 位"));
+    if (decimals < 0 || decimals > 4) showDataError(this, QStringLiteral("小數位數僅支援到 4 位"));
     setCurrencyDecimals(*currencies_, row, decimals, thousands_->isChecked());
     deriving_ = false;
     refresh();
@@ -353,7 +351,7 @@ void SystemSettingsWindow::settingChanged(int row, int column)
         bool ok = false;
         const int n = settings_->text(row, QStringLiteral("sysval")).trimmed().toInt(&ok);
         if (!ok || n < 0 || n > 4) {
-            showMessage(this, MessageKind::Error, kPagesErrorCaption, QStringLiteral("小數位數僅支援到 4 位"));
+            showDataError(this, QStringLiteral("小數位數僅支援到 4 位"));
             settings_->setValue(row, QStringLiteral("sysval"), QStringLiteral("0"));
         }
     }
@@ -443,7 +441,7 @@ void SystemSettingsWindow::loadTrade()
     try {
         t = loadTradeSettings(database(), comp);
     } catch (const DbError &e) {
-        showPagesDbError(this, e);
+        showDataError(this, e.text());
         return;
     }
     const std::pair<const char *, QString> edits[]{{"quot", t.quot}, {"order", t.order}, {"inv", t.inv}, {"set1", t.set1}};
@@ -517,7 +515,7 @@ void SystemSettingsWindow::generateLetterhead()
     if (comp.isEmpty()) return;
     const QString path = QDir(session().appDir).filePath(QStringLiteral("srep/comp.xml"));
     if (QString err = renderLetterhead(path, session().appDir, shownCompanyValues()); !err.isEmpty()) {
-        showMessage(this, MessageKind::Error, kPagesErrorCaption, err);
+        showDataError(this, err);
         return;
     }
     if (QFileInfo::exists(letterheadPicture(session().appDir, comp)))

@@ -40,7 +40,6 @@
 namespace orbel {
 
 namespace {
-const QString kSettingsErrorCaption = QStringLiteral("資料錯誤");
 const QString kComp = QStringLiteral("comp");
 
 std::optional<QString> adminPasswordDialog(QWidget *parent)
@@ -60,9 +59,9 @@ std::optional<QString> adminPasswordDialog(QWidget *parent)
     QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &d, [&] {
         if (first->text().isEmpty())
-            showMessage(&d, MessageKind::Error, kSettingsErrorCaption, QStringLiteral("管理者密碼不可以為空!"));
+            showDataError(&d, QStringLiteral("管理者密碼不可以為空!"));
         else if (first->text() != second->text())
-            showMessage(&d, MessageKind::Error, kSettingsErrorCaption, QStringLiteral("兩次輸入的密碼不相同!"));
+            showDataError(&d, QStringLiteral("兩次輸入的密碼不相同!"));
         else
             d.accept();
     });
@@ -70,7 +69,6 @@ std::optional<QString> adminPasswordDialog(QWidget *parent)
     return first->text();
 }
 
-void showSettingsDbError(QWidget *w, const DbError &e) { showMessage(w, MessageKind::Error, kSettingsErrorCaption, e.text()); }
 
 }  // namespace
 
@@ -206,7 +204,7 @@ void SystemSettingsWindow::reloadCompanies(const QString &goTo)
     try {
         companies_->load(database(), QStringLiteral("select * from company order by comp_name"));
     } catch (const DbError &e) {
-        showSettingsDbError(this, e);
+        showDataError(this, e.text());
     }
     const int row = companies_->find(QStringLiteral("comp_name"), goTo);
     if (row >= 0) companies_->setCurrent(row);
@@ -269,7 +267,7 @@ void SystemSettingsWindow::loadCompanyTabs()
         else
             categories_->load(database(), comp, categoryKind_->currentData().toString());
     } catch (const DbError &e) {
-        showSettingsDbError(this, e);
+        showDataError(this, e.text());
     }
     thousands_->setChecked(settingsUseThousands(*settings_));
     if (tabs_->currentIndex() == 5) loadTrade();
@@ -351,7 +349,7 @@ void SystemSettingsWindow::onInsert()
             return;
         }
     } catch (const DbError &e) {
-        showSettingsDbError(this, e);
+        showDataError(this, e.text());
         return;
     }
     QVariantMap values = newCompanyValues();
@@ -373,7 +371,7 @@ void SystemSettingsWindow::onPost()
 MaybeRefusal SystemSettingsWindow::validate()
 {
     const QString comp = companies_->text(QStringLiteral("comp_name"));
-    if (comp.trimmed().isEmpty()) return Refusal{kSettingsErrorCaption, QStringLiteral("公司編號不可以為空!")};
+    if (comp.trimmed().isEmpty()) return Refusal{QStringLiteral("資料錯誤"), QStringLiteral("公司編號不可以為空!")};
     if (auto r = prepareStockClosingDate(*companies_, companies_->current())) {
         fields_.value(QStringLiteral("stock_lock"))->setFocus();
         return r;
@@ -427,7 +425,7 @@ void SystemSettingsWindow::onDelete()
             return;
         }
     } catch (const DbError &e) {
-        showSettingsDbError(this, e);
+        showDataError(this, e.text());
         return;
     }
     if (!askYesNo(this, MessageKind::Warning, QStringLiteral("刪除確認"), QStringLiteral("確定要刪除嗎?"))) return;

@@ -26,10 +26,8 @@
 namespace orbel {
 
 namespace {
-const QString kRightsErrorCaption = QStringLiteral("資料錯誤");
 const int kFirstRightColumn = 1;  // the rights grid: 程式, then the seven rights
 
-void showRightsDbError(QWidget *w, const DbError &e) { showMessage(w, MessageKind::Error, kRightsErrorCaption, e.text()); }
 }  // namespace
 
 UserRightsWindow::UserRightsWindow(const WindowContext &ctx, QWidget *parent)
@@ -228,7 +226,7 @@ void UserRightsWindow::reloadUsers(const QString &goTo)
     try {
         users_->load(database(), QStringLiteral("select * from account where comp = ? order by user_no"), {session().comp});
     } catch (const DbError &e) {
-        showRightsDbError(this, e);
+        showDataError(this, e.text());
         return;
     }
     pendingPassword_.clear();
@@ -255,7 +253,7 @@ void UserRightsWindow::loadRights(const QString &search, bool byCodeOnly)
     try {
         loadUserRights(*rights_, database(), session().comp, currentUser(), search, byCodeOnly);
     } catch (const DbError &e) {
-        showRightsDbError(this, e);
+        showDataError(this, e.text());
     }
 }
 
@@ -291,7 +289,7 @@ void UserRightsWindow::onPrint()
                      {session().comp}),
             {QStringLiteral("user_no"), QStringLiteral("user_name"), QStringLiteral("user_store"), QStringLiteral("user_tel")}));
     } catch (const DbError &e) {
-        showRightsDbError(this, e);
+        showDataError(this, e.text());
         return;
     }
     const QString title = session().companyValue(QStringLiteral("comp_title"));
@@ -350,7 +348,7 @@ void UserRightsWindow::onDelete()
     const QString user = currentUser();
     // Refused here too, whatever enabled the button.
     if (user == kAdminUser || users_->count() <= 1) {
-        showMessage(this, MessageKind::Error, kRightsErrorCaption, QStringLiteral("不可刪除!"));
+        showDataError(this, QStringLiteral("不可刪除!"));
         return;
     }
     if (!askYesNo(this, MessageKind::Warning, QStringLiteral("刪除確認"), QStringLiteral("確定要刪除嗎?"))) return;
@@ -360,7 +358,7 @@ void UserRightsWindow::onDelete()
             return;
         }
     } catch (const DbError &e) {
-        showRightsDbError(this, e);
+        showDataError(this, e.text());
         return;
     }
     const int row = users_->current();
@@ -435,7 +433,7 @@ void UserRightsWindow::openCopy()
             item->setData(Qt::UserRole, text(r, QStringLiteral("user_no")));
         }
     } catch (const DbError &e) {
-        showRightsDbError(this, e);
+        showDataError(this, e.text());
         return;
     }
     copyPanel_->show();
@@ -451,7 +449,7 @@ void UserRightsWindow::runCopy()
             return;
         }
     } catch (const DbError &e) {
-        showRightsDbError(this, e);
+        showDataError(this, e.text());
         return;
     }
     copyPanel_->hide();
@@ -465,7 +463,7 @@ void UserRightsWindow::loadFromCatalogue()
     try {
         mergeCatalogueRights(*rights_, database(), session().comp, currentUser());
     } catch (const DbError &e) {
-        showRightsDbError(this, e);
+        showDataError(this, e.text());
     }
     refreshRecordState();
 }
