@@ -93,4 +93,36 @@ SqlText transactionHistoryQuery(const QString &comp, const QString &type, const 
     return q;
 }
 
+std::optional<SourceDocument> readSourceDocument(const Db &db, const QString &comp, const QString &type,
+                                                 const QString &stockNo)
+{
+    const auto heads = db.rows(QStringLiteral("select * from stock_m where comp = ? and stock_type = ? and stock_no = ?"),
+                               {comp, type, stockNo});
+    if (heads.empty()) return std::nullopt;
+    return SourceDocument{heads.front(),
+                          db.rows(QStringLiteral("select * from stock_item where comp = ? and stock_type = ? and stock_no = ? "
+                                                 "order by stock_sn"),
+                                  {comp, type, stockNo})};
+}
+
+QStringList copiedHeaderColumns()
+{
+    return {QStringLiteral("stock_ip"),      QStringLiteral("stock_name"),     QStringLiteral("stock_sname"),
+            QStringLiteral("stock_tel1"),    QStringLiteral("stock_add"),      QStringLiteral("stock_add1"),
+            QStringLiteral("stock_att"),     QStringLiteral("stock_sale"),     QStringLiteral("stock_invtype"),
+            QStringLiteral("stock_cash"),    QStringLiteral("stock_cash1"),    QStringLiteral("stock_memo1"),
+            QStringLiteral("stock_cuslevel"), QStringLiteral("stock_store1"),  QStringLiteral("stock_store"),
+            QStringLiteral("stock_invname"), QStringLiteral("stock_ivno"),     QStringLiteral("stock_invdate"),
+            QStringLiteral("stock_invtime"), QStringLiteral("inv_rand")};
+}
+
+QString lastInvoiceNumberInMonth(const Db &db, const QString &comp, const QString &type, const QString &month)
+{
+    const auto rows = db.rows(QStringLiteral("select stock_ivno from stock_m where comp = ? and stock_type = ? "
+                                             "and substr(stock_date, 1, 7) = ? and stock_ivno <> '' and stock_ivno is not null "
+                                             "order by stock_ivno desc limit 1"),
+                              {comp, type, month});
+    return rows.empty() ? QString() : rows.front().value(0).toString();
+}
+
 }  // namespace orbel

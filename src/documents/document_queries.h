@@ -40,5 +40,23 @@ std::optional<SqlText> repairJobsQuery(const Db &db, const QString &comp, const 
 SqlText transactionHistoryQuery(const QString &comp, const QString &type, const QString &itemNo,
                                 const QString &partner);
 
+// The document a return copies: its header and its own lines (of its type
+// only; another type may use the same number), by line number. nullopt when
+// it is gone.
+struct SourceDocument {
+    QSqlRecord header;
+    std::vector<QSqlRecord> lines;
+};
+std::optional<SourceDocument> readSourceDocument(const Db &db, const QString &comp, const QString &type,
+                                                 const QString &stockNo);
+// The header columns a copy takes over: partner, contact, staff, tax mode,
+// currency, memo, level, stores and the invoice the goods were sold on. The
+// upload stamp stock_4 stays behind: it belongs to the source's invoice, and
+// on the copy it would read as an allowance sent.
+QStringList copiedHeaderColumns();
+
+// The highest invoice number on documents of the type dated in the month
+// ('yyyy/mm'); empty when there is none.
+QString lastInvoiceNumberInMonth(const Db &db, const QString &comp, const QString &type, const QString &month);
 
 }  // namespace orbel

@@ -108,13 +108,19 @@ MaybeRefusal invoiceIssueRefusal(const QString &invoiceNo, const QString &taxMod
 }
 
 MaybeRefusal documentSaveRefusal(const QString &partner, const QString &store, int productLines,
-                                 const QString &partnerMissing)
+                                 const SaveChecks &checks)
 {
     const QString caption = QStringLiteral("資料錯誤");
-    if (partner.trimmed().isEmpty()) return Refusal{caption, partnerMissing};
-    if (store.trimmed().isEmpty()) return Refusal{caption, QStringLiteral("倉庫編號不可以為空!")};
-    if (productLines <= 0) return Refusal{caption, QStringLiteral("產品內容不可以為空!")};
+    if (!checks.partnerMissing.isEmpty() && partner.trimmed().isEmpty()) return Refusal{caption, checks.partnerMissing};
+    if (store.trimmed().isEmpty()) return Refusal{caption, checks.storeMissing};
+    if (checks.needsLines && productLines <= 0) return Refusal{caption, QStringLiteral("產品內容不可以為空!")};
     return std::nullopt;
+}
+
+double lineQuantity(double typed, NegativeQuantity rule, const QString &qtyPattern)
+{
+    if (rule == NegativeQuantity::Zero && typed < 0) return 0;
+    return roundByPattern(typed, qtyPattern);
 }
 
 SlipControls slipControls(const SlipState &s)

@@ -80,10 +80,21 @@ QString invoiceRandomText(int value);
 // Why an invoice cannot be issued for the document now; nullopt: it can.
 MaybeRefusal invoiceIssueRefusal(const QString &invoiceNo, const QString &taxMode);
 
-// The checks before a document is saved, in their order: the partner
-// (partnerMissing: "客戶編號不可以為空!"), the store, the lines with a product.
+// The checks before a document is saved, in their order: the partner, the
+// store, the lines with a product. A document kind says what it checks.
+struct SaveChecks {
+    QString partnerMissing = QStringLiteral("客戶編號不可以為空!");  // empty: no partner needed
+    QString storeMissing = QStringLiteral("倉庫編號不可以為空!");
+    bool needsLines = true;
+};
 MaybeRefusal documentSaveRefusal(const QString &partner, const QString &store, int productLines,
-                                 const QString &partnerMissing);
+                                 const SaveChecks &checks);
+
+// A typed line quantity: rounded by the quantity pattern; a negative one
+// kept (adjustments) or made 0 (returned tools, which come back, never go).
+enum class NegativeQuantity { Keep, Zero };
+double lineQuantity(double typed, NegativeQuantity rule, const QString &qtyPattern);
+
 
 // The controls of a slip's form, from its state.
 struct SlipState {

@@ -85,10 +85,15 @@ DocumentConfig documentConfig(const QString &stockType)
     c.recomputeMoney = t.tracksMoney;
     c.fillInvoiceFields = t.tracksMoney;
     if (t.tracksMoney && stockType != doctype::Repair) c.paymentTerm = QStringLiteral("現收");
-    if (stockType == doctype::ToolReturn) {
-        c.linesTakePartner = true;
+    if (stockType == doctype::Purchase || stockType == doctype::PurchaseReturn) c.costFollowsPrice = true;
+    if (stockType == doctype::ToolReturn || stockType == doctype::Adjustment) {
+        c.costFollowsPrice = true;
+        c.valueAtCost = true;
+        c.dropZeroQuantityLines = true;
         c.changeStampWithTime = true;
+        c.linesTakePartner = stockType == doctype::ToolReturn;
     }
+    if (stockType == doctype::Transfer) c.stockClosingDates = {kDate};
     if (stockType == doctype::Transfer) c.linesTakeStore = false;  // source and destination lines
     if (stockType == doctype::Assembly) {
         c.linesTakeStore = false;  // production and material stores
@@ -160,6 +165,26 @@ QString DocumentService::numberAfterDelete(const QString &deletedNo) const
                        {config_.type.word, context_.comp});
 }
 
+QString DocumentService::numberWithPrefix(const QString &prefix) const
+{
+    if (prefix.isEmpty()) return {};
+    // substr instead of like: the typed text is matched as it stands.
+    return firstNumber(db_,
+                       QStringLiteral("select stock_no from stock_m where stock_type = ? and comp = ? "
+                                      "and substr(stock_no, 1, ?) = ? order by stock_no asc limit 1"),
+                       {config_.type.word, context_.comp, int(prefix.size()), prefix});
+}
+
+MaybeRefusal DocumentService::stockClosed(const Db &db, const std::function<QString(const QString &)> &dateOf) const
+{
+    if (config_.stockClosingDates.isEmpty()) return std::nullopt;
+    const QString closing =
+        db.scalar(QStringLiteral("select stock_lock from company where comp_name = ?"), {context_.comp}).toString();
+    for (const QString &column : config_.stockClosingDates)
+        if (auto r = stockClosingRefusal(closing, dateOf(column))) return r;
+    return std::nullopt;
+}
+
 void DocumentService::load(RecordSet &header, RecordSet &lines, const QString &stockNo) const
 {
     header.load(db_, QStringLiteral("select * from stock_m where comp = ? and stock_type = ? and stock_no = ?"),
@@ -223,7 +248,9 @@ void DocumentService::completeLines(RecordSet &header, RecordSet &lines) const
     if (header.text(h, kComp).isEmpty()) put(header, h, kComp, context_.comp);
     // A line without a product is discarded.
     for (int i = lines.count() - 1; i >= 0; --i)
-        if (lines.text(i, QStringLiteral("item_no")).trimmed().isEmpty()) lines.remove(i);
+        if (lines.text(i, QStringLiteral("item_no")).trimmed().isEmpty() ||
+            (config_.dropZeroQuantityLines && num(lines, i, QStringLiteral("item_q")) == 0))
+            lines.remove(i);
 
     const DocumentType &t = config_.type;
     const int accountSign = t.accountSign.value_or(0);
@@ -241,6 +268,7 @@ void DocumentService::completeLines(RecordSet &header, RecordSet &lines) const
         if (config_.linesTakePartner) put(lines, i, QStringLiteral("stock_ip"), header.text(h, QStringLiteral("stock_ip")));
         if (!recType.isEmpty()) put(lines, i, QStringLiteral("rec_type"), recType);
         const double q = num(lines, i, QStringLiteral("item_q"));
+        if (config_.costFollowsPrice) put(lines, i, QStringLiteral("item_cost"), num(lines, i, QStringLiteral("item_p")));
         if (config_.computeAmounts) {
             const double p = num(lines, i, QStringLiteral("item_p"));
             const double ms = num(lines, i, QStringLiteral("item_ms"));
@@ -281,6 +309,14 @@ void DocumentService::completeHeader(RecordSet &header, const RecordSet &lines) 
         put(header, h, QStringLiteral("stock_option"), option);
         put(header, h, QStringLiteral("stock_total"), totals.total);
         put(header, h, QStringLiteral("stock_acct"), totals.total * t.accountSign.value_or(0));
+    } else if (config_.valueAtCost) {
+        double value = 0;
+        for (int i = 0; i < lines.count(); ++i)
+            value += num(lines, i, QStringLiteral("stock_num")) * num(lines, i, QStringLiteral("item_p"));
+        const double total = roundByPattern(value, context_.amountPattern);
+        put(header, h, QStringLiteral("stock_total"), total);
+        put(header, h, QStringLiteral("stock_text"), 0.0);
+        put(header, h, QStringLiteral("stock_sum"), total);
     }
 
     const QString date = header.text(h, kDate);
@@ -411,6 +447,8 @@ SaveOutcome DocumentService::save(RecordSet &header, RecordSet &lines) const
             }
             const QString comp = header.text(h, kComp);
             const AlsoWrite also = [&](const Db &db) -> MaybeRefusal {
+                if (!config_.stockClosingDates.isEmpty())
+                    if (auto r = stockClosed(db, [&](const QString &c) { return header.text(h, c); })) return r;
                 if (config_.alsoWrite)
                     if (auto r = config_.alsoWrite(db)) return r;
                 // After the type's own rows, which may have given the document its invoice.
@@ -467,6 +505,7 @@ MaybeRefusal DocumentService::remove(RecordSet &header, RecordSet &lines) const
                                   {comp, type, no});
         if (rows.empty()) return conflictRefusal();
         if (auto r = deleteRefusal(config_.type, documentStatus(rows.front(), context_.amountPattern))) return r;
+        if (auto r = stockClosed(db, [&](const QString &c) { return text(rows.front(), c); })) return r;
         // Lines this workstation did not load go too.
         db.exec(QStringLiteral("delete from stock_item where stock_no = ? and stock_type = ? and comp = ?"), {no, type, comp});
         db.exec(QStringLiteral("delete from stock_itemsn where comp = ? and stock_type = ? and stock_no = ?"), {comp, type, no});

@@ -25,6 +25,7 @@
 #include <QSqlRecord>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -77,6 +78,17 @@ struct DocumentConfig {
     bool fillInvoiceFields = true;
     QString paymentTerm;             // stock_pay on saving ("現收"); empty: left
     bool changeStampWithTime = false;  // stock_chtime 'yyyy/mm/dd-hh:mm:ss' instead of the date
+    // item_cost = item_p on every line (purchases, returned tools, adjustments:
+    // what the goods cost is what was paid or what they are worth).
+    bool costFollowsPrice = false;
+    // Valued at cost instead of sold: stock_total = the sum of stock_num x
+    // item_p, no tax, stock_sum = stock_total (returned tools, adjustments).
+    bool valueAtCost = false;
+    // A line with quantity 0 is dropped on saving.
+    bool dropZeroQuantityLines = false;
+    // Header dates checked against the company's stock closing date on save
+    // and delete ("日期小於庫存關帳日!").
+    QStringList stockClosingDates;
     int lineNumberDigits = 3;          // stock_sn "001"; the assembly and the counter use 2
     int renumberTries = 50;            // saves lost to other workstations before giving up
     // Bulk writing (thousands of documents in one transaction, nothing shown;
@@ -127,6 +139,8 @@ public:
     QString newestNumber() const;
     QString neighbourNumber(const QString &stockNo, bool next) const;
     QString numberAfterDelete(const QString &deletedNo) const;
+    // The lowest number that begins with prefix (the number typed in search).
+    QString numberWithPrefix(const QString &prefix) const;
     // Empty sets and one new header row: the type's values, the session's
     // store and user, the date and its proposed number. Refused when no
     // number can be proposed (the document is not started).
@@ -160,6 +174,7 @@ public:
     void completeHeader(RecordSet &header, const RecordSet &lines) const;
 
 private:
+    MaybeRefusal stockClosed(const Db &db, const std::function<QString(const QString &)> &dateOf) const;
     bool numberTaken(const QString &no) const;
     MaybeRefusal insertNew(RecordSet &header, RecordSet &lines, const AlsoWrite &also) const;
     void insertNewRows(const RecordSet &set) const;

@@ -41,7 +41,7 @@ bool isReviewed(const QString &stockLock) { return !stockLock.trimmed().isEmpty(
 bool isInvoiced(const QString &stockIvno) { return !stockIvno.trimmed().isEmpty(); }
 bool isSettled(double stockAr, const QString &amountPattern) { return roundByPattern(stockAr, amountPattern) == 0.0; }
 bool isTransferred(const QString &fincNo) { return !fincNo.trimmed().isEmpty(); }
-bool isAllowanceUploaded(const QString &stock4) { return stock4 == QStringLiteral("折讓OK"); }
+bool isAllowanceUploaded(const QString &stock4) { return stock4 == kAllowanceUploaded; }
 
 DocumentStatus documentStatus(const QSqlRecord &h, const QString &amountPattern)
 {
@@ -76,6 +76,13 @@ Refusal allowanceDeleteRefusal() { return {QStringLiteral("刪除錯誤"), QStri
 Refusal settledDeleteRefusal() { return {QStringLiteral("資料錯誤"), QStringLiteral("已結帳不可以刪除!")}; }
 Refusal reviewedSaveRefusal() { return {QStringLiteral("資料錯誤"), QStringLiteral("已經審核不可以存檔!")}; }
 Refusal settledUnlockRefusal() { return {QStringLiteral("資料錯誤"), QStringLiteral("已結月結不取消覆核!")}; }
+
+MaybeRefusal stockClosingRefusal(const QString &closingDate, const QString &date)
+{
+    const QString closing = closingDate.trimmed();
+    if (closing.isEmpty() || date.trimmed() > closing) return std::nullopt;
+    return Refusal{QStringLiteral("資料錯誤"), QStringLiteral("日期小於庫存關帳日!")};
+}
 
 MaybeRefusal deleteRefusal(const DocumentType &type, const DocumentStatus &s)
 {

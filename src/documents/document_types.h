@@ -27,6 +27,9 @@ inline const QString ToolReturn = QStringLiteral("歸還");
 inline const QString Repair = QStringLiteral("維修");
 }  // namespace doctype
 
+// stock_4 once the uploader has sent a document's allowance.
+inline const QString kAllowanceUploaded = QStringLiteral("折讓OK");
+
 // What keeps a document from being deleted besides review and settlement.
 enum class DeleteGuard {
     None,
@@ -104,6 +107,11 @@ MaybeRefusal saveRefusal(const DocumentStatus &s);
 // Unlock is refused while settlement money (acct_stock rows of another
 // acct_type) is recorded against the document.
 MaybeRefusal unlockRefusal(const Db &db, const QString &comp, const QString &type, const QString &no);
+
+// "日期小於庫存關帳日!": a date on or before the company's stock closing
+// date (its stock_lock); both 'yyyy/mm/dd', compared as text. No closing
+// date closes nothing.
+MaybeRefusal stockClosingRefusal(const QString &closingDate, const QString &date);
 
 Refusal reviewedDeleteRefusal();
 Refusal invoicedDeleteRefusal();

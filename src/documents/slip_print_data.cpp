@@ -142,6 +142,9 @@ SlipPrintData loadSlipPrintData(const Db &db, const QString &comp, const QString
     d.variables[QStringLiteral("sfor1")] = masks.amount;
     d.variables[QStringLiteral("qfor1")] = masks.qty;
     d.variables[QStringLiteral("pfor1")] = masks.price;
+    // Slips valued at cost print their value only to those who see costs.
+    d.variables[QStringLiteral("cost_total")] =
+        seeCost && head ? head->value(QStringLiteral("stock_total")) : QVariant(QString());
 
     // The invoice form's own fields: the buyer's registered title (the name
     // when there is none), the date in the ROC calendar and the total in words.

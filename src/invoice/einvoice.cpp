@@ -49,37 +49,6 @@ bool safeInStatement(const QString &v)
     return true;
 }
 
-QString xmlText(const QString &v)
-{
-    QString out;
-    out.reserve(v.size());
-    for (QChar c : v) {
-        switch (c.unicode()) {
-        case '&': out += QStringLiteral("&amp;"); break;
-        case '<': out += QStringLiteral("&lt;"); break;
-        case '>': out += QStringLiteral("&gt;"); break;
-        case '"': out += QStringLiteral("&quot;"); break;
-        case '\'': out += QStringLiteral("&apos;"); break;
-        // The file is one line; a line break in a memo stays a character.
-        case '\r': out += QStringLiteral("&#13;"); break;
-        case '\n': out += QStringLiteral("&#10;"); break;
-        default:
-            // Other control characters are not allowed in XML at all.
-            if (c.unicode() < 0x20 && c != QLatin1Char('\t')) break;
-            out += c;
-        }
-    }
-    return out;
-}
-
-void element(QString &out, const char *name, const QString &value)
-{
-    const QString tag = QString::fromLatin1(name);
-    out += QLatin1Char('<') + tag + QLatin1Char('>') + xmlText(value) + QStringLiteral("</") + tag + QLatin1Char('>');
-}
-
-void element(QString &out, const char *name, double value) { element(out, name, shortestText(value)); }
-
 const QString kXmlHead = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Invoice XDVersion=\"2.8\">");
 
 double number(const QSqlRecord &r, const char *column) { return r.value(QString::fromLatin1(column)).toDouble(); }
@@ -129,6 +98,37 @@ MaybeRefusal preparePrivateFolder(const QString &folder)
 }
 
 }  // namespace
+
+QString xmlText(const QString &v)
+{
+    QString out;
+    out.reserve(v.size());
+    for (QChar c : v) {
+        switch (c.unicode()) {
+        case '&': out += QStringLiteral("&amp;"); break;
+        case '<': out += QStringLiteral("&lt;"); break;
+        case '>': out += QStringLiteral("&gt;"); break;
+        case '"': out += QStringLiteral("&quot;"); break;
+        case '\'': out += QStringLiteral("&apos;"); break;
+        // The file is one line; a line break in a memo stays a character.
+        case '\r': out += QStringLiteral("&#13;"); break;
+        case '\n': out += QStringLiteral("&#10;"); break;
+        default:
+            // Other control characters are not allowed in XML at all.
+            if (c.unicode() < 0x20 && c != QLatin1Char('\t')) break;
+            out += c;
+        }
+    }
+    return out;
+}
+
+void appendXmlElement(QString &out, const char *name, const QString &value)
+{
+    const QString tag = QString::fromLatin1(name);
+    out += QLatin1Char('<') + tag + QLatin1Char('>') + xmlText(value) + QStringLiteral("</") + tag + QLatin1Char('>');
+}
+
+void appendXmlElement(QString &out, const char *name, double value) { appendXmlElement(out, name, shortestText(value)); }
 
 QStringList carrierKinds() { return {kMobile, kCertificate}; }
 
@@ -210,47 +210,47 @@ std::variant<QString, Refusal> einvsetLine(const EinvoiceData &d, EinvoiceAction
 QString einvxmlIssue(const EinvoiceData &d)
 {
     QString x = kXmlHead;
-    element(x, "InvoiceNumber", d.invoiceNo);
-    element(x, "InvoiceDate", d.invoiceDate);
-    element(x, "InvoiceTime", d.invoiceTime);
-    element(x, "OrderId", d.no);
-    element(x, "OrderDate", d.date);
-    element(x, "BuyerIdentifier", d.buyerNo);
-    element(x, "BuyerName", d.buyerName);
-    element(x, "BuyerAddress", d.buyerAddress);
+    appendXmlElement(x, "InvoiceNumber", d.invoiceNo);
+    appendXmlElement(x, "InvoiceDate", d.invoiceDate);
+    appendXmlElement(x, "InvoiceTime", d.invoiceTime);
+    appendXmlElement(x, "OrderId", d.no);
+    appendXmlElement(x, "OrderDate", d.date);
+    appendXmlElement(x, "BuyerIdentifier", d.buyerNo);
+    appendXmlElement(x, "BuyerName", d.buyerName);
+    appendXmlElement(x, "BuyerAddress", d.buyerAddress);
     for (const char *empty : {"BuyerPersonInCharge", "BuyerTelephoneNumber", "BuyerFacsimileNumber", "BuyerEmailAddress",
                               "CheckNumber"})
-        element(x, empty, QString());
-    element(x, "Remark", d.remark);
-    element(x, "InvoiceType", QStringLiteral("07"));
-    element(x, "TaxType", QStringLiteral("1"));
-    element(x, "TaxRate", QStringLiteral("0.05"));
-    element(x, "DonateMark", d.choiceCode);
-    element(x, "CarrierType", d.carrierType);
-    element(x, "CarrierId1", d.carrierNo);
-    element(x, "CarrierId2", d.carrierNo);
-    element(x, "NPOBAN", d.donation);
-    element(x, "RandomNumber", d.random);
+        appendXmlElement(x, empty, QString());
+    appendXmlElement(x, "Remark", d.remark);
+    appendXmlElement(x, "InvoiceType", QStringLiteral("07"));
+    appendXmlElement(x, "TaxType", QStringLiteral("1"));
+    appendXmlElement(x, "TaxRate", QStringLiteral("0.05"));
+    appendXmlElement(x, "DonateMark", d.choiceCode);
+    appendXmlElement(x, "CarrierType", d.carrierType);
+    appendXmlElement(x, "CarrierId1", d.carrierNo);
+    appendXmlElement(x, "CarrierId2", d.carrierNo);
+    appendXmlElement(x, "NPOBAN", d.donation);
+    appendXmlElement(x, "RandomNumber", d.random);
     // A buyer without a business number is shown the total only.
     if (!d.buyerNo.trimmed().isEmpty()) {
-        element(x, "SaleAmount", d.net);
-        element(x, "TaxAmount", d.tax);
+        appendXmlElement(x, "SaleAmount", d.net);
+        appendXmlElement(x, "TaxAmount", d.tax);
     } else {
-        element(x, "SaleAmount", d.total);
-        element(x, "TaxAmount", QStringLiteral("0"));
+        appendXmlElement(x, "SaleAmount", d.total);
+        appendXmlElement(x, "TaxAmount", QStringLiteral("0"));
     }
-    element(x, "TotalAmount", d.total);
-    element(x, "PayWay", QStringLiteral("1"));
+    appendXmlElement(x, "TotalAmount", d.total);
+    appendXmlElement(x, "PayWay", QStringLiteral("1"));
     x += QStringLiteral("<Details>");
     auto product = [&](const QString &code, const QString &name, const QString &quantity, const QString &unit,
                        const QString &price, const QString &amount) {
         x += QStringLiteral("<ProductItem>");
-        element(x, "ProductionCode", code);
-        element(x, "Description", name);
-        element(x, "Quantity", quantity);
-        element(x, "Unit", unit);
-        element(x, "UnitPrice", price);
-        element(x, "Amount", amount);
+        appendXmlElement(x, "ProductionCode", code);
+        appendXmlElement(x, "Description", name);
+        appendXmlElement(x, "Quantity", quantity);
+        appendXmlElement(x, "Unit", unit);
+        appendXmlElement(x, "UnitPrice", price);
+        appendXmlElement(x, "Amount", amount);
         x += QStringLiteral("</ProductItem>");
     };
     for (const EinvoiceItem &i : d.items)
@@ -265,14 +265,14 @@ QString einvxmlIssue(const EinvoiceData &d)
 QString einvxmlVoid(const EinvoiceData &d, const QTime &now)
 {
     QString x = kXmlHead;
-    element(x, "InvoiceNumber", d.invoiceNo);
-    element(x, "InvoiceDate", d.invoiceDate);
-    element(x, "BuyerId", d.buyerNo);
-    element(x, "CancelDate", d.date);
-    element(x, "CancelTime", now.toString(QStringLiteral("HH:mm:ss")));
-    element(x, "Reason", d.reason.trimmed().isEmpty() ? QStringLiteral("發票作廢") : d.reason);
-    element(x, "ReturnTaxDocumentNumber", QString());
-    element(x, "Remark", d.remark);
+    appendXmlElement(x, "InvoiceNumber", d.invoiceNo);
+    appendXmlElement(x, "InvoiceDate", d.invoiceDate);
+    appendXmlElement(x, "BuyerId", d.buyerNo);
+    appendXmlElement(x, "CancelDate", d.date);
+    appendXmlElement(x, "CancelTime", now.toString(QStringLiteral("HH:mm:ss")));
+    appendXmlElement(x, "Reason", d.reason.trimmed().isEmpty() ? QStringLiteral("發票作廢") : d.reason);
+    appendXmlElement(x, "ReturnTaxDocumentNumber", QString());
+    appendXmlElement(x, "Remark", d.remark);
     x += QStringLiteral("</Invoice>\r\n");
     return x;
 }

@@ -85,6 +85,13 @@ enum class EinvoiceAction { Issue, Void };
 // statement the uploader runs; refused when the company, kind or number
 // would break out of its quotes.
 std::variant<QString, Refusal> einvsetLine(const EinvoiceData &d, EinvoiceAction action, const QDateTime &now);
+// A text as XML character data on one line: markup characters and line
+// breaks as references, other control characters left out.
+QString xmlText(const QString &v);
+// <name>value</name>, the value as xmlText; a number in its shortest form.
+void appendXmlElement(QString &out, const char *name, const QString &value);
+void appendXmlElement(QString &out, const char *name, double value);
+
 // The invoice and the void as one line of XML each, ended by CR LF.
 QString einvxmlIssue(const EinvoiceData &d);
 QString einvxmlVoid(const EinvoiceData &d, const QTime &now);

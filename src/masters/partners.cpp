@@ -131,7 +131,8 @@ QString documentWindowFor(const QString &stockType)
 {
     static const QHash<QString, QString> windows{
         {QStringLiteral("訂購"), QStringLiteral("aorder_2")},
-        {QStringLiteral("銷貨"), QStringLiteral("fstock")},
+        // The sales slip until the flower-order window shows sales in its layout.
+        {QStringLiteral("銷貨"), QStringLiteral("astock")},
         {QStringLiteral("銷貨退回"), QStringLiteral("astock_2")},
         {QStringLiteral("進貨"), QStringLiteral("astock_3")},
         {QStringLiteral("進貨退回"), QStringLiteral("astock_4")},

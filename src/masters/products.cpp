@@ -419,6 +419,7 @@ std::optional<DocumentTarget> productDocumentTarget(const QString &stockType)
         {QStringLiteral("進貨退回"), {QStringLiteral("astock_4"), QStringLiteral("CD09")}},
         {QStringLiteral("組合"), {QStringLiteral("bstoremg1"), QStringLiteral("CS04")}},
         {QStringLiteral("歸還"), {QStringLiteral("astock_5"), QStringLiteral("CD10")}},
+        {QStringLiteral("庫存調整"), {QStringLiteral("storemg1"), QStringLiteral("CS02")}},
     };
     const auto it = targets.constFind(stockType);
     if (it == targets.cend()) return std::nullopt;

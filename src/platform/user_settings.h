@@ -40,6 +40,9 @@ inline const QString BackupTool = QStringLiteral("backup_tool");
 inline const QString TransferTool = QStringLiteral("trandata_tool");
 inline const QString SmsTool = QStringLiteral("sendsms_tool");
 inline const QString InvoiceUploader = QStringLiteral("invcrt_tool");
+// The invoice printing tool: when set up, purchases number their invoices
+// from the last one used and print them.
+inline const QString InvoicePrinterTool = QStringLiteral("invprt_tool");
 inline const QString SupportUrl = QStringLiteral("support_url");
 inline const QString UpdateUrl = QStringLiteral("update_url");
 }  // namespace setting

@@ -1,5 +1,6 @@
 #include "support/test_main.h"
 #include "documents/document_rules.h"
+#include "documents/document_types.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
@@ -186,12 +187,64 @@ private slots:
 
     void saveChecks()
     {
+        const SaveChecks sale;
         const QString missing = QStringLiteral("客戶編號不可以為空!");
-        QCOMPARE(documentSaveRefusal({}, QStringLiteral("S1"), 1, missing)->text, missing);
-        QCOMPARE(documentSaveRefusal(QStringLiteral("C1"), {}, 1, missing)->text, QStringLiteral("倉庫編號不可以為空!"));
-        QCOMPARE(documentSaveRefusal(QStringLiteral("C1"), QStringLiteral("S1"), 0, missing)->text,
+        QCOMPARE(documentSaveRefusal({}, QStringLiteral("S1"), 1, sale)->text, missing);
+        QCOMPARE(documentSaveRefusal(QStringLiteral("C1"), {}, 1, sale)->text, QStringLiteral("倉庫編號不可以為空!"));
+        QCOMPARE(documentSaveRefusal(QStringLiteral("C1"), QStringLiteral("S1"), 0, sale)->text,
                  QStringLiteral("產品內容不可以為空!"));
-        QVERIFY(!documentSaveRefusal(QStringLiteral("C1"), QStringLiteral("S1"), 2, missing));
+        QVERIFY(!documentSaveRefusal(QStringLiteral("C1"), QStringLiteral("S1"), 2, sale));
+        // A purchase names its supplier.
+        SaveChecks purchase;
+        purchase.partnerMissing = QStringLiteral("廠商編號不可以為空!");
+        QCOMPARE(documentSaveRefusal({}, QStringLiteral("S1"), 1, purchase)->text, purchase.partnerMissing);
+        // Returned tools and adjustments ask for the store only.
+        SaveChecks storeOnly{QString(), QStringLiteral("倉庫不可以為空!"), false};
+        QVERIFY(!documentSaveRefusal({}, QStringLiteral("S1"), 0, storeOnly));
+        QCOMPARE(documentSaveRefusal({}, {}, 0, storeOnly)->text, QStringLiteral("倉庫不可以為空!"));
+    }
+
+    void lineQuantities_data()
+    {
+        QTest::addColumn<double>("typed");
+        QTest::addColumn<bool>("negativeToZero");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("negative kept") << -3.0 << false << -3.0;
+        QTest::newRow("negative tool return") << -2.0 << true << 0.0;
+        QTest::newRow("half rounds away") << 2.5 << false << 3.0;
+        QTest::newRow("negative half") << -2.5 << false << -3.0;
+        QTest::newRow("zero") << 0.0 << true << 0.0;
+        QTest::newRow("positive tool return") << 2.6 << true << 3.0;
+    }
+
+    void lineQuantities()
+    {
+        QFETCH(double, typed);
+        QFETCH(bool, negativeToZero);
+        QFETCH(double, stored);
+        QCOMPARE(lineQuantity(typed, negativeToZero ? NegativeQuantity::Zero : NegativeQuantity::Keep, QStringLiteral("%.0f")),
+                 stored);
+    }
+
+    void stockClosingDate_data()
+    {
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("no closing date") << "" << "2020/01/01" << false;
+        QTest::newRow("before") << "2026/06/30" << "2026/06/01" << true;
+        QTest::newRow("on the day") << "2026/06/30" << "2026/06/30" << true;
+        QTest::newRow("after") << "2026/06/30" << "2026/07/01" << false;
+    }
+
+    void stockClosingDate()
+    {
+        QFETCH(QString, closing);
+        QFETCH(QString, date);
+        QFETCH(bool, refused);
+        const MaybeRefusal r = stockClosingRefusal(closing, date);
+        QCOMPARE(bool(r), refused);
+        if (r) QCOMPARE(*r, (Refusal{QStringLiteral("資料錯誤"), QStringLiteral("日期小於庫存關帳日!")}));
     }
 
     void controls_data()

@@ -4,6 +4,7 @@
 #include "support/test_main.h"
 #include "documents/document_service.h"
 #include "documents/numbering.h"
+#include "documents/money_rows.h"
 #include "documents/stock.h"
 
 #include <QTest>
@@ -241,34 +242,113 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("select count(*) from syslog where log_type in ('審核', '解鎖')")), 2);
     }
 
+    // The money and stock of one line of quantity q at 25 for each type: the
+    // signs, the total, what the line costs, and what stays outstanding once
+    // half of the signed amount was received on the document.
     void typesConfigureTheSave_data()
     {
         QTest::addColumn<QString>("type");
-        QTest::addColumn<double>("stockNum");  // of a line of 4 at 25
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("stockNum");
+        QTest::addColumn<double>("total");     // stock_total
         QTest::addColumn<double>("acct");      // stock_acct of the header
         QTest::addColumn<QString>("acctType");
-        QTest::newRow("sales return") << "銷貨退回" << 4.0 << -100.0 << "ar";
-        QTest::newRow("purchase") << "進貨" << 4.0 << 100.0 << "ap";
-        QTest::newRow("purchase return") << "進貨退回" << -4.0 << -100.0 << "ap";
-        QTest::newRow("adjustment: the quantity's own sign") << "庫存調整" << 4.0 << 0.0 << "";
+        QTest::addColumn<double>("itemCost");  // the line's cost as saved (0: left as typed, none)
+        QTest::addColumn<bool>("money");       // a receivable or payable: received and outstanding follow
+        QTest::newRow("sale") << "銷貨" << 4.0 << -4.0 << 100.0 << 100.0 << "ar" << 0.0 << true;
+        QTest::newRow("sales return") << "銷貨退回" << 4.0 << 4.0 << 100.0 << -100.0 << "ar" << 0.0 << true;
+        QTest::newRow("purchase") << "進貨" << 4.0 << 4.0 << 100.0 << 100.0 << "ap" << 25.0 << true;
+        QTest::newRow("purchase return") << "進貨退回" << 4.0 << -4.0 << 100.0 << -100.0 << "ap" << 25.0 << true;
+        QTest::newRow("tool return") << "歸還" << 4.0 << 4.0 << 100.0 << 0.0 << "" << 25.0 << false;
+        QTest::newRow("adjustment up") << "庫存調整" << 4.0 << 4.0 << 100.0 << 0.0 << "" << 25.0 << false;
+        QTest::newRow("adjustment down") << "庫存調整" << -4.0 << -4.0 << -100.0 << 0.0 << "" << 25.0 << false;
     }
 
     void typesConfigureTheSave()
     {
         QFETCH(QString, type);
+        QFETCH(double, quantity);
+        QFETCH(double, acct);
+        QFETCH(bool, money);
         ORBEL_TEST_DB(t);
         const Db db = t.db();
         prepare(db);
         DocumentService docs(db, documentConfig(type), context());
         Doc d;
         QCOMPARE(docs.startNew(d.head, d.lines, QDate(2025, 3, 14)), std::nullopt);
-        d.addLine(QStringLiteral("P1"), 4, 25);
+        d.addLine(QStringLiteral("P1"), quantity, 25);
         const SaveOutcome out = docs.save(d.head, d.lines);
         QVERIFY2(!out.refusal, qPrintable(out.refusal ? out.refusal->text : QString()));
         QTEST(db.scalar(QStringLiteral("select stock_num from stock_item")).toDouble(), "stockNum");
+        QTEST(db.scalar(QStringLiteral("select stock_total from stock_m")).toDouble(), "total");
         QTEST(db.scalar(QStringLiteral("select coalesce(stock_acct, 0) from stock_m")).toDouble(), "acct");
-        QTEST(db.scalar(QStringLiteral("select acct_type from stock_m")).toString(), "acctType");
+        QTEST(db.scalar(QStringLiteral("select coalesce(acct_type, '') from stock_m")).toString(), "acctType");
+        QTEST(db.scalar(QStringLiteral("select coalesce(item_cost, 0) from stock_item")).toDouble(), "itemCost");
         QCOMPARE(db.scalar(QStringLiteral("select stock_type from stock_item")).toString(), type);
+
+        if (!money) return;
+        QCOMPARE(db.scalar(QStringLiteral("select stock_ar from stock_m")).toDouble(), acct);
+        // Half received, with the document's sign (a refund is paid out).
+        QVERIFY(replaceOwnPayments(db, A, type, out.number, {{QStringLiteral("2025/03/14"), QStringLiteral("王小明"),
+                                                              QStringLiteral("現金"), acct / 2, QString()}},
+                                   QStringLiteral("%.0f")));
+        QCOMPARE(db.scalar(QStringLiteral("select stock_re from stock_m")).toDouble(), acct / 2);
+        QCOMPARE(db.scalar(QStringLiteral("select stock_ar from stock_m")).toDouble(), acct / 2);
+        // A save after the payment keeps it.
+        docs.load(d.head, d.lines, out.number);
+        d.lines.setValue(0, QStringLiteral("item_memo"), QStringLiteral("改"));
+        QVERIFY(!docs.save(d.head, d.lines).refusal);
+        QCOMPARE(db.scalar(QStringLiteral("select stock_ar from stock_m")).toDouble(), acct / 2);
+    }
+
+    void zeroLinesOfValuedSlipsGo()
+    {
+        ORBEL_TEST_DB(t);
+        const Db db = t.db();
+        prepare(db);
+        DocumentService docs(db, documentConfig(QStringLiteral("歸還")), context());
+        Doc d;
+        QCOMPARE(docs.startNew(d.head, d.lines, QDate(2025, 3, 14)), std::nullopt);
+        d.addLine(QStringLiteral("P1"), 0, 25);
+        d.addLine(QStringLiteral("P2"), 2, 10);
+        const SaveOutcome out = docs.save(d.head, d.lines);
+        QVERIFY(!out.refusal);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from stock_item")), 1);
+        QCOMPARE(db.scalar(QStringLiteral("select stock_sn from stock_item")).toString(), QStringLiteral("001"));
+        // Stamped with the time of the change.
+        QCOMPARE(db.scalar(QStringLiteral("select stock_chtime from stock_m")).toString(), QStringLiteral("2025/03/14-10:30:00"));
+    }
+
+    void stockClosingDateGuardsTransfers()
+    {
+        ORBEL_TEST_DB(t);
+        const Db db = t.db();
+        prepare(db);
+        db.exec(QStringLiteral("insert into company (comp_name, stock_lock) values ('A', '2025/03/14')"));
+        DocumentService docs(db, documentConfig(QStringLiteral("轉貨調撥")), context());
+        Doc d;
+        QCOMPARE(docs.startNew(d.head, d.lines, QDate(2025, 3, 14)), std::nullopt);
+        d.lines.append({{QStringLiteral("item_no"), QStringLiteral("P1")}, {QStringLiteral("item_q"), 1.0},
+                        {QStringLiteral("stock_num"), -1.0}, {QStringLiteral("stock_store"), QStringLiteral("S1")}});
+        const SaveOutcome refused = docs.save(d.head, d.lines);
+        QVERIFY(refused.refusal);
+        QCOMPARE(refused.refusal->text, QStringLiteral("日期小於庫存關帳日!"));
+        QCOMPARE(noTrace(db), QString());
+
+        // Saved after the closing date, then the period is closed over it: no delete.
+        db.exec(QStringLiteral("update company set stock_lock = '2025/03/13'"));
+        QVERIFY(!docs.save(d.head, d.lines).refusal);
+        db.exec(QStringLiteral("update company set stock_lock = '2025/03/31'"));
+        const auto r = docs.remove(d.head, d.lines);
+        QVERIFY(r);
+        QCOMPARE(r->text, QStringLiteral("日期小於庫存關帳日!"));
+        QCOMPARE(count(db, QStringLiteral("select count(*) from stock_m")), 1);
+        // Other kinds are not held by it.
+        DocumentService sales(db, documentConfig(kSale), context());
+        Doc s;
+        QCOMPARE(sales.startNew(s.head, s.lines, QDate(2025, 3, 14)), std::nullopt);
+        s.addLine(QStringLiteral("P1"), 1, 10);
+        QVERIFY(!sales.save(s.head, s.lines).refusal);
     }
 };
 

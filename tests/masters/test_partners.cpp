@@ -195,7 +195,7 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("window");
         QTest::newRow("order") << QStringLiteral("訂購") << QStringLiteral("aorder_2");
-        QTest::newRow("sale") << QStringLiteral("銷貨") << QStringLiteral("fstock");
+        QTest::newRow("sale") << QStringLiteral("銷貨") << QStringLiteral("astock");
         QTest::newRow("sales return") << QStringLiteral("銷貨退回") << QStringLiteral("astock_2");
         QTest::newRow("purchase") << QStringLiteral("進貨") << QStringLiteral("astock_3");
         QTest::newRow("purchase return") << QStringLiteral("進貨退回") << QStringLiteral("astock_4");

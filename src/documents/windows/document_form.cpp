@@ -15,12 +15,15 @@
 #include "frame/work_log.h"
 #include "documents/document_types.h"
 #include "documents/numbering.h"
+#include "documents/document_queries.h"
 #include "documents/windows/document_pickers.h"
+#include "documents/windows/stock_enquiry_dialog.h"
 #include "masters/windows/product_pickers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -99,11 +102,16 @@ DocumentForm::DocumentForm(const WindowContext &ctx, DocumentFormConfig config, 
     on("刪單", [this] { onDelete(); });
     on("刪除產品", &DocumentForm::removeCurrentLine);
     on("選取產品", &DocumentForm::pickProducts);
+    on("選擇產品", &DocumentForm::pickProducts);
+    on("庫存查詢", &DocumentForm::showLineStock);
     on("交易查詢", &DocumentForm::showHistory);
     on("刷取條碼", &DocumentForm::scanProducts);
     on("產品圖片", &DocumentForm::pictureProducts);
 
     connect(fields_, &RecordFields::edited, this, &DocumentForm::headerEdited);
+    // A typed date is checked once typed, not at each key.
+    if (auto *date = qobject_cast<QLineEdit *>(fields_->field(QStringLiteral("stock_date"))); date && !date->isReadOnly())
+        connect(date, &QLineEdit::editingFinished, this, &DocumentForm::dateTyped);
     connect(lines_, &RecordSet::rowChanged, this, &DocumentForm::lineChanged);
     for (RecordSet *set : {head_, lines_})
         connect(set, &RecordSet::stateChanged, this, [this](DataState) { refreshControls(); });
@@ -228,7 +236,7 @@ void DocumentForm::refreshControls()
     const bool locked = s.reviewed;
     fields_->setLocked(locked);
     grid_->setEditable(!locked);
-    for (const char *c : {"刪除產品", "選取產品", "刷取條碼", "產品圖片", "產品"})
+    for (const char *c : {"刪除產品", "選取產品", "選擇產品", "刷取條碼", "產品圖片", "產品"})
         if (QPushButton *b = buttons_.value(QString::fromUtf8(c))) b->setEnabled(s.shown && !locked);
     if (QPushButton *b = buttons_.value(QStringLiteral("刪單"))) b->setVisible(controls_.remove);
     const auto enable = [this](HeaderField::Button which, bool on) {
@@ -254,6 +262,7 @@ void DocumentForm::adjustToolbar(TaskToolbar *bar)
     bar->unlockButton()->setEnabled(controls_.unlock);
     bar->priorButton()->setEnabled(controls_.browse);
     bar->nextButton()->setEnabled(controls_.browse);
+    bar->reloadButton()->setEnabled(head_->current() >= 0);
 }
 
 // --- a new document ------------------------------------------------------------
@@ -268,9 +277,11 @@ bool DocumentForm::startDocument()
     const QString store = s.store;
     head_->setValue(QStringLiteral("stock_invtype"), s.taxKind);
     head_->setValue(QStringLiteral("stock_cuslevel"), QStringLiteral("1"));
-    head_->setValue(QStringLiteral("stock_ip"), QStringLiteral("000"));
-    head_->setValue(QStringLiteral("stock_name"), QStringLiteral("門市客"));
-    head_->setValue(QStringLiteral("stock_sname"), QStringLiteral("門市客"));
+    if (config_.walkInPartner) {
+        head_->setValue(QStringLiteral("stock_ip"), QStringLiteral("000"));
+        head_->setValue(QStringLiteral("stock_name"), QStringLiteral("門市客"));
+        head_->setValue(QStringLiteral("stock_sname"), QStringLiteral("門市客"));
+    }
     adding_ = true;
     emit documentStarted();
     lineCounter_ = 0;
@@ -321,10 +332,40 @@ void DocumentForm::headerEdited(const QString &column)
 {
     if (column == QStringLiteral("stock_cash")) {
         changeCurrency();
+
     } else if (column == QStringLiteral("stock_invtype")) {
         recomputeTotals();
     }
     refreshControls();
+}
+
+void DocumentForm::dateTyped()
+{
+    if (head_->current() < 0 || reviewed()) return;
+    QString day = text(QStringLiteral("stock_date")).trimmed();
+    const QDate date = parseDate(day);
+    if (!date.isValid()) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), QStringLiteral("日期格式錯誤"));
+        day = todayText();
+    } else {
+        day = dateText(date);  // as stored: 'yyyy/mm/dd'
+        bool same = day == text(QStringLiteral("stock_date"));
+        for (int i = 0; same && i < lines_->count(); ++i) same = lines_->text(i, QStringLiteral("stock_date")) == day;
+        if (same) return;
+    }
+    head_->setValue(QStringLiteral("stock_date"), day);
+    fields_->refresh(QStringLiteral("stock_date"));
+    for (int i = 0; i < lines_->count(); ++i) lines_->setValue(i, QStringLiteral("stock_date"), day);
+    // A new document's number carries its date.
+    if (adding_) {
+        const auto number = service_.proposeNumber(parseDate(day));
+        if (const auto *n = std::get_if<QString>(&number)) {
+            head_->setValue(QStringLiteral("stock_no"), *n);
+            fields_->refresh(QStringLiteral("stock_no"));
+        } else {
+            showRefusal(this, std::get<Refusal>(number));
+        }
+    }
 }
 
 void DocumentForm::changeCurrency()
@@ -386,8 +427,12 @@ int DocumentForm::appendLine()
     applying_ = true;
     const int row = lines_->append();
     setUpLine(row);
-    applying_ = false;
     ++lineCounter_;
+    // A grid that shows line numbers gives the new line its number at once.
+    if (lines_->columnIndex(QStringLiteral("stock_sn")) >= 0 &&
+        std::any_of(config_.lines.begin(), config_.lines.end(), [](const LineColumn &c) { return c.column == QStringLiteral("stock_sn"); }))
+        lines_->setValue(row, QStringLiteral("stock_sn"), QStringLiteral("%1").arg(lineCounter_, 3, 10, QLatin1Char('0')));
+    applying_ = false;
     refreshControls();
     return row;
 }
@@ -419,6 +464,11 @@ void DocumentForm::lineChanged(int row, int column)
         applyProduct(row, found.front());
         afterEdit([this] { keepEntryLine(); });
     } else if (name == Qty || name == Price) {
+        if (name == Qty && config_.negativeQuantity == NegativeQuantity::Zero && lines_->value(row, Qty).toDouble() < 0) {
+            applying_ = true;
+            lines_->setValue(row, Qty, 0.0);
+            applying_ = false;
+        }
         recomputeLine(row);
     } else if (name == Discount) {
         const double d = lines_->value(row, Discount).toDouble();
@@ -445,8 +495,21 @@ void DocumentForm::applyProduct(int row, const QSqlRecord &item)
     lines_->setValue(row, Price, p.price);
     lines_->setValue(row, Cost, p.cost);
     lines_->setValue(row, Qty, 1.0);
+    if (config_.storagePlace) lines_->setValue(row, QStringLiteral("stock_area"), storagePlace(row, item));
     applying_ = false;
     recomputeLine(row);
+}
+
+QString DocumentForm::storagePlace(int row, const QSqlRecord &item)
+{
+    try {
+        return db_.scalar(QStringLiteral("select area from item_store where comp = ? and item_no = ? and store_no = ?"),
+                          {session().comp, item.value(ItemNo), lines_->text(row, QStringLiteral("stock_store"))})
+            .toString();
+    } catch (const DbError &e) {
+        showDataError(this, e.text());
+        return {};
+    }
 }
 
 void DocumentForm::recomputeLine(int row)
@@ -458,10 +521,13 @@ void DocumentForm::recomputeLine(int row)
                                       c.stockSign.value_or(0), c.type.accountSign.value_or(0), qtyPattern_, amountPattern_);
     const bool was = applying_;
     applying_ = true;
-    lines_->setValue(row, Amount, f.amount);
-    lines_->setValue(row, Discount, f.discount);
-    lines_->setValue(row, QStringLiteral("stock_acct"), f.acct);
+    if (c.computeAmounts) {
+        lines_->setValue(row, Amount, f.amount);
+        lines_->setValue(row, Discount, f.discount);
+        lines_->setValue(row, QStringLiteral("stock_acct"), f.acct);
+    }
     lines_->setValue(row, QStringLiteral("stock_num"), f.stockNum);
+    if (c.costFollowsPrice) lines_->setValue(row, Cost, p.toDouble());
     applying_ = was;
 }
 
@@ -517,6 +583,29 @@ void DocumentForm::recomputeTotals(EmptyLines empty)
     const QString keepCode = keep >= 0 ? lines_->text(keep, ItemNo) : QString();
     const bool dropEmptyLines = empty != EmptyLines::Keep;
     if (dropEmptyLines) dropCodelessLines(empty == EmptyLines::KeepEntry);
+    if (service_.config().valueAtCost) {
+        // Valued at cost: what the moved goods are worth, no tax.
+        double value = 0;
+        for (int i = 0; i < lines_->count(); ++i)
+            if (!lines_->text(i, ItemNo).isEmpty())
+                value += lines_->value(i, QStringLiteral("stock_num")).toDouble() * lines_->value(i, Price).toDouble();
+        const double total = roundByPattern(value, amountPattern_);
+        head_->setValue(QStringLiteral("stock_total"), total);
+        head_->setValue(QStringLiteral("stock_sum"), total);
+        head_->setValue(QStringLiteral("stock_text"), 0.0);
+    } else {
+        recomputeMoney();
+    }
+    // The line that was current stays current.
+    if (dropEmptyLines && keep >= 0 && !keepCode.isEmpty() && lines_->count() > 0)
+        lines_->setCurrent(std::min(keep, lines_->count() - 1));
+    if (empty == EmptyLines::KeepEntry) keepEntryLine();
+    for (const TotalField &f : totalFields()) fields_->refresh(f.column);
+    refreshControls();
+}
+
+void DocumentForm::recomputeMoney()
+{
     double sum = 0;
     for (int i = 0; i < lines_->count(); ++i) {
         const QVariant s = lines_->value(i, Amount);
@@ -536,12 +625,6 @@ void DocumentForm::recomputeTotals(EmptyLines empty)
     head_->setValue(QStringLiteral("stock_ar"), outstandingWhileEditing(t.total * sign, received,
                                                                         number(QStringLiteral("stock_re")) - received,
                                                                         amountPattern_));
-    // The line that was current stays current.
-    if (dropEmptyLines && keep >= 0 && !keepCode.isEmpty() && lines_->count() > 0)
-        lines_->setCurrent(std::min(keep, lines_->count() - 1));
-    if (empty == EmptyLines::KeepEntry) keepEntryLine();
-    for (const char *c : {"stock_sum", "stock_text", "stock_total"}) fields_->refresh(QLatin1String(c));
-    refreshControls();
 }
 
 bool DocumentForm::enterAt(const QModelIndex &at)
@@ -574,7 +657,7 @@ void DocumentForm::removeCurrentLine()
 
 bool DocumentForm::hasCustomer()
 {
-    if (!text(QStringLiteral("stock_ip")).isEmpty()) return true;
+    if (!config_.productsNeedPartner || !text(QStringLiteral("stock_ip")).isEmpty()) return true;
     showMessage(this, MessageKind::Error, QStringLiteral("操作錯誤"), QStringLiteral("請選取客戶!"));
     return false;
 }
@@ -606,8 +689,9 @@ void DocumentForm::scanProducts()
         setLineCode(row, p.code);
         if (row >= lines_->count() || lines_->text(row, ItemNo) != p.code) continue;
         lines_->setValue(row, ItemName, p.name);
-        lines_->setValue(row, Qty, roundByPattern(p.quantity, qtyPattern_));
-        lines_->setValue(row, Price, roundByPattern(p.unitPrice, pricePattern_));
+        lines_->setValue(row, Qty, lineQuantity(p.quantity, config_.negativeQuantity, qtyPattern_));
+        // Bought goods keep their cost: the dialog's price is a sales price.
+        if (config_.priceSource != PriceSource::Cost) lines_->setValue(row, Price, roundByPattern(p.unitPrice, pricePattern_));
         lines_->setValue(row, Memo, p.memo);
     }
     recomputeTotals();
@@ -622,10 +706,17 @@ void DocumentForm::pictureProducts()
         const int row = appendLine();
         setLineCode(row, p.code);
         if (row >= lines_->count() || lines_->text(row, ItemNo) != p.code) continue;
-        if (p.quantity != 0) lines_->setValue(row, Qty, roundByPattern(p.quantity, qtyPattern_));
+        if (config_.pictureTakesQuantity && p.quantity != 0) lines_->setValue(row, Qty, roundByPattern(p.quantity, qtyPattern_));
         lines_->setValue(row, Memo, p.memo);
     }
     recomputeTotals();
+}
+
+void DocumentForm::showLineStock()
+{
+    const int row = lines_->current();
+    if (row < 0 || lines_->text(row, ItemNo).isEmpty()) return;
+    StockEnquiryDialog::showStock(this, session(), lines_->text(row, ItemNo));
 }
 
 void DocumentForm::showHistory()
@@ -659,7 +750,7 @@ bool DocumentForm::saveDocument()
     lines_->post();
     recomputeTotals(EmptyLines::DropAll);
     if (auto r = documentSaveRefusal(text(QStringLiteral("stock_ip")), text(QStringLiteral("stock_store")),
-                                     lines_->count(), config_.partnerMissing)) {
+                                     lines_->count(), config_.saveChecks)) {
         keepEntryLine();
         showRefusal(this, *r);
         return false;
@@ -698,6 +789,64 @@ void DocumentForm::onCancel()
         return;
     }
     refreshControls();
+}
+
+void DocumentForm::onReload()
+{
+    if (editing() &&
+        !askYesNo(this, MessageKind::Question, QStringLiteral("操作提示"), QStringLiteral("目前修改中, 要重讀嗎?!")))
+        return;
+    onCancel();
+}
+
+void DocumentForm::onSearch(const QString &typed)
+{
+    const QString prefix = typed.trimmed();
+    if (prefix.isEmpty() || !controls_.browse) return;
+    QString no;
+    try {
+        no = service_.numberWithPrefix(prefix);
+    } catch (const DbError &e) {
+        showDataError(this, e.text());
+        return;
+    }
+    if (no.isEmpty()) showMessage(this, MessageKind::Information, QString(), QStringLiteral("單據不存在!"));
+    else showDocument(no);
+}
+
+bool DocumentForm::copyFrom(const QString &sourceType, const QString &sourceNo)
+{
+    std::optional<SourceDocument> source;
+    try {
+        source = readSourceDocument(db_, session().comp, sourceType, sourceNo);
+    } catch (const DbError &e) {
+        showDataError(this, e.text());
+        return false;
+    }
+    if (!source) {
+        showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), QStringLiteral("單據不存在!"));
+        return false;
+    }
+    // A new document being started anew is the caller's choice.
+    if (!(controls_.insert || adding_) || !startDocument()) return false;
+    for (const QString &c : copiedHeaderColumns()) head_->setValue(c, source->header.value(c));
+    currency_ = text(QStringLiteral("stock_cash"));
+    dropCodelessLines(false);
+    for (const QSqlRecord &l : source->lines) {
+        const int row = appendLine();
+        if (row < 0) break;
+        lines_->setValue(row, QStringLiteral("stock_store"), text(QStringLiteral("stock_store")));
+        lines_->setValue(row, QStringLiteral("stock_ip"), text(QStringLiteral("stock_ip")));
+        // The lookup first, as typing the code would; the source's figures then stand.
+        setLineCode(row, l.value(ItemNo).toString());
+        if (row >= lines_->count() || lines_->text(row, ItemNo) != l.value(ItemNo).toString()) continue;
+        for (const QString &c : {ItemName, Qty, Price, Amount, Memo}) lines_->setValue(row, c, l.value(c));
+        lines_->setValue(row, QStringLiteral("srec_no"), sourceNo);
+        lines_->setValue(row, QStringLiteral("srec_type"), sourceType);
+    }
+    fields_->refresh();
+    recomputeTotals(EmptyLines::DropAll);
+    return saveDocument();
 }
 
 void DocumentForm::onDelete()
@@ -787,10 +936,17 @@ void DocumentForm::onPrint() { printDocument(); }
 void DocumentForm::printDocument()
 {
     if (!controls_.print || head_->current() < 0) return;
-    const QString pos2 = session().companyValue(QStringLiteral("pos2"));
-    const auto destination = dialogsOf(this).ask(this, PrintRoute{slipTemplateFor(pos2).fileName});
-    printSlip(this, session(), config_.title, config_.stockType, text(QStringLiteral("stock_no")), rights().canSeeCost,
-              std::max(0, lines_->current()), pos2, destination);
+    SlipPrintJob job;
+    job.title = config_.title;
+    job.stockType = config_.stockType;
+    job.stockNo = text(QStringLiteral("stock_no"));
+    job.seeCost = rights().canSeeCost;
+    job.currentLine = std::max(0, lines_->current());
+    job.slipTemplate = config_.printTemplate.isEmpty() ? slipTemplateFor(session().companyValue(QStringLiteral("pos2")))
+                                                       : SlipTemplate{config_.printTemplate, false};
+    job.partnerCaption = config_.partnerCaption;
+    const auto destination = dialogsOf(this).ask(this, PrintRoute{job.slipTemplate.fileName});
+    printSlip(this, session(), job, destination);
 }
 
 }  // namespace orbel

@@ -64,14 +64,39 @@ struct LineColumn {
     bool cost = false;  // hidden from users who may not see costs
 };
 
+// A figure of the totals below the grid.
+struct TotalField {
+    QString column;
+    QString caption;
+    bool cost = false;  // hidden from users who may not see costs
+};
+
 struct DocumentFormConfig {
     QString stockType;                               // "銷貨"
     QString title;                                   // "銷貨單"
     QString partnerKind = QStringLiteral("C");       // the partner lookup's kind
-    QString partnerMissing = QStringLiteral("客戶編號不可以為空!");
+    QString partnerCaption = QStringLiteral("客戶編號");  // also on the printed slip
+    SaveChecks saveChecks;
     PriceSource priceSource = PriceSource::CustomerLevel;
+    // A new document starts with the walk-in customer "000" "門市客".
+    bool walkInPartner = true;
+    // Products are picked only once a partner is chosen ("請選取客戶!").
+    bool productsNeedPartner = true;
+    // The picture catalogue's quantity goes onto the line (sales).
+    bool pictureTakesQuantity = false;
+    // A double click in the memo column shows the line product's stock
+    // (purchases) instead of its specifications.
+    bool memoOpensStockEnquiry = false;
+    // A line takes its product's storage place in the line's store.
+    bool storagePlace = false;
+    NegativeQuantity negativeQuantity = NegativeQuantity::Keep;
     std::vector<HeaderField> header;
     std::vector<LineColumn> lines;
+    std::vector<TotalField> totals;  // empty: net, tax, total and received
+    QString receivedCaption = QStringLiteral("收款");
+    QString saverCaption = QStringLiteral("修改人");
+    // The printed slip; empty: by the company's pos2 (slip or receipt).
+    QString printTemplate;
     QStringList pictureButtons;  // above the header, in order
     QStringList sideButtons;     // beside the grid, in order
 };
@@ -146,6 +171,13 @@ public:
     void pictureProducts();
     void showHistory();
     void pickPartner();
+    // "庫存查詢": the stock of the current line's product in each store.
+    void showLineStock();
+    // A new document copied from a saved one of another type (a return from
+    // its sale): header, then each line as if its code were typed, with the
+    // source's name, quantity, price, amount and memo, and the source noted
+    // on the line; then saved. False when nothing was saved.
+    bool copyFrom(const QString &sourceType, const QString &sourceNo);
 
 signals:
     // The buttons were set for the document shown; parts set theirs.
@@ -163,6 +195,8 @@ protected:
     void onNext() override;
     void onLock() override;
     void onUnlock() override;
+    void onReload() override;
+    void onSearch(const QString &text) override;
     void adjustToolbar(TaskToolbar *bar) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -173,6 +207,7 @@ private:
     void buildTotals(QWidget *box);
     void loadLists();
     void headerEdited(const QString &column);
+    void dateTyped();
     void lineChanged(int row, int column);
     void changeCurrency();
     void applyProduct(int row, const QSqlRecord &item);
@@ -191,6 +226,10 @@ private:
         DropAll,    // saving
     };
     void recomputeTotals(EmptyLines empty);
+    // Net, tax, total and outstanding of a document that is sold or bought.
+    void recomputeMoney();
+    std::vector<TotalField> totalFields() const;
+    QString storagePlace(int row, const QSqlRecord &item);
     void refreshControls();
     void setUpLine(int row);
     bool hasCustomer();

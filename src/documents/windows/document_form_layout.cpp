@@ -237,6 +237,11 @@ void DocumentForm::buildGrid(QWidget *box)
         if (!i.isValid() || linesModel_->gridColumn(i.column()).column != Memo) return;
         const QString item = lines_->text(i.row(), ItemNo);
         if (item.isEmpty()) return;
+        if (config_.memoOpensStockEnquiry) {
+            lines_->setCurrent(i.row());
+            showLineStock();
+            return;
+        }
         const QStringList specs = SpecificationPicker::pickMany(this, db_, session(), item);
         for (const QString &name : specs)
             lines_->setValue(i.row(), Memo, name + QLatin1Char(',') + lines_->text(i.row(), Memo));
@@ -255,23 +260,32 @@ void DocumentForm::buildGrid(QWidget *box)
     h->addLayout(side);
 }
 
+std::vector<TotalField> DocumentForm::totalFields() const
+{
+    if (!config_.totals.empty()) return config_.totals;
+    return {{QStringLiteral("stock_sum"), QStringLiteral("金額小計")},
+            {QStringLiteral("stock_text"), QStringLiteral("營業稅")},
+            {QStringLiteral("stock_total"), QStringLiteral("總計")},
+            {QStringLiteral("stock_re"), config_.receivedCaption}};
+}
+
 void DocumentForm::buildTotals(QWidget *box)
 {
     auto *g = new QGridLayout(box);
     g->setContentsMargins(0, 5, 0, 0);
     g->setHorizontalSpacing(6);
     int c = 0;
-    for (const auto &[column, text] : {std::pair{"stock_sum", "金額小計"}, {"stock_text", "營業稅"},
-                                        {"stock_total", "總計"}, {"stock_re", "收款"}}) {
-        g->addWidget(caption(QString::fromUtf8(text)), 0, c++);
-        g->addWidget(fields_->number(QString::fromLatin1(column), amountMask_), 0, c++);
+    for (const TotalField &f : totalFields()) {
+        if (f.cost && !rights().canSeeCost) continue;
+        g->addWidget(caption(f.caption), 0, c++);
+        g->addWidget(fields_->number(f.column, amountMask_), 0, c++);
     }
     c = 0;
-    for (const auto &[who, when, text] : {std::tuple{"stock_save", "stock_savetime", "修改人"},
-                                           {"stock_lock", "stock_locktime", "覆核人"}}) {
-        g->addWidget(caption(QString::fromUtf8(text)), 1, c++);
-        g->addWidget(fields_->edit(QString::fromLatin1(who), 0, true), 1, c++);
-        g->addWidget(fields_->edit(QString::fromLatin1(when), 0, true), 1, c++);
+    for (const auto &[who, when, text] : {std::tuple{QStringLiteral("stock_save"), QStringLiteral("stock_savetime"), config_.saverCaption},
+                                           {QStringLiteral("stock_lock"), QStringLiteral("stock_locktime"), QStringLiteral("覆核人")}}) {
+        g->addWidget(caption(text), 1, c++);
+        g->addWidget(fields_->edit(who, 0, true), 1, c++);
+        g->addWidget(fields_->edit(when, 0, true), 1, c++);
     }
 }
 

@@ -20,14 +20,15 @@ report::Dataset datasetOf(const QString &name, const PrintTable &t)
 
 QString appDirOf(const Session &s) { return s.appDir.isEmpty() ? s.folders.appDir : s.appDir; }
 
-bool run(QWidget *parent, const Session &s, const QString &templateFile, const QString &title,
-         const QString &stockType, const QString &stockNo, bool seeCost, int currentLine, ReportTarget target,
-         const QString &printerOrPath)
+bool run(QWidget *parent, const Session &s, const SlipPrintJob &job, ReportTarget target, const QString &printerOrPath)
 {
     report::Report r;
-    if (!loadReport(parent, r, reportTemplatePath(appDirOf(s), templateFile))) return false;
+    if (!loadReport(parent, r, reportTemplatePath(appDirOf(s), job.slipTemplate.fileName))) return false;
     try {
-        fillSlipReport(r, loadSlipPrintData(Db(conn::Main), s.comp, title, stockType, stockNo, seeCost, currentLine));
+        SlipPrintData d = loadSlipPrintData(Db(conn::Main), s.comp, job.title, job.stockType, job.stockNo, job.seeCost,
+                                            job.currentLine);
+        d.variables[QStringLiteral("partner_caption")] = job.partnerCaption;
+        fillSlipReport(r, d);
     } catch (const DbError &e) {
         showMessage(parent, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
         return false;
@@ -50,14 +51,26 @@ void fillSlipReport(report::Report &report, const SlipPrintData &data)
     });
 }
 
+bool printSlip(QWidget *parent, const Session &s, const SlipPrintJob &job, const std::optional<PrintDestination> &destination)
+{
+    const SlipTemplate &t = job.slipTemplate;
+    const ReportTarget target = destination ? destination->target : t.printDirect ? ReportTarget::Printer : ReportTarget::Preview;
+    const QString where = destination ? destination->printerOrPath : QString();  // empty: the default printer
+    return run(parent, s, job, target, where);
+}
+
 bool printSlip(QWidget *parent, const Session &s, const QString &title, const QString &stockType,
                const QString &stockNo, bool seeCost, int currentLine, const QString &pos2,
                const std::optional<PrintDestination> &destination)
 {
-    const SlipTemplate t = slipTemplateFor(pos2);
-    const ReportTarget target = destination ? destination->target : t.printDirect ? ReportTarget::Printer : ReportTarget::Preview;
-    const QString where = destination ? destination->printerOrPath : QString();  // empty: the default printer
-    return run(parent, s, t.fileName, title, stockType, stockNo, seeCost, currentLine, target, where);
+    SlipPrintJob job;
+    job.title = title;
+    job.stockType = stockType;
+    job.stockNo = stockNo;
+    job.seeCost = seeCost;
+    job.currentLine = currentLine;
+    job.slipTemplate = slipTemplateFor(pos2);
+    return printSlip(parent, s, job, destination);
 }
 
 namespace {

@@ -24,6 +24,18 @@ class UserSettings;
 // slip into a loaded report.
 void fillSlipReport(report::Report &report, const SlipPrintData &data);
 
+// What a slip print shows: the slip of the type and number, under the
+// window's title, with the caption of its partner.
+struct SlipPrintJob {
+    QString title, stockType, stockNo;
+    bool seeCost = false;
+    int currentLine = 0;
+    SlipTemplate slipTemplate;
+    QString partnerCaption = QStringLiteral("客戶編號");
+};
+bool printSlip(QWidget *parent, const Session &s, const SlipPrintJob &job,
+               const std::optional<PrintDestination> &destination = std::nullopt);
+
 // The toolbar's print of a slip: its template by pos2 (slipTemplateFor), its
 // data by loadSlipPrintData. Errors are shown; false when nothing went out.
 bool printSlip(QWidget *parent, const Session &s, const QString &title, const QString &stockType,

@@ -16,36 +16,48 @@ namespace {
 
 const QString kElectronicInvoice = QStringLiteral("電子發票");
 const QString kIssue = QStringLiteral("發票");
-const QString kVoid = QStringLiteral("發票作廢");
+const QString kVoidInvoice = QStringLiteral("發票作廢");
 
 }  // namespace
 
+namespace {
+
+HeaderField invoiceField(const char *column, const char *caption, HeaderField::Kind kind, int slot)
+{
+    HeaderField h;
+    h.column = QLatin1String(column);
+    h.caption = QString::fromUtf8(caption);
+    h.kind = kind;
+    h.row = 3;
+    h.slot = slot;
+    return h;
+}
+
+}  // namespace
+
+void DocumentInvoicePart::addNumberFieldsTo(DocumentFormConfig &config)
+{
+    HeaderField no = invoiceField("stock_ivno", "發票號碼", HeaderField::Kind::Edit, 2);
+    no.maxLength = 10;
+    HeaderField form = invoiceField("stock_invtype1", "發票總類", HeaderField::Kind::Combo, 3);
+    form.choices = {QStringLiteral("三聯式"), QStringLiteral("二聯式")};
+    config.header.insert(config.header.end(), {no, form});
+}
+
 void DocumentInvoicePart::addTo(DocumentFormConfig &config)
 {
-    auto field = [](const char *column, const char *caption, HeaderField::Kind kind, int slot) {
-        HeaderField h;
-        h.column = QLatin1String(column);
-        h.caption = QString::fromUtf8(caption);
-        h.kind = kind;
-        h.row = 3;
-        h.slot = slot;
-        return h;
-    };
-    HeaderField mode = field("stock_invp", "發票開立方式", HeaderField::Kind::Combo, 1);
+    HeaderField mode = invoiceField("stock_invp", "發票開立方式", HeaderField::Kind::Combo, 1);
     mode.choices = {QStringLiteral("手開"), QStringLiteral("列印")};
-    HeaderField no = field("stock_ivno", "發票號碼", HeaderField::Kind::Edit, 2);
-    no.maxLength = 10;
-    HeaderField form = field("stock_invtype1", "發票總類", HeaderField::Kind::Combo, 3);
-    form.choices = {QStringLiteral("三聯式"), QStringLiteral("二聯式")};
-    config.header.insert(config.header.end(), {mode, no, form});
+    config.header.push_back(mode);
+    addNumberFieldsTo(config);
     if (!config.pictureButtons.contains(kIssue)) config.pictureButtons << kIssue;
-    if (!config.sideButtons.contains(kVoid)) config.sideButtons << kVoid;
+    if (!config.sideButtons.contains(kVoidInvoice)) config.sideButtons << kVoidInvoice;
 }
 
 DocumentInvoicePart::DocumentInvoicePart(DocumentForm *form) : QObject(form), form_(form)
 {
     if (QPushButton *b = form_->button(kIssue)) connect(b, &QPushButton::clicked, this, &DocumentInvoicePart::issue);
-    if (QPushButton *b = form_->button(kVoid)) connect(b, &QPushButton::clicked, this, &DocumentInvoicePart::voidInvoice);
+    if (QPushButton *b = form_->button(kVoidInvoice)) connect(b, &QPushButton::clicked, this, &DocumentInvoicePart::voidInvoice);
     connect(form_, &DocumentForm::controlsRefreshed, this, &DocumentInvoicePart::refresh);
     connect(form_, &DocumentForm::documentStarted, this, [this] {
         const bool printed = form_->session().companyValue(QStringLiteral("pos3")) == QStringLiteral("Y");
@@ -64,7 +76,7 @@ void DocumentInvoicePart::refresh()
     const SlipControls c = form_->controls();
     const bool locked = form_->reviewed();
     if (QPushButton *b = form_->button(kIssue)) b->setVisible(c.issueInvoice);
-    if (QPushButton *b = form_->button(kVoid)) b->setEnabled(c.voidInvoice);
+    if (QPushButton *b = form_->button(kVoidInvoice)) b->setEnabled(c.voidInvoice);
     if (QWidget *w = form_->field(QStringLiteral("stock_ivno"))) w->setEnabled(c.invoiceFields && !locked);
     if (QWidget *w = form_->field(QStringLiteral("stock_invtype1"))) w->setEnabled(c.invoiceFields && !locked);
     if (QWidget *w = form_->field(QStringLiteral("stock_invp"))) w->setEnabled(c.invoiceMode && !locked);

@@ -21,6 +21,9 @@ public:
     // Adds the invoice fields to the header's fourth row and the buttons
     // the part answers, where the configuration does not place them.
     static void addTo(DocumentFormConfig &config);
+    // The invoice's number and form alone, for documents that record an
+    // invoice without issuing one (a supplier's on a purchase).
+    static void addNumberFieldsTo(DocumentFormConfig &config);
 
     void issue();
     void voidInvoice();

@@ -123,7 +123,7 @@ PartnerWindow::PartnerWindow(const WindowContext &ctx, const QString &kind, QWid
         if (i.isValid() && !hasUnsavedChanges()) partners_->setCurrent(i.row());
     });
 
-    for (const char *w : {"aorder_2", "fstock", "astock_2", "astock_3", "astock_4"})
+    for (const char *w : {"aorder_2", "astock", "astock_2", "astock_3", "astock_4"})
         if (shell() && shell()->canOpen(QString::fromLatin1(w))) openable_.insert(QString::fromLatin1(w));
 
     bindRecordSets({partners_});

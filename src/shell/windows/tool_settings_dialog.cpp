@@ -59,7 +59,8 @@ ToolSettingsDialog::ToolSettingsDialog(UserSettings *settings, const QStringList
     const QList<QPair<QString, QString>> outside{{setting::BackupTool, QStringLiteral("資料備份")},
                                                  {setting::TransferTool, QStringLiteral("資料傳輸")},
                                                  {setting::SmsTool, QStringLiteral("簡訊精靈")},
-                                                 {setting::InvoiceUploader, QStringLiteral("電子發票上傳")}};
+                                                 {setting::InvoiceUploader, QStringLiteral("電子發票上傳")},
+                                                 {setting::InvoicePrinterTool, QStringLiteral("發票列印程式")}};
     for (const auto &[name, label] : outside) outside_.append({name, pathRow(gform, label, settings_->value(name))});
     layout->addWidget(group);
 

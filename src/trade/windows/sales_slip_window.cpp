@@ -4,6 +4,7 @@
 #include "documents/document_types.h"
 #include "frame/windows/messages.h"
 #include "invoice/windows/document_invoice_part.h"
+#include "trade/windows/quick_document.h"
 
 #include <QPushButton>
 
@@ -38,18 +39,9 @@ EinvoiceVoidWait *SalesSlipWindow::voidWait() const { return invoices_->voidWait
 
 void SalesSlipWindow::quickSale()
 {
-    if (!controls().insert || !startDocument()) return;
     const Session &s = session();
-    if (s.companyValue(QStringLiteral("pos1")) == QStringLiteral("Y")) pickPartner();
-    if (text(QStringLiteral("stock_ip")).isEmpty()) return;
-    pickProducts();
-    if (!askYesNo(this, MessageKind::Question, QStringLiteral("存檔確認"), QStringLiteral("是否存檔結帳?"))) return;
-    // Printing and the invoice follow only a slip that reached the database.
-    if (!saveDocument()) return;
-    payment_->openPayment();
-    if (rights().canPrint && s.companyValue(QStringLiteral("pos2")) != QStringLiteral("否") &&
-        askYesNo(this, MessageKind::Question, QStringLiteral("列印確認"), QStringLiteral("是否列印單據?")))
-        printDocument();
+    if (!quickDocument(this, payment_, s.companyValue(QStringLiteral("pos1")) == QStringLiteral("Y"))) return;
+    offerSlipPrint(this);
     if (s.companyValue(QStringLiteral("pos3")) == QStringLiteral("Y") &&
         askYesNo(this, MessageKind::Question, QStringLiteral("列印確認"), QStringLiteral("是否列印發票?")))
         invoices_->issue();

@@ -1,13 +1,20 @@
 #include "trade/windows/trade_windows.h"
 
 #include "frame/windows/window_registry.h"
+#include "trade/windows/partner_document_windows.h"
 #include "trade/windows/sales_slip_window.h"
+#include "trade/windows/stock_slip_windows.h"
 
 namespace orbel {
 
 void addTradeWindows(WindowRegistry &r)
 {
     r.add(QStringLiteral("astock"), [](const WindowContext &c) { return new SalesSlipWindow(c); });
+    r.add(QStringLiteral("astock_2"), [](const WindowContext &c) { return new SalesReturnWindow(c); });
+    r.add(QStringLiteral("astock_3"), [](const WindowContext &c) { return new PurchaseWindow(c); });
+    r.add(QStringLiteral("astock_4"), [](const WindowContext &c) { return new PurchaseReturnWindow(c); });
+    r.add(QStringLiteral("astock_5"), [](const WindowContext &c) { return new ToolReturnWindow(c); });
+    r.add(QStringLiteral("storemg1"), [](const WindowContext &c) { return new StockAdjustmentWindow(c); });
 }
 
 }  // namespace orbel

@@ -391,12 +391,14 @@ private slots:
         w.queryButton()->click();
         QCOMPARE(w.documents()->count(), 1);
         QCOMPARE(w.documents()->text(0, QStringLiteral("stock_no")), QStringLiteral("A001"));
-        // No document window is built yet: nothing to open.
+        // A sale opens in the sales slip; without that window there is nothing to open.
+        QVERIFY(w.openDocumentButton()->isEnabled());
+        w.setOpenableWindows({QStringLiteral("astock_3")});
         QVERIFY(!w.openDocumentButton()->isEnabled());
-        w.setOpenableWindows({QStringLiteral("fstock")});
+        w.setOpenableWindows({QStringLiteral("astock")});
         QVERIFY(w.openDocumentButton()->isEnabled());
         w.openDocumentButton()->click();
-        QCOMPARE(shell.drills, QStringList{QStringLiteral("fstock|銷貨|A001")});
+        QCOMPARE(shell.drills, QStringList{QStringLiteral("astock|銷貨|A001")});
 
         w.toDateEdit()->clear();
         w.queryButton()->click();

@@ -20,6 +20,7 @@
 #include "frame/windows/record_set_model.h"
 #include "frame/windows/toolbar.h"
 #include "support/test_main.h"
+#include "support/document_form_driver.h"
 #include "support/window_fixture.h"
 #include "documents/windows/document_form.h"
 #include "trade/windows/sales_slip_window.h"
@@ -112,26 +113,10 @@ class TestSalesSlip : public QObject {
         return c;
     }
 
-    // Types a code into the grid's code cell and presses Enter, as a scanner does.
-    static void scan(DocumentForm &w, const QString &code)
-    {
-        RecordSetModel *m = w.linesModel();
-        int r = w.lines()->count() - 1;
-        if (r < 0 || !w.lines()->text(r, QStringLiteral("item_no")).isEmpty()) r = w.appendLine();
-        const QModelIndex at = m->index(r, m->gridColumnIndex(QStringLiteral("item_no")));
-        w.grid()->setCurrentIndex(at);
-        QVERIFY(m->setData(at, code));
-        w.grid()->enterKey();
-        QCoreApplication::processEvents();
-    }
-
+    static void scan(DocumentForm &w, const QString &code) { test::scanCode(w, code); }
     static void type(DocumentForm &w, int row, const QString &column, const QString &text)
     {
-        RecordSetModel *m = w.linesModel();
-        const QModelIndex at = m->index(row, m->gridColumnIndex(column));
-        w.grid()->setCurrentIndex(at);
-        QVERIFY(m->setData(at, text));
-        w.grid()->enterKey();
+        test::typeInCell(w, row, column, text);
     }
 
     void pickCustomer(DocumentForm &w)
