@@ -10,6 +10,7 @@
 #include "invoice/windows/document_allowance_part.h"
 #include "platform/user_settings.h"
 #include "support/test_main.h"
+#include "support/document_form_driver.h"
 #include "support/window_fixture.h"
 
 #include <QDir>
@@ -47,23 +48,10 @@ class TestDocumentAllowancePart : public QObject {
     WindowContext context(const QString &invType, bool canSave = true)
     {
         db().exec(QStringLiteral("update company set comp_invtype = ? where comp_name = ?"), {invType, ACME});
-        WindowContext c;
-        c.session.comp = ACME;
-        c.session.userNo = kAdminUser;
-        c.session.userName = QStringLiteral("王小明");
-        c.session.store = kHeadStore;
-        c.session.windowName = QStringLiteral("astock_2");
-        c.session.progCode = QStringLiteral("CD02");
-        c.session.docKind = doctype::SaleReturn;
-        c.session.rights = {true, canSave, true, true, true, true};
-        c.session.qtyPattern = QStringLiteral("%.0f");
-        c.session.pricePattern = QStringLiteral("%.2f");
-        c.session.amountPattern = QStringLiteral("%.0f");
-        c.session.taxRate = QStringLiteral("0.05");
+        WindowContext c = test::documentWindowContext(db(), QStringLiteral("astock_2"), QStringLiteral("CD02"),
+                                                      doctype::SaleReturn, folder->path());
+        c.session.rights.canSave = canSave;
         c.session.taxKind = QStringLiteral("內含");
-        c.session.appDir = folder->path();
-        const auto company = db().rows(QStringLiteral("select * from company where comp_name = ?"), {ACME});
-        if (!company.empty()) c.session.company = company.front();
         return c;
     }
 

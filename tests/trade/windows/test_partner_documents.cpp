@@ -4,6 +4,7 @@
 // and every trade document window saving through the one form and service.
 
 #include "documents/document_types.h"
+#include "accounts/windows/payment_dialog.h"
 #include "documents/stock.h"
 #include "documents/windows/document_pickers.h"
 #include "frame/windows/dialogs.h"
@@ -13,6 +14,7 @@
 #include "frame/windows/window_registry.h"
 #include "masters/products.h"
 #include "masters/windows/partner_lookup.h"
+#include "masters/windows/product_pickers.h"
 #include "platform/user_settings.h"
 #include "support/document_form_driver.h"
 #include "support/pdf_text.h"
@@ -24,6 +26,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -313,6 +316,47 @@ private slots:
         // Numbered once: a second press is refused.
         print->click();
         QCOMPARE(lastMessage(), QStringLiteral("已經輸入不可再開!"));
+    }
+
+    // "開單" on the purchase side always asks for the supplier and offers no
+    // slip; the sales return offers its slip as the company prints them.
+    void quickDocument_data()
+    {
+        QTest::addColumn<bool>("purchase");
+        QTest::newRow("purchase") << true;
+        QTest::newRow("sales return") << false;
+    }
+
+    void quickDocument()
+    {
+        QFETCH(bool, purchase);
+        db().exec(QStringLiteral("update company set pos1 = 'N', pos2 = '出貨單' where comp_name = ?"), {ACME});
+        const QString type = purchase ? doctype::Purchase : doctype::SaleReturn;
+        addDocument(type, QStringLiteral("Q001"), {}, {{QStringLiteral("P1"), 1, 100}});
+        std::unique_ptr<PartnerDocumentWindow> w(purchase ? static_cast<PartnerDocumentWindow *>(new PurchaseWindow(context("astock_3", "CD08", type)))
+                                                          : new SalesReturnWindow(context("astock_2", "CD02", type)));
+        w->show();
+        QVERIFY(!w->isAdding());
+        QStringList asked;
+        f.dialogs.answer<PickPartner>([&asked](QWidget *, const PickPartner &q) {
+            asked << q.kind;
+            return std::optional<QSqlRecord>(partner(QStringLiteral("S001")));
+        });
+        f.dialogs.answer<PickProducts>([](QWidget *, const PickProducts &) {
+            return db().rows(QStringLiteral("select * from item where item_no = 'P2'"));
+        });
+        f.dialogs.answer<TakePayment>([](QWidget *, const TakePayment &) { return false; });
+        const QString pdf = folder->filePath(QStringLiteral("slip.pdf"));
+        printTo(pdf);
+        w->button(QStringLiteral("開單"))->click();
+        QVERIFY2(!w->isAdding(), qPrintable(lastMessage()));
+        QCOMPARE(asked, purchase ? QStringList{QStringLiteral("S")} : QStringList());
+        QCOMPARE(db().scalar(QStringLiteral("select count(*) from stock_m where stock_type = ?"), {type}).toInt(), 2);
+        QStringList questions;
+        for (const MessageBoxQuestion &m : messages) questions << m.text;
+        QVERIFY(questions.contains(QStringLiteral("是否存檔結帳?")));
+        QCOMPARE(questions.contains(QStringLiteral("是否列印單據?")), !purchase);
+        QCOMPARE(QFileInfo::exists(pdf), !purchase);
     }
 
     // Every trade document window is the one form: a line scanned and saved

@@ -90,27 +90,8 @@ class TestSalesSlip : public QObject {
     {
         db().exec(QStringLiteral("update company set comp_invtype = ?, pos1 = 'N', pos2 = '否', pos3 = ? where comp_name = ?"),
                   {companyInvType, pos3, ACME});
-        WindowContext c;
-        c.session.comp = ACME;
-        c.session.userNo = kAdminUser;
-        c.session.userName = QStringLiteral("王小明");
-        c.session.store = kHeadStore;
-        c.session.windowName = QStringLiteral("astock");
-        c.session.progCode = QStringLiteral("CD01");
-        c.session.docKind = QStringLiteral("銷貨");
-        c.session.rights = {true, true, true, true, true, true};
-        c.session.qtyPattern = QStringLiteral("%.0f");
-        c.session.qtyFormat = QStringLiteral("0");
-        c.session.pricePattern = QStringLiteral("%.2f");
-        c.session.priceFormat = QStringLiteral("#,##0.00");
-        c.session.amountPattern = QStringLiteral("%.0f");
-        c.session.amountFormat = QStringLiteral("#,##0");
-        c.session.taxRate = QStringLiteral("0.05");
-        c.session.taxKind = QStringLiteral("外加");
-        c.session.appDir = folder->path();
-        c.session.folders.tempFolder = folder->filePath(QStringLiteral("temp"));
-        c.session.company = row("select * from company where comp_name = ?", {ACME});
-        return c;
+        return test::documentWindowContext(db(), QStringLiteral("astock"), QStringLiteral("CD01"), QStringLiteral("銷貨"),
+                                           folder->path());
     }
 
     static void scan(DocumentForm &w, const QString &code) { test::scanCode(w, code); }
