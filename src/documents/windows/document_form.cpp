@@ -635,7 +635,7 @@ bool DocumentForm::enterAt(const QModelIndex &at)
         recomputeTotals();
         return false;
     }
-    if (column != ItemNo) return false;
+    if (column != ItemNo && !(column == ItemName && config_.enterOnNameAppends)) return false;
     // Enter after a code: a new line waits for the next scan.
     if (lines_->text(at.row(), ItemNo).isEmpty() || at.row() >= lines_->count()) return false;
     int row = lines_->count() - 1;

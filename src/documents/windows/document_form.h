@@ -90,6 +90,8 @@ struct DocumentFormConfig {
     // A line takes its product's storage place in the line's store.
     bool storagePlace = false;
     NegativeQuantity negativeQuantity = NegativeQuantity::Keep;
+    // Enter on a line's product name also opens the next line.
+    bool enterOnNameAppends = false;
     std::vector<HeaderField> header;
     std::vector<LineColumn> lines;
     std::vector<TotalField> totals;  // empty: net, tax, total and received

@@ -66,6 +66,7 @@ DocumentFormConfig stockSlipConfig(const QString &stockType, const QString &titl
     c.productsNeedPartner = false;
     c.priceSource = PriceSource::Cost;
     c.storagePlace = true;
+    c.enterOnNameAppends = true;
     c.printTemplate = QStringLiteral("astock2.xml");
     c.sideButtons = {QStringLiteral("選擇產品"), QStringLiteral("庫存查詢"), QStringLiteral("刪除產品"), QStringLiteral("刷取條碼")};
     return c;

@@ -118,6 +118,12 @@ private slots:
         test::typeInCell(w, 0, QStringLiteral("item_q"), QStringLiteral("-2"));
         QCOMPARE(w.lines()->value(0, QStringLiteral("item_q")).toDouble(), 0.0);
         test::scanCode(w, QStringLiteral("P2"));
+        // Enter on the name opens the next line too.
+        const int before = w.lines()->count();
+        const QModelIndex name = w.linesModel()->index(1, w.linesModel()->gridColumnIndex(QStringLiteral("item_name")));
+        QVERIFY(w.enterAt(name));
+        QCOMPARE(w.lines()->count(), before);  // the entry line was waiting already
+        QCOMPARE(w.grid()->currentIndex().row(), before - 1);
         test::typeInCell(w, 1, QStringLiteral("item_q"), QStringLiteral("3"));
         QCOMPARE(w.header()->value(QStringLiteral("stock_total")).toDouble(), 120.0);
         w.toolbar()->postButton()->click();
