@@ -945,6 +945,7 @@ void DocumentForm::printDocument()
     job.slipTemplate = config_.printTemplate.isEmpty() ? slipTemplateFor(session().companyValue(QStringLiteral("pos2")))
                                                        : SlipTemplate{config_.printTemplate, false};
     job.partnerCaption = config_.partnerCaption;
+    job.receivedCaption = config_.receivedCaption;
     const auto destination = dialogsOf(this).ask(this, PrintRoute{job.slipTemplate.fileName});
     printSlip(this, session(), job, destination);
 }

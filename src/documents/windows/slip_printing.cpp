@@ -28,6 +28,7 @@ bool run(QWidget *parent, const Session &s, const SlipPrintJob &job, ReportTarge
         SlipPrintData d = loadSlipPrintData(Db(conn::Main), s.comp, job.title, job.stockType, job.stockNo, job.seeCost,
                                             job.currentLine);
         d.variables[QStringLiteral("partner_caption")] = job.partnerCaption;
+        d.variables[QStringLiteral("received_caption")] = job.receivedCaption;
         fillSlipReport(r, d);
     } catch (const DbError &e) {
         showMessage(parent, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());

@@ -32,6 +32,7 @@ struct SlipPrintJob {
     int currentLine = 0;
     SlipTemplate slipTemplate;
     QString partnerCaption = QStringLiteral("客戶編號");
+    QString receivedCaption = QStringLiteral("收款");
 };
 bool printSlip(QWidget *parent, const Session &s, const SlipPrintJob &job,
                const std::optional<PrintDestination> &destination = std::nullopt);

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDir>
@@ -117,8 +118,13 @@ bool openFile(QWidget *grid, const QString &path) { return dialogsOf(grid).ask(g
 
 }  // namespace
 
-ColorGrid::ColorGrid(QWidget *parent) : QTableView(parent)
+ColorGrid::ColorGrid(QWidget *parent) : QTableView(parent), clickEdit_(new QTimer(this))
 {
+    clickEdit_->setSingleShot(true);
+    connect(clickEdit_, &QTimer::timeout, this, [this] {
+        if (editable_ && clickEditAt_.isValid() && clickEditAt_ == currentIndex() && state() != EditingState)
+            edit(currentIndex());
+    });
     // Single cells and no column or row selection: a click on a title then
     // leaves the current record where it is.
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -154,9 +160,12 @@ ColorGrid::ColorGrid(QWidget *parent) : QTableView(parent)
 void ColorGrid::setEditable(bool editable)
 {
     editable_ = editable;
+    // The click on a selected cell is answered here (mouseReleaseEvent), not
+    // by the view's own delayed edit, which a key typed meanwhile would race.
     setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                   QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                                   QAbstractItemView::AnyKeyPressed
                              : QAbstractItemView::NoEditTriggers);
+    if (!editable) clickEdit_->stop();
     viewport()->update();
 }
 
@@ -369,8 +378,34 @@ void ColorGrid::stepRow(int delta)
     scrollTo(target);
 }
 
+void ColorGrid::mousePressEvent(QMouseEvent *e)
+{
+    const QModelIndex at = indexAt(e->position().toPoint());
+    pressedOnCurrent_ = at.isValid() && at == currentIndex() && selectionModel() && selectionModel()->isSelected(at);
+    QTableView::mousePressEvent(e);
+}
+
+void ColorGrid::mouseReleaseEvent(QMouseEvent *e)
+{
+    QTableView::mouseReleaseEvent(e);
+    const QModelIndex at = indexAt(e->position().toPoint());
+    if (editable_ && pressedOnCurrent_ && e->button() == Qt::LeftButton && at.isValid() && at == currentIndex() &&
+        state() != EditingState) {
+        clickEditAt_ = at;
+        clickEdit_->start(QApplication::doubleClickInterval());
+    }
+    pressedOnCurrent_ = false;
+}
+
+void ColorGrid::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    clickEdit_->stop();
+    QTableView::mouseDoubleClickEvent(e);
+}
+
 void ColorGrid::keyPressEvent(QKeyEvent *e)
 {
+    clickEdit_->stop();
     if (isPlainEnter(e)) {
         enterKey();
         e->accept();

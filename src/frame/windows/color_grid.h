@@ -3,7 +3,9 @@
 // title menu to search and to hand the rows to a spreadsheet program, the
 // mouse wheel stepping through records and Enter walking the cells.
 
+#include <QPersistentModelIndex>
 #include <QTableView>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -70,6 +72,9 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -84,6 +89,12 @@ private:
     bool prepareTempFolder(QString *error) const;
 
     bool editable_ = false;
+    // A click on the current cell edits it once no second click follows; a
+    // key typed meanwhile (a scanner right after the click) edits it at once
+    // and the click's edit is dropped, so nothing typed is lost.
+    QTimer *clickEdit_;
+    QPersistentModelIndex clickEditAt_;
+    bool pressedOnCurrent_ = false;
     QString tempFolder_;
     QMenu *menu_;
     QAction *sortAsc_, *sortDesc_, *search_, *exportCsv_, *exportXlsx_;

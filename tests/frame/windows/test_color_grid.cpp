@@ -122,6 +122,8 @@ private slots:
     void enterWalksCells_data();
     void enterWalksCells();
     void enterInEditorCommitsAndMoves();
+    void keysRightAfterAClickAreKept();
+    void clickOnTheCurrentCellEdits();
     void menuActions();
     void titleClickOpensMenu_data();
     void titleClickOpensMenu();
@@ -355,6 +357,46 @@ void TestColorGrid::enterInEditorCommitsAndMoves()
     QTest::keyClick(editor, Qt::Key_Return);
     QCOMPARE(f.model->item(1, 1)->text(), QStringLiteral("Avocado"));
     QCOMPARE(f.current(), Cell(1, 2));
+}
+
+// A scanner fires its code right after the clerk clicked the current cell:
+// every character stays in the cell, also once the click's own edit was due.
+void TestColorGrid::keysRightAfterAClickAreKept()
+{
+    Fixture f;
+    f.grid->setEditable(true);
+    f.grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.grid.get()));
+    f.go(2, 0);
+    const QPoint cell = f.grid->visualRect(f.model->index(2, 0)).center();
+    QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::keyClick(f.grid.get(), Qt::Key_4);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("710"));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(f.model->item(2, 0)->text(), QStringLiteral("4710"));
+}
+
+// Without a key, the click on the current cell still opens its editor.
+void TestColorGrid::clickOnTheCurrentCellEdits()
+{
+    Fixture f;
+    f.grid->setEditable(true);
+    f.grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.grid.get()));
+    f.go(1, 1);
+    QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.grid->visualRect(f.model->index(1, 1)).center());
+    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    // Not so on a grid that takes no edits.
+    Fixture g;
+    g.go(1, 1);
+    QTest::mouseClick(g.grid->viewport(), Qt::LeftButton, {}, g.grid->visualRect(g.model->index(1, 1)).center());
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QVERIFY(!g.grid->findChild<QLineEdit *>());
 }
 
 void TestColorGrid::menuActions()
