@@ -93,8 +93,10 @@ DocumentConfig documentConfig(const QString &stockType)
         c.changeStampWithTime = true;
         c.linesTakePartner = stockType == doctype::ToolReturn;
     }
-    if (stockType == doctype::Transfer) c.stockClosingDates = {kDate};
-    if (stockType == doctype::Transfer) c.linesTakeStore = false;  // source and destination lines
+    if (stockType == doctype::Transfer) {
+        c.linesTakeStore = false;  // source and destination lines
+        c.stockClosingDates = {kDate};
+    }
     if (stockType == doctype::Assembly) {
         c.linesTakeStore = false;  // production and material stores
         c.lineNumberDigits = 2;

@@ -326,7 +326,6 @@ void DocumentForm::headerEdited(const QString &column)
 {
     if (column == QStringLiteral("stock_cash")) {
         changeCurrency();
-
     } else if (column == QStringLiteral("stock_invtype")) {
         recomputeTotals();
     }
