@@ -57,26 +57,6 @@ DemoDocumentWriter::Typed &DemoDocumentWriter::typed(const QString &type)
             row.removeIf([](const auto &it) { return !it.value().isValid(); });
             db.insert(table, row);
         };
-        if (d.type == doctype::Transfer) {
-            // Each line leaving the source arrives at the destination on the
-            // receiving date (a new transfer has no receiving lines to replace).
-            const QDate arrives = d.receivingDate.isValid() ? d.receivingDate : d.date;
-            const RecordSet &out = raw->items;
-            for (int i = 0; i < out.count(); ++i) {
-                QVariantMap row{{QStringLiteral("comp"), context_.comp},
-                                {QStringLiteral("rec_type"), QStringLiteral("S")},
-                                {QStringLiteral("stock_no"), no},
-                                {QStringLiteral("stock_date"), dateText(arrives)},
-                                {QStringLiteral("stock_store"), d.store},
-                                {QStringLiteral("stock_num"), out.value(i, QStringLiteral("item_q")).toDouble()},
-                                {QStringLiteral("stock_acct"), 0.0}};
-                for (const char *c : {"item_no", "stock_sn", "stock_type", "item_name", "item_p", "item_ps", "item_part", "item_sp",
-                                      "item_sp1", "item_q"})
-                    row.insert(QString::fromLatin1(c), out.value(i, QString::fromLatin1(c)));
-                insert(QStringLiteral("stock_item"), row);
-                ++lines_;
-            }
-        }
         if (d.invoice) {
             const InvoiceRequest request{context_.comp, d.date, d.store, context_.companyInvType, d.type, no, date};
             auto number = takeInvoiceNumber(db, request);
@@ -123,10 +103,7 @@ std::variant<QString, Refusal> DemoDocumentWriter::write(const DemoDocument &d)
     head.setValue(QStringLiteral("stock_store1"), source);
     head.setValue(QStringLiteral("stock_invtype"), QStringLiteral("內含"));
     if (d.type == doctype::Sale) head.setValue(QStringLiteral("stock_invp"), d.invoice ? QStringLiteral("列印") : QStringLiteral("手開"));
-    if (transfer) {
-        head.setValue(QStringLiteral("stock_date1"), dateText(d.receivingDate.isValid() ? d.receivingDate : d.date));
-        head.setValue(QStringLiteral("acct_type"), QStringLiteral("0"));
-    }
+    if (transfer) head.setValue(QStringLiteral("stock_date1"), dateText(d.receivingDate.isValid() ? d.receivingDate : d.date));
     if (const DemoPartner *p = d.partner) {
         const std::pair<const char *, QString> fields[]{
             {"stock_ip", p->no},       {"stock_name", p->name},      {"stock_sname", p->shortName},
@@ -146,9 +123,7 @@ std::variant<QString, Refusal> DemoDocumentWriter::write(const DemoDocument &d)
                       {QStringLiteral("item_cost"), l.cost},    {QStringLiteral("item_ms"), 0.0}};
         if (l.listPrice > 0) v.insert(QStringLiteral("item_dis"), int(std::lround(l.price / l.listPrice * 100)));
         if (transfer) {
-            // The leaving side; the save adds the arriving side.
-            v.insert(QStringLiteral("stock_store"), source);
-            v.insert(QStringLiteral("stock_num"), -roundByPattern(l.qty, context_.qtyPattern));
+            // The leaving side; the service adds the arriving side.
             v.insert(QStringLiteral("item_s"), roundByPattern(l.price * l.qty, context_.amountPattern));
             v.insert(QStringLiteral("stock_acct"), 0.0);
         }
@@ -158,7 +133,8 @@ std::variant<QString, Refusal> DemoDocumentWriter::write(const DemoDocument &d)
     const SaveOutcome out = docs.save(head, items);
     current_ = nullptr;
     if (out.refusal) return *out.refusal;
-    lines_ += static_cast<qint64>(d.lines.size());
+    // A transfer's lines arrive as well.
+    lines_ += static_cast<qint64>(d.lines.size()) * (transfer ? 2 : 1);
     return out.number;
 }
 

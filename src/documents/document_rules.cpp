@@ -24,6 +24,8 @@ ProductLine productLine(const QSqlRecord &item, const QString &level, double rat
     double price = 0;
     if (source == PriceSource::Cost) {
         price = number("item_cost");
+    } else if (source == PriceSource::ListPrice) {
+        price = number("item_p0");
     } else {
         price = item.value(levelPriceColumn(level)).toDouble();
         if (item.value(QStringLiteral("item_pts")).toString() == QStringLiteral("是")) price = number("item_pt");
@@ -107,12 +109,13 @@ MaybeRefusal invoiceIssueRefusal(const QString &invoiceNo, const QString &taxMod
     return std::nullopt;
 }
 
-MaybeRefusal documentSaveRefusal(const QString &partner, const QString &store, int productLines,
+MaybeRefusal documentSaveRefusal(const QString &partner, const QStringList &stores, int productLines,
                                  const SaveChecks &checks)
 {
     const QString caption = QStringLiteral("資料錯誤");
     if (!checks.partnerMissing.isEmpty() && partner.trimmed().isEmpty()) return Refusal{caption, checks.partnerMissing};
-    if (store.trimmed().isEmpty()) return Refusal{caption, checks.storeMissing};
+    for (const QString &store : stores)
+        if (store.trimmed().isEmpty()) return Refusal{caption, checks.storeMissing};
     if (checks.needsLines && productLines <= 0) return Refusal{caption, QStringLiteral("產品內容不可以為空!")};
     return std::nullopt;
 }

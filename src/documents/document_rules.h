@@ -17,6 +17,7 @@ namespace orbel {
 enum class PriceSource {
     CustomerLevel,  // sales: the level's price, or the special price
     Cost,           // purchases: the product's cost
+    ListPrice,      // transfers: the list price
 };
 
 // The price column of a customer level: "item_p1".."item_p4" for levels 1 to
@@ -87,7 +88,7 @@ struct SaveChecks {
     QString storeMissing = QStringLiteral("倉庫編號不可以為空!");
     bool needsLines = true;
 };
-MaybeRefusal documentSaveRefusal(const QString &partner, const QString &store, int productLines,
+MaybeRefusal documentSaveRefusal(const QString &partner, const QStringList &stores, int productLines,
                                  const SaveChecks &checks);
 
 // A typed line quantity: rounded by the quantity pattern; a negative one

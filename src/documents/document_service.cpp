@@ -94,8 +94,14 @@ DocumentConfig documentConfig(const QString &stockType)
         c.linesTakePartner = stockType == doctype::ToolReturn;
     }
     if (stockType == doctype::Transfer) {
-        c.linesTakeStore = false;  // source and destination lines
-        c.stockClosingDates = {kDate};
+        // The lines leave the source store; their mirrors arrive at the destination.
+        c.stockSign = -1;
+        c.lineStoreColumn = QStringLiteral("stock_store1");
+        c.mirror = DocumentConfig::Mirror{};
+        c.shownLines = QStringLiteral("stock_num < 0");
+        c.dropZeroQuantityLines = true;
+        // A receipt inside a closed period would change closed stock too.
+        c.stockClosingDates = {kDate, c.mirror->dateColumn};
     }
     if (stockType == doctype::Assembly) {
         c.linesTakeStore = false;  // production and material stores
@@ -177,6 +183,34 @@ QString DocumentService::numberWithPrefix(const QString &prefix) const
                        {config_.type.word, context_.comp, int(prefix.size()), prefix});
 }
 
+MaybeRefusal DocumentService::stockClosedRefusal(const QSqlRecord &saved) const
+{
+    return stockClosed(db_, [&](const QString &c) { return text(saved, c); });
+}
+
+void DocumentService::writeMirrors(const Db &db, const RecordSet &header, int h, const RecordSet &lines) const
+{
+    const QString comp = header.text(h, kComp), no = header.text(h, kNo), type = config_.type.word;
+    // The mirrors saved before go: the lines now decide.
+    db.exec(QStringLiteral("delete from stock_item where comp = ? and stock_type = ? and stock_no = ? and stock_num > 0"),
+            {comp, type, no});
+    const QString store = header.text(h, config_.mirror->storeColumn);
+    const QString date = header.text(h, config_.mirror->dateColumn);
+    for (int i = 0; i < lines.count(); ++i) {
+        QVariantMap row{{kComp, comp},
+                        {QStringLiteral("rec_type"), QStringLiteral("S")},
+                        {kNo, no},
+                        {kType, type},
+                        {kDate, date},
+                        {kStore, store},
+                        {QStringLiteral("stock_num"), -num(lines, i, QStringLiteral("stock_num"))},
+                        {QStringLiteral("stock_acct"), 0.0}};
+        for (const char *c : {"item_no", "stock_sn", "item_name", "item_p", "item_ps", "item_part", "item_sp", "item_sp1", "item_q"})
+            if (const QVariant v = lines.value(i, QLatin1String(c)); !v.isNull()) row.insert(QLatin1String(c), v);
+        db.insert(QStringLiteral("stock_item"), row);
+    }
+}
+
 MaybeRefusal DocumentService::stockClosed(const Db &db, const std::function<QString(const QString &)> &dateOf) const
 {
     if (config_.stockClosingDates.isEmpty()) return std::nullopt;
@@ -191,7 +225,10 @@ void DocumentService::load(RecordSet &header, RecordSet &lines, const QString &s
 {
     header.load(db_, QStringLiteral("select * from stock_m where comp = ? and stock_type = ? and stock_no = ?"),
                 {context_.comp, config_.type.word, stockNo});
-    lines.load(db_, QStringLiteral("select * from stock_item where stock_no = ? and stock_type = ? and comp = ? order by stock_sn"),
+    const QString shown = config_.shownLines.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(config_.shownLines);
+    lines.load(db_,
+               QStringLiteral("select * from stock_item where stock_no = ? and stock_type = ? and comp = ?%1 order by stock_sn")
+                   .arg(shown),
                {stockNo, config_.type.word, context_.comp});
 }
 
@@ -233,7 +270,8 @@ MaybeRefusal DocumentService::startNew(RecordSet &header, RecordSet &lines, cons
                       {QStringLiteral("stock_rate"), context_.taxRate},
                       {QStringLiteral("stock_1"), QStringLiteral("N")}};
         const DocumentType &t = config_.type;
-        if (t.tracksMoney) v.insert(QStringLiteral("acct_no"), QStringLiteral("未結"));
+        if (t.tracksMoney || config_.mirror) v.insert(QStringLiteral("acct_no"), QStringLiteral("未結"));
+        if (config_.mirror) v.insert(config_.mirror->dateColumn, dateText(date));
         if (t.accountSign) v.insert(QStringLiteral("acct_style"), t.acctStyle());
         if (!t.acctType.isEmpty()) v.insert(QStringLiteral("acct_type"), t.acctType);
         if (!t.recType.isEmpty()) v.insert(QStringLiteral("rec_type"), t.recType);
@@ -266,7 +304,7 @@ void DocumentService::completeLines(RecordSet &header, RecordSet &lines) const
         put(lines, i, kType, t.word);
         put(lines, i, kNo, header.text(h, kNo));
         if (config_.linesTakeDate) put(lines, i, kDate, header.text(h, kDate));
-        if (config_.linesTakeStore) put(lines, i, kStore, header.text(h, kStore));
+        if (config_.linesTakeStore) put(lines, i, kStore, header.text(h, config_.lineStoreColumn));
         if (config_.linesTakePartner) put(lines, i, QStringLiteral("stock_ip"), header.text(h, QStringLiteral("stock_ip")));
         if (!recType.isEmpty()) put(lines, i, QStringLiteral("rec_type"), recType);
         const double q = num(lines, i, QStringLiteral("item_q"));
@@ -451,6 +489,10 @@ SaveOutcome DocumentService::save(RecordSet &header, RecordSet &lines) const
             const AlsoWrite also = [&](const Db &db) -> MaybeRefusal {
                 if (!config_.stockClosingDates.isEmpty())
                     if (auto r = stockClosed(db, [&](const QString &c) { return header.text(h, c); })) return r;
+                if (config_.mirror) {
+                    if (auto r = receivingDateRefusal(header.text(h, kDate), header.text(h, config_.mirror->dateColumn))) return r;
+                    writeMirrors(db, header, h, lines);
+                }
                 if (config_.alsoWrite)
                     if (auto r = config_.alsoWrite(db)) return r;
                 // After the type's own rows, which may have given the document its invoice.

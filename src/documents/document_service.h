@@ -64,7 +64,8 @@ struct DocumentConfig {
     // stock_num = item_q x this, rounded by the quantity pattern; nullopt:
     // the window writes each line's stock_num (transfer, assembly).
     std::optional<int> stockSign;
-    bool linesTakeStore = true;    // the header's stock_store onto every line
+    bool linesTakeStore = true;    // the header's store (lineStoreColumn) onto every line
+    QString lineStoreColumn = QStringLiteral("stock_store");
     bool linesTakeDate = true;     // the header's stock_date onto every line
     bool linesTakePartner = false;  // the header's stock_ip onto every line
     // A sale's discount line (item_s below 0) moves no stock.
@@ -89,6 +90,19 @@ struct DocumentConfig {
     // Header dates checked against the company's stock closing date on save
     // and delete ("日期小於庫存關帳日!").
     QStringList stockClosingDates;
+    // A transfer's lines arrive too: each saved line is mirrored, in the same
+    // transaction, by one with the same number and the opposite movement in
+    // the header's storeColumn, dated with its dateColumn (not before the
+    // document's date). The mirrors replace those saved before; they are
+    // never loaded (shownLines).
+    struct Mirror {
+        QString storeColumn = QStringLiteral("stock_store");
+        QString dateColumn = QStringLiteral("stock_date1");
+    };
+    std::optional<Mirror> mirror;
+    // A condition on the lines a document shows (fixed text, never input);
+    // empty: every line of the document.
+    QString shownLines;
     int lineNumberDigits = 3;          // stock_sn "001"; the assembly and the counter use 2
     int renumberTries = 50;            // saves lost to other workstations before giving up
     // Bulk writing (thousands of documents in one transaction, nothing shown;
@@ -141,6 +155,9 @@ public:
     QString numberAfterDelete(const QString &deletedNo) const;
     // The lowest number that begins with prefix (the number typed in search).
     QString numberWithPrefix(const QString &prefix) const;
+    // "日期小於庫存關帳日!" when the saved document's dates lie in the closed
+    // stock period (types that check it), as the database has it now.
+    MaybeRefusal stockClosedRefusal(const QSqlRecord &saved) const;
     // Empty sets and one new header row: the type's values, the session's
     // store and user, the date and its proposed number. Refused when no
     // number can be proposed (the document is not started).
@@ -175,6 +192,7 @@ public:
 
 private:
     MaybeRefusal stockClosed(const Db &db, const std::function<QString(const QString &)> &dateOf) const;
+    void writeMirrors(const Db &db, const RecordSet &header, int h, const RecordSet &lines) const;
     bool numberTaken(const QString &no) const;
     MaybeRefusal insertNew(RecordSet &header, RecordSet &lines, const AlsoWrite &also) const;
     void insertNewRows(const RecordSet &set) const;

@@ -19,7 +19,8 @@ const std::vector<DocumentType> &documentTypes()
         {doctype::PurchaseReturn, -1, false, -1, ap, S, true, false, G::Allowance},
         // Orders move no stock; their money is the deposits (acct_over).
         {doctype::Order, 0, false, 0, {}, D, false, false, G::None},
-        {doctype::Transfer, -1, true, std::nullopt, {}, S, false, false, G::None},
+        // "0": the account type a transfer has always been written with.
+        {doctype::Transfer, -1, true, std::nullopt, QStringLiteral("0"), S, false, false, G::None},
         {doctype::Assembly, -1, true, std::nullopt, {}, S, false, false, G::None},
         // The adjusted quantity carries its own sign.
         {doctype::Adjustment, 1, false, std::nullopt, {}, S, false, false, G::None},
@@ -82,6 +83,12 @@ MaybeRefusal stockClosingRefusal(const QString &closingDate, const QString &date
     const QString closing = closingDate.trimmed();
     if (closing.isEmpty() || date.trimmed() > closing) return std::nullopt;
     return Refusal{QStringLiteral("資料錯誤"), QStringLiteral("日期小於庫存關帳日!")};
+}
+
+MaybeRefusal receivingDateRefusal(const QString &transferDate, const QString &receivingDate)
+{
+    if (receivingDate.trimmed() >= transferDate.trimmed()) return std::nullopt;
+    return Refusal{QStringLiteral("資料錯誤"), QStringLiteral("轉入日期不可以小於單據日期!")};
 }
 
 MaybeRefusal deleteRefusal(const DocumentType &type, const DocumentStatus &s)

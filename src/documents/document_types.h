@@ -112,6 +112,9 @@ MaybeRefusal unlockRefusal(const Db &db, const QString &comp, const QString &typ
 // date (its stock_lock); both 'yyyy/mm/dd', compared as text. No closing
 // date closes nothing.
 MaybeRefusal stockClosingRefusal(const QString &closingDate, const QString &date);
+// Goods cannot arrive before they leave: "轉入日期不可以小於單據日期!" for a
+// receiving date before the transfer date (both 'yyyy/mm/dd').
+MaybeRefusal receivingDateRefusal(const QString &transferDate, const QString &receivingDate);
 
 Refusal reviewedDeleteRefusal();
 Refusal invoicedDeleteRefusal();

@@ -1,6 +1,6 @@
 #include "documents/slip_print_data.h"
 
-#include "platform/numbers.h"
+#include "documents/document_service.h"
 #include "platform/numbers.h"
 
 #include <QDate>
@@ -115,9 +115,12 @@ SlipPrintData loadSlipPrintData(const Db &db, const QString &comp, const QString
     d.header = tableOf(db, QStringLiteral("stock_m"),
                        QStringLiteral("select * from stock_m where comp = ? and stock_type = ? and stock_no = ?"),
                        {comp, stockType, stockNo});
+    // The lines the document shows (a transfer's leaving lines, not their arrivals).
+    const QString shown = documentConfig(stockType).shownLines;
     d.lines = tableOf(db, QStringLiteral("stock_item"),
-                      QStringLiteral("select * from stock_item where stock_no = ? and stock_type = ? and comp = ? "
-                                     "order by stock_sn"),
+                      QStringLiteral("select * from stock_item where stock_no = ? and stock_type = ? and comp = ?%1 "
+                                     "order by stock_sn")
+                          .arg(shown.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(shown)),
                       {stockNo, stockType, comp});
     d.company = tableOf(db, QStringLiteral("company"), QStringLiteral("select * from company where comp_name = ?"), {comp});
     const QString product = currentLine >= 0 && currentLine < int(d.lines.rows.size())

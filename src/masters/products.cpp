@@ -420,6 +420,7 @@ std::optional<DocumentTarget> productDocumentTarget(const QString &stockType)
         {QStringLiteral("組合"), {QStringLiteral("bstoremg1"), QStringLiteral("CS04")}},
         {QStringLiteral("歸還"), {QStringLiteral("astock_5"), QStringLiteral("CD10")}},
         {QStringLiteral("庫存調整"), {QStringLiteral("storemg1"), QStringLiteral("CS02")}},
+        {QStringLiteral("轉貨調撥"), {QStringLiteral("astore"), QStringLiteral("CS01")}},
     };
     const auto it = targets.constFind(stockType);
     if (it == targets.cend()) return std::nullopt;

@@ -189,19 +189,23 @@ private slots:
     {
         const SaveChecks sale;
         const QString missing = QStringLiteral("客戶編號不可以為空!");
-        QCOMPARE(documentSaveRefusal({}, QStringLiteral("S1"), 1, sale)->text, missing);
-        QCOMPARE(documentSaveRefusal(QStringLiteral("C1"), {}, 1, sale)->text, QStringLiteral("倉庫編號不可以為空!"));
-        QCOMPARE(documentSaveRefusal(QStringLiteral("C1"), QStringLiteral("S1"), 0, sale)->text,
-                 QStringLiteral("產品內容不可以為空!"));
-        QVERIFY(!documentSaveRefusal(QStringLiteral("C1"), QStringLiteral("S1"), 2, sale));
+        const QStringList store{QStringLiteral("S1")}, noStore{QString()};
+        QCOMPARE(documentSaveRefusal({}, store, 1, sale)->text, missing);
+        QCOMPARE(documentSaveRefusal(QStringLiteral("C1"), noStore, 1, sale)->text, QStringLiteral("倉庫編號不可以為空!"));
+        QCOMPARE(documentSaveRefusal(QStringLiteral("C1"), store, 0, sale)->text, QStringLiteral("產品內容不可以為空!"));
+        QVERIFY(!documentSaveRefusal(QStringLiteral("C1"), store, 2, sale));
         // A purchase names its supplier.
         SaveChecks purchase;
         purchase.partnerMissing = QStringLiteral("廠商編號不可以為空!");
-        QCOMPARE(documentSaveRefusal({}, QStringLiteral("S1"), 1, purchase)->text, purchase.partnerMissing);
+        QCOMPARE(documentSaveRefusal({}, store, 1, purchase)->text, purchase.partnerMissing);
         // Returned tools and adjustments ask for the store only.
         SaveChecks storeOnly{QString(), QStringLiteral("倉庫不可以為空!"), false};
-        QVERIFY(!documentSaveRefusal({}, QStringLiteral("S1"), 0, storeOnly));
-        QCOMPARE(documentSaveRefusal({}, {}, 0, storeOnly)->text, QStringLiteral("倉庫不可以為空!"));
+        QVERIFY(!documentSaveRefusal({}, store, 0, storeOnly));
+        QCOMPARE(documentSaveRefusal({}, noStore, 0, storeOnly)->text, QStringLiteral("倉庫不可以為空!"));
+        // A transfer names both stores.
+        const SaveChecks transfer{QString(), QStringLiteral("倉庫編號不可以為空!"), true};
+        QVERIFY(!documentSaveRefusal({}, {QStringLiteral("S1"), QStringLiteral("S2")}, 1, transfer));
+        QCOMPARE(documentSaveRefusal({}, {QString(), QStringLiteral("S2")}, 1, transfer)->text, QStringLiteral("倉庫編號不可以為空!"));
     }
 
     void lineQuantities_data()

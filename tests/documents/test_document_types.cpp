@@ -36,7 +36,7 @@ private slots:
         QTest::newRow("purchase") << "進貨" << 1 << false << "1" << "ap" << "S" << true;
         QTest::newRow("purchase return") << "進貨退回" << -1 << false << "-1" << "ap" << "S" << true;
         QTest::newRow("order") << "訂購" << 0 << false << "0" << "" << "D" << false;
-        QTest::newRow("transfer") << "轉貨調撥" << -1 << true << "" << "" << "S" << false;
+        QTest::newRow("transfer") << "轉貨調撥" << -1 << true << "" << "0" << "S" << false;
         QTest::newRow("assembly") << "組合" << -1 << true << "" << "" << "S" << false;
         QTest::newRow("adjustment") << "庫存調整" << 1 << false << "" << "" << "S" << false;
         QTest::newRow("tools lent") << "借出" << -1 << false << "0" << "" << "" << false;

@@ -233,14 +233,22 @@ void DocumentForm::refreshControls()
     for (const char *c : {"刪除產品", "選取產品", "選擇產品", "刷取條碼", "產品圖片", "產品"})
         if (QPushButton *b = buttons_.value(QString::fromUtf8(c))) b->setEnabled(s.shown && !locked);
     if (QPushButton *b = buttons_.value(QStringLiteral("刪單"))) b->setVisible(controls_.remove);
-    const auto enable = [this](HeaderField::Button which, bool on) {
-        if (QPushButton *b = fieldButtons_.value(which)) b->setEnabled(on);
-    };
-    enable(HeaderField::Button::Address, s.shown && !locked);
-    enable(HeaderField::Button::Date, controls_.newOnly);
-    enable(HeaderField::Button::Partner, controls_.newOnly);
-    enable(HeaderField::Button::Browse, controls_.browse);
-    if (QWidget *w = fields_->field(QStringLiteral("stock_store"))) w->setEnabled(controls_.newOnly);
+    for (const HeaderField &f : config_.header) {
+        QPushButton *b = fieldButtons_.value(f.column);
+        if (!b) continue;
+        switch (f.button) {
+        case HeaderField::Button::None: break;
+        case HeaderField::Button::Address: b->setEnabled(s.shown && !locked); break;
+        // The document's own date only while it is new; its other dates while it takes edits.
+        case HeaderField::Button::Date:
+            b->setEnabled(f.column == QStringLiteral("stock_date") ? controls_.newOnly : s.shown && !locked);
+            break;
+        case HeaderField::Button::Partner: b->setEnabled(controls_.newOnly); break;
+        case HeaderField::Button::Browse: b->setEnabled(controls_.browse); break;
+        }
+    }
+    for (const char *store : {"stock_store", "stock_store1"})
+        if (QWidget *w = fields_->field(QLatin1String(store))) w->setEnabled(controls_.newOnly);
     emit controlsRefreshed();
     setDataState(adding_ ? DataState::Insert : (editing() ? DataState::Edit : DataState::Browse), s.reviewed);
 }
@@ -422,8 +430,9 @@ bool DocumentForm::saveDocument()
     head_->post();
     lines_->post();
     recomputeTotals(EmptyLines::DropAll);
-    if (auto r = documentSaveRefusal(text(QStringLiteral("stock_ip")), text(QStringLiteral("stock_store")),
-                                     lines_->count(), config_.saveChecks)) {
+    QStringList stores;
+    for (const QString &c : config_.requiredStores) stores << text(c);
+    if (auto r = documentSaveRefusal(text(QStringLiteral("stock_ip")), stores, lines_->count(), config_.saveChecks)) {
         keepEntryLine();
         showRefusal(this, *r);
         return false;
@@ -498,6 +507,10 @@ void DocumentForm::onDelete()
             return;
         }
         const DocumentStatus status = documentStatus(*saved, amountPattern_);
+        if (auto r = service_.stockClosedRefusal(*saved)) {
+            showRefusal(this, *r);
+            return;
+        }
         if (auto r = deleteRefusal(service_.config().type, status)) {
             showRefusal(this, *r);
             return;

@@ -77,6 +77,8 @@ struct DocumentFormConfig {
     QString partnerKind = QStringLiteral("C");       // the partner lookup's kind
     QString partnerCaption = QStringLiteral("客戶編號");  // also on the printed slip
     SaveChecks saveChecks;
+    // The stores a document must name before it is saved (saveChecks.storeMissing).
+    QStringList requiredStores{QStringLiteral("stock_store")};
     PriceSource priceSource = PriceSource::CustomerLevel;
     // A new document starts with the walk-in customer "000" "門市客".
     bool walkInPartner = true;
@@ -94,7 +96,8 @@ struct DocumentFormConfig {
     bool enterOnNameAppends = false;
     std::vector<HeaderField> header;
     std::vector<LineColumn> lines;
-    std::vector<TotalField> totals;  // empty: net, tax, total and received
+    // nullopt: net, tax, total and received; empty: none.
+    std::optional<std::vector<TotalField>> totals;
     QString receivedCaption = QStringLiteral("收款");
     QString saverCaption = QStringLiteral("修改人");
     // The printed slip; empty: by the company's pos2 (slip or receipt).
@@ -238,7 +241,7 @@ private:
     void showAfterDelete(const QString &deletedNo);
     void showNeighbour(bool next);
     QWidget *headerField(const HeaderField &f, QWidget *box);
-    void buttonPressed(HeaderField::Button b);
+    void buttonPressed(HeaderField::Button b, const QString &column);
 
     Db db_;
     DocumentFormConfig config_;
@@ -250,7 +253,7 @@ private:
     ColorGrid *grid_ = nullptr;
     QWidget *totalsBox_ = nullptr;
     QHash<QString, QPushButton *> buttons_;
-    QHash<HeaderField::Button, QPushButton *> fieldButtons_;
+    QHash<QString, QPushButton *> fieldButtons_;  // by the field's column
     QString qtyPattern_, pricePattern_, amountPattern_;
     QString qtyMask_, priceMask_, amountMask_;
     SlipControls controls_;

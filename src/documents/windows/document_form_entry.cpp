@@ -26,8 +26,10 @@ using namespace formline;
 void DocumentForm::setUpLine(int row)
 {
     const int h = head_->current();
-    for (const char *c : {"stock_no", "stock_type", "stock_date", "comp", "stock_ip", "stock_store"})
+    for (const char *c : {"stock_no", "stock_type", "stock_date", "comp", "stock_ip"})
         lines_->setValue(row, QLatin1String(c), head_->value(h, QLatin1String(c)));
+    // The store the line moves stock in: a transfer's lines leave its source store.
+    lines_->setValue(row, QStringLiteral("stock_store"), head_->value(h, service_.config().lineStoreColumn));
     lines_->setValue(row, QStringLiteral("item_cash"), head_->text(h, QStringLiteral("stock_cash")));
     lines_->setValue(row, QStringLiteral("item_cash1"), shortestText(head_->value(h, QStringLiteral("stock_cash1")).toDouble()));
     lines_->setValue(row, QStringLiteral("rec_type"), QStringLiteral("S"));

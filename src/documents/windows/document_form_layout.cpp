@@ -130,8 +130,8 @@ QWidget *DocumentForm::headerField(const HeaderField &f, QWidget *box)
         const auto [text, name] = kButtons.value(f.button);
         QPushButton *b = fieldButton(text, box);
         if (!name.isEmpty()) b->setObjectName(name);
-        fieldButtons_.insert(f.button, b);
-        connect(b, &QPushButton::clicked, this, [this, which = f.button] { buttonPressed(which); });
+        fieldButtons_.insert(f.column, b);
+        connect(b, &QPushButton::clicked, this, [this, which = f.button, column = f.column] { buttonPressed(which, column); });
         companion = b;
     }
     if (!companion) return field;
@@ -157,14 +157,24 @@ void DocumentForm::buildHeader(QWidget *box)
     for (int c : {1, 3, 5, 7}) g->setColumnStretch(c, 1);
 }
 
-void DocumentForm::buttonPressed(HeaderField::Button b)
+void DocumentForm::buttonPressed(HeaderField::Button b, const QString &column)
 {
     switch (b) {
     case HeaderField::Button::None: break;
     case HeaderField::Button::Date: {
+        auto *date = qobject_cast<QLineEdit *>(fields_->field(column));
+        if (column != QStringLiteral("stock_date")) {
+            // Another date of the document (a transfer's receiving date) is only that.
+            if (head_->current() < 0 || reviewed()) return;
+            popupCalendar(fieldButtons_.value(column), date ? date->text() : QString(), [this, column](const QString &day) {
+                head_->setValue(column, day);
+                fields_->refresh(column);
+                refreshControls();
+            });
+            break;
+        }
         if (!controls_.newOnly) return;
-        auto *date = qobject_cast<QLineEdit *>(fields_->field(QStringLiteral("stock_date")));
-        popupCalendar(fieldButtons_.value(b), date ? date->text() : QString(), [this](const QString &day) {
+        popupCalendar(fieldButtons_.value(column), date ? date->text() : QString(), [this](const QString &day) {
             head_->setValue(QStringLiteral("stock_date"), day);
             const auto number = service_.proposeNumber(parseDate(day));
             if (const auto *n = std::get_if<QString>(&number)) head_->setValue(QStringLiteral("stock_no"), *n);
@@ -262,7 +272,7 @@ void DocumentForm::buildGrid(QWidget *box)
 
 std::vector<TotalField> DocumentForm::totalFields() const
 {
-    if (!config_.totals.empty()) return config_.totals;
+    if (config_.totals) return *config_.totals;
     return {{QStringLiteral("stock_sum"), QStringLiteral("金額小計")},
             {QStringLiteral("stock_text"), QStringLiteral("營業稅")},
             {QStringLiteral("stock_total"), QStringLiteral("總計")},
@@ -308,8 +318,9 @@ void DocumentForm::loadLists()
          QStringLiteral("user_name"));
     fill(QStringLiteral("stock_cash"), QStringLiteral("select cuery_no from cuery where comp = ? order by cuery_no"),
          QStringLiteral("cuery_no"));
-    fill(QStringLiteral("stock_store"), QStringLiteral("select store_no from store where comp = ? order by store_no"),
-         QStringLiteral("store_no"));
+    for (const char *store : {"stock_store", "stock_store1"})
+        fill(QLatin1String(store), QStringLiteral("select store_no from store where comp = ? order by store_no"),
+             QStringLiteral("store_no"));
 }
 
 }  // namespace orbel

@@ -77,7 +77,7 @@ ProductWindow::ProductWindow(const WindowContext &ctx, QWidget *parent)
         if (i.isValid() && !hasUnsavedChanges()) items_->setCurrent(i.row());
     });
 
-    for (const char *w : {"astock", "astock_2", "astock_3", "astock_4", "astock_5", "bstoremg1", "storemg1"})
+    for (const char *w : {"astock", "astock_2", "astock_3", "astock_4", "astock_5", "bstoremg1", "storemg1", "astore"})
         if (shell() && shell()->canOpen(QString::fromLatin1(w))) openable_.insert(QString::fromLatin1(w));
 
     bindRecordSets({items_, bom_, spec_});

@@ -59,7 +59,7 @@ DocumentFormConfig stockSlipConfig(const QString &stockType, const QString &titl
         {QStringLiteral("stock_area"), QStringLiteral("儲位"), false, F::None, 80},
         {QStringLiteral("item_p"), QStringLiteral("成本"), false, F::Price, 80, true},
     };
-    c.totals = {{QStringLiteral("stock_total"), QStringLiteral("成本總計"), true}};
+    c.totals = std::vector<TotalField>{{QStringLiteral("stock_total"), QStringLiteral("成本總計"), true}};
     c.saverCaption = QStringLiteral("登錄人");
     c.saveChecks = SaveChecks{QString(), QStringLiteral("倉庫不可以為空!"), false};
     c.walkInPartner = false;

@@ -4,6 +4,7 @@
 #include "trade/windows/partner_document_windows.h"
 #include "trade/windows/sales_slip_window.h"
 #include "trade/windows/stock_slip_windows.h"
+#include "trade/windows/stock_transfer_window.h"
 
 namespace orbel {
 
@@ -15,6 +16,7 @@ void addTradeWindows(WindowRegistry &r)
     r.add(QStringLiteral("astock_4"), [](const WindowContext &c) { return new PurchaseReturnWindow(c); });
     r.add(QStringLiteral("astock_5"), [](const WindowContext &c) { return new ToolReturnWindow(c); });
     r.add(QStringLiteral("storemg1"), [](const WindowContext &c) { return new StockAdjustmentWindow(c); });
+    r.add(QStringLiteral("astore"), [](const WindowContext &c) { return new StockTransferWindow(c); });
 }
 
 }  // namespace orbel
