@@ -104,8 +104,21 @@ DocumentConfig documentConfig(const QString &stockType)
         c.stockClosingDates = {kDate, c.mirror->dateColumn};
     }
     if (stockType == doctype::Assembly) {
-        c.linesTakeStore = false;  // production and material stores
+        // The form holds the products made; the materials are the window's own rows.
+        c.stockSign = 1;
+        c.shownLines = QStringLiteral("indus_no = '母件成品'");
+        // Each product, then its materials.
+        c.printEveryLineBy = QStringLiteral("coalesce(nullif(indus_no, '母件成品'), item_no), "
+                                            "case when indus_no = '母件成品' then 0 else 1 end, stock_sn");
+        c.dropZeroQuantityLines = true;
+        c.changeStampWithTime = true;
         c.lineNumberDigits = 2;
+        c.deleteGuard = [](const Db &db, const QString &comp, const QString &no) -> MaybeRefusal {
+            if (db.exists(QStringLiteral("select 1 from stock_itemsn where comp = ? and stock_no = ? and stock_type like '組合%'"),
+                          {comp, no}))
+                return Refusal{QStringLiteral("資料錯誤"), QStringLiteral("序號資料不為空無法刪除!")};
+            return std::nullopt;
+        };
     }
     return c;
 }
@@ -550,6 +563,8 @@ MaybeRefusal DocumentService::remove(RecordSet &header, RecordSet &lines) const
         if (rows.empty()) return conflictRefusal();
         if (auto r = deleteRefusal(config_.type, documentStatus(rows.front(), context_.amountPattern))) return r;
         if (auto r = stockClosed(db, [&](const QString &c) { return text(rows.front(), c); })) return r;
+        if (config_.deleteGuard)
+            if (auto r = config_.deleteGuard(db, comp, no)) return r;
         // Lines this workstation did not load go too.
         db.exec(QStringLiteral("delete from stock_item where stock_no = ? and stock_type = ? and comp = ?"), {no, type, comp});
         db.exec(QStringLiteral("delete from stock_itemsn where comp = ? and stock_type = ? and stock_no = ?"), {comp, type, no});

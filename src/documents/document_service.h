@@ -103,6 +103,9 @@ struct DocumentConfig {
     // A condition on the lines a document shows (fixed text, never input);
     // empty: every line of the document.
     QString shownLines;
+    // The printed slip lists every line, in this order (fixed text), instead
+    // of the lines shown by stock_sn.
+    QString printEveryLineBy;
     int lineNumberDigits = 3;          // stock_sn "001"; the assembly and the counter use 2
     int renumberTries = 50;            // saves lost to other workstations before giving up
     // Bulk writing (thousands of documents in one transaction, nothing shown;
@@ -123,6 +126,9 @@ struct DocumentConfig {
     AlsoWrite alsoWrite;
     // The type's own rows to delete with the document, before its header.
     AlsoWrite alsoDelete;
+    // Why the saved document (comp, number) may not be deleted besides its
+    // state; checked first in the delete's transaction.
+    std::function<MaybeRefusal(const Db &, const QString &comp, const QString &no)> deleteGuard;
 };
 DocumentConfig documentConfig(const QString &stockType);
 
@@ -140,6 +146,8 @@ public:
     DocumentService(const Db &db, DocumentConfig config, DocumentContext context);
 
     const DocumentConfig &config() const { return config_; }
+    // The window's own rows written with each save (see DocumentConfig::alsoWrite).
+    void setAlsoWrite(AlsoWrite also) { config_.alsoWrite = std::move(also); }
     const DocumentContext &context() const { return context_; }
 
     // Loads the document (empty sets when there is none); lines by stock_sn.

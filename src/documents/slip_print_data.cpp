@@ -115,12 +115,15 @@ SlipPrintData loadSlipPrintData(const Db &db, const QString &comp, const QString
     d.header = tableOf(db, QStringLiteral("stock_m"),
                        QStringLiteral("select * from stock_m where comp = ? and stock_type = ? and stock_no = ?"),
                        {comp, stockType, stockNo});
-    // The lines the document shows (a transfer's leaving lines, not their arrivals).
-    const QString shown = documentConfig(stockType).shownLines;
+    // The lines the document shows (a transfer's leaving lines, not their
+    // arrivals), or every line in the order the type prints them.
+    const DocumentConfig config = documentConfig(stockType);
+    const bool every = !config.printEveryLineBy.isEmpty();
+    const QString shown = every || config.shownLines.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(config.shownLines);
     d.lines = tableOf(db, QStringLiteral("stock_item"),
                       QStringLiteral("select * from stock_item where stock_no = ? and stock_type = ? and comp = ?%1 "
-                                     "order by stock_sn")
-                          .arg(shown.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(shown)),
+                                     "order by %2")
+                          .arg(shown, every ? config.printEveryLineBy : QStringLiteral("stock_sn")),
                       {stockNo, stockType, comp});
     d.company = tableOf(db, QStringLiteral("company"), QStringLiteral("select * from company where comp_name = ?"), {comp});
     const QString product = currentLine >= 0 && currentLine < int(d.lines.rows.size())

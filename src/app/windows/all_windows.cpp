@@ -9,6 +9,7 @@
 #include "masters/windows/masters_windows.h"
 #include "shell/windows/shell_dialogs.h"
 #include "shell/windows/shell_windows.h"
+#include "trade/windows/trade_dialogs.h"
 #include "trade/windows/trade_windows.h"
 
 namespace orbel {
@@ -30,6 +31,7 @@ void addAllDialogs(Dialogs &d)
     addDocumentsDialogs(d);
     addAccountsDialogs(d);
     addInvoiceDialogs(d);
+    addTradeDialogs(d);
     addShellDialogs(d);
 }
 

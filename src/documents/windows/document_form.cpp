@@ -44,7 +44,7 @@ DocumentForm::DocumentForm(const WindowContext &ctx, DocumentFormConfig config, 
     : ToolbarWindow(ctx, parent), db_(conn::Main), config_(std::move(config)),
       service_(db_, formDocumentConfig(config_.stockType), documentContext(ctx.session)),
       head_(new RecordSet(QStringLiteral("stock_m"), documentHeaderKeys(), this)),
-      lines_(new RecordSet(QStringLiteral("stock_item"), documentLineKeys(), this))
+      lines_(new RecordSet(QStringLiteral("stock_item"), documentLineKeys() + config_.extraLineKeys, this))
 {
     const Session &s = session();
     qtyPattern_ = s.qtyPattern;
@@ -142,7 +142,7 @@ bool DocumentForm::reviewed() const { return isReviewed(text(QStringLiteral("sto
 bool DocumentForm::editing() const
 {
     return adding_ || head_->state() != DataState::Browse || head_->hasChanges() || lines_->state() != DataState::Browse ||
-           lines_->hasChanges();
+           lines_->hasChanges() || hasOwnChanges();
 }
 
 void DocumentForm::writeLog(const QString &action)
@@ -166,7 +166,24 @@ bool DocumentForm::showDocument(const QString &stockNo)
     currency_ = text(QStringLiteral("stock_cash"));
     fields_->refresh();
     refreshControls();
+    if (!head_->isEmpty()) emit documentShown();
     return !head_->isEmpty();
+}
+
+void DocumentForm::partChanged() { refreshControls(); }
+
+void DocumentForm::addSection(QWidget *section, int stretch)
+{
+    auto *layout = qobject_cast<QVBoxLayout *>(panel()->layout());
+    // Below the lines, above the totals.
+    if (layout) layout->insertWidget(layout->indexOf(totalsBox_), section, stretch);
+}
+
+MaybeRefusal DocumentForm::saveCheck()
+{
+    QStringList stores;
+    for (const QString &c : config_.requiredStores) stores << text(c);
+    return documentSaveRefusal(text(QStringLiteral("stock_ip")), stores, lines_->count(), config_.saveChecks);
 }
 
 void DocumentForm::showNewest()
@@ -430,13 +447,12 @@ bool DocumentForm::saveDocument()
     head_->post();
     lines_->post();
     recomputeTotals(EmptyLines::DropAll);
-    QStringList stores;
-    for (const QString &c : config_.requiredStores) stores << text(c);
-    if (auto r = documentSaveRefusal(text(QStringLiteral("stock_ip")), stores, lines_->count(), config_.saveChecks)) {
+    if (auto r = saveCheck()) {
         keepEntryLine();
         showRefusal(this, *r);
         return false;
     }
+    prepareSave();
     const SaveOutcome out = service_.save(*head_, *lines_);
     if (out.refusal) {
         keepEntryLine();
@@ -447,6 +463,7 @@ bool DocumentForm::saveDocument()
     adding_ = false;
     lineCounter_ = lines_->count();
     fields_->refresh();
+    emit documentShown();
     refreshControls();
     return true;
 }

@@ -53,6 +53,11 @@ struct HeaderField {
     QString besideMask;
 };
 
+// A header field; texts take up to 50 characters (most header columns'
+// width), combos their choices.
+HeaderField headerField(const QString &column, const QString &caption, HeaderField::Kind kind, int row, int slot,
+                        HeaderField::Button button = HeaderField::Button::None, int span = 1);
+
 // One column of the line grid; figures take the company's masks and patterns.
 struct LineColumn {
     enum class Figure { None, Price, Quantity, Amount, Percent };
@@ -79,6 +84,9 @@ struct DocumentFormConfig {
     SaveChecks saveChecks;
     // The stores a document must name before it is saved (saveChecks.storeMissing).
     QStringList requiredStores{QStringLiteral("stock_store")};
+    // Key columns of a line besides comp, type, number and stock_sn, where a
+    // document keeps other rows under the same line numbers.
+    QStringList extraLineKeys;
     PriceSource priceSource = PriceSource::CustomerLevel;
     // A new document starts with the walk-in customer "000" "門市客".
     bool walkInPartner = true;
@@ -164,7 +172,7 @@ public:
     // Line entry as the grid does it.
     void setLineCode(int row, const QString &code);
     int appendLine();
-    void removeCurrentLine();
+    virtual void removeCurrentLine();
     // Drops the lines without a product, then totals the rest.
     void recomputeTotals();
     // The grid's Enter on the cell of row and column.
@@ -176,6 +184,12 @@ public:
     void pictureProducts();
     void showHistory();
     void pickPartner();
+    // A part's own edits changed: the toolbar and buttons follow.
+    void partChanged();
+    // The window's own rows written with each save, in its transaction.
+    void setAlsoWrite(AlsoWrite also) { service_.setAlsoWrite(std::move(also)); }
+    // The panel's layout, for parts that add a section below the lines.
+    void addSection(QWidget *section, int stretch = 1);
     // "庫存查詢": the stock of the current line's product in each store.
     void showLineStock();
     // A new document copied from a saved one of another type (a return from
@@ -189,6 +203,8 @@ signals:
     void controlsRefreshed();
     // A new document was started with the type's defaults.
     void documentStarted();
+    // A saved document is shown, after loading or saving it.
+    void documentShown();
 
 protected:
     void onInsert() override;
@@ -203,6 +219,13 @@ protected:
     void onReload() override;
     void onSearch(const QString &text) override;
     void adjustToolbar(TaskToolbar *bar) override;
+    // Why the document cannot be saved as it is (by default the partner, the
+    // stores and the lines as the configuration asks).
+    virtual MaybeRefusal saveCheck();
+    // The window's last values on header and lines before the service writes them.
+    virtual void prepareSave() {}
+    // Edits the window keeps besides header and lines (a part's rows).
+    virtual bool hasOwnChanges() const { return false; }
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

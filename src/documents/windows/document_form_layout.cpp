@@ -39,18 +39,28 @@ QLabel *caption(const QString &text)
 
 }  // namespace
 
+HeaderField headerField(const QString &column, const QString &caption, HeaderField::Kind kind, int row, int slot,
+                        HeaderField::Button button, int span)
+{
+    HeaderField h;
+    h.column = column;
+    h.caption = caption;
+    h.kind = kind;
+    h.maxLength = kind == HeaderField::Kind::Combo || kind == HeaderField::Kind::Number ? 0 : 50;
+    h.row = row;
+    h.slot = slot;
+    h.button = button;
+    h.span = span;
+    return h;
+}
+
 std::vector<HeaderField> partnerDocumentHeader(const QString &partnerCaption)
 {
     using K = HeaderField::Kind;
     using B = HeaderField::Button;
     auto f = [](const char *column, const QString &caption, K kind, int maxLength, int row, int slot) {
-        HeaderField h;
-        h.column = QLatin1String(column);
-        h.caption = caption;
-        h.kind = kind;
+        HeaderField h = headerField(QLatin1String(column), caption, kind, row, slot);
         h.maxLength = maxLength;
-        h.row = row;
-        h.slot = slot;
         return h;
     };
     std::vector<HeaderField> v;

@@ -1,5 +1,6 @@
 #pragma once
-// The line columns the document form works with, shared by its two files.
+// The line columns the document form works with, for the form and the
+// windows built on it.
 
 #include <QString>
 

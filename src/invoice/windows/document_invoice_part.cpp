@@ -24,13 +24,7 @@ namespace {
 
 HeaderField invoiceField(const char *column, const char *caption, HeaderField::Kind kind, int slot)
 {
-    HeaderField h;
-    h.column = QLatin1String(column);
-    h.caption = QString::fromUtf8(caption);
-    h.kind = kind;
-    h.row = 3;
-    h.slot = slot;
-    return h;
+    return headerField(QLatin1String(column), QString::fromUtf8(caption), kind, 3, slot);
 }
 
 }  // namespace

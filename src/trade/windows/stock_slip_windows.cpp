@@ -9,21 +9,6 @@ namespace orbel {
 
 namespace {
 
-HeaderField headerField(const char *column, const QString &caption, HeaderField::Kind kind, int row, int slot,
-                        HeaderField::Button button = HeaderField::Button::None, int span = 1)
-{
-    HeaderField f;
-    f.column = QLatin1String(column);
-    f.caption = caption;
-    f.kind = kind;
-    f.maxLength = kind == HeaderField::Kind::Combo ? 0 : 255;
-    f.row = row;
-    f.slot = slot;
-    f.button = button;
-    f.span = span;
-    return f;
-}
-
 DocumentFormConfig stockSlipConfig(const QString &stockType, const QString &title, const QString &storeCaption,
                                    bool withCustomer)
 {
@@ -33,21 +18,24 @@ DocumentFormConfig stockSlipConfig(const QString &stockType, const QString &titl
     c.stockType = stockType;
     c.title = title;
     c.header = {
-        headerField("stock_date", QStringLiteral("單據日期"), K::Edit, 0, 0, B::Date),
-        headerField("stock_no", QStringLiteral("單據號碼"), K::ReadOnly, 0, 1, B::Browse),
-        headerField("stock_store", storeCaption, K::Combo, 0, 2),
-        headerField("stock_sale", QStringLiteral("負責人員"), K::Combo, 0, 3),
+        headerField(QStringLiteral("stock_date"), QStringLiteral("單據日期"), K::Edit, 0, 0, B::Date),
+        headerField(QStringLiteral("stock_no"), QStringLiteral("單據號碼"), K::ReadOnly, 0, 1, B::Browse),
+        headerField(QStringLiteral("stock_store"), storeCaption, K::Combo, 0, 2),
+        headerField(QStringLiteral("stock_sale"), QStringLiteral("負責人員"), K::Combo, 0, 3),
     };
     c.header[0].maxLength = 10;
     if (withCustomer) {
-        c.header.push_back(headerField("stock_ip", QStringLiteral("客戶編號"), K::ReadOnly, 1, 0, B::Partner));
-        c.header.push_back(headerField("stock_name", QStringLiteral("名稱"), K::Edit, 1, 1));
-        c.header.push_back(headerField("stock_tel1", QStringLiteral("電話"), K::Edit, 1, 2));
-        c.header.push_back(headerField("stock_add", QStringLiteral("地址"), K::Edit, 2, 0, B::Address, 2));
-        c.header.push_back(headerField("stock_memo1", QStringLiteral("備註"), K::Edit, 2, 2, B::None, 2));
+        c.header.push_back(headerField(QStringLiteral("stock_ip"), QStringLiteral("客戶編號"), K::ReadOnly, 1, 0, B::Partner));
+        c.header.push_back(headerField(QStringLiteral("stock_name"), QStringLiteral("名稱"), K::Edit, 1, 1));
+        c.header.push_back(headerField(QStringLiteral("stock_tel1"), QStringLiteral("電話"), K::Edit, 1, 2));
+        c.header.push_back(headerField(QStringLiteral("stock_add"), QStringLiteral("地址"), K::Edit, 2, 0, B::Address, 2));
+        c.header.push_back(headerField(QStringLiteral("stock_memo1"), QStringLiteral("備註"), K::Edit, 2, 2, B::None, 2));
     } else {
-        c.header.push_back(headerField("stock_memo1", QStringLiteral("備註"), K::Edit, 1, 0, B::None, 4));
+        c.header.push_back(headerField(QStringLiteral("stock_memo1"), QStringLiteral("備註"), K::Edit, 1, 0, B::None, 4));
     }
+    // The address and the memo are the long texts.
+    for (HeaderField &f : c.header)
+        if (f.column == QStringLiteral("stock_add") || f.column == QStringLiteral("stock_memo1")) f.maxLength = 255;
     using F = LineColumn::Figure;
     c.lines = {
         {QStringLiteral("stock_sn"), QStringLiteral("序號"), false, F::None, 50},

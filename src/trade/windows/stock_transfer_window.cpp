@@ -4,25 +4,6 @@
 
 namespace orbel {
 
-namespace {
-
-HeaderField field(const char *column, const char *caption, HeaderField::Kind kind, int row, int slot,
-                  HeaderField::Button button = HeaderField::Button::None, int span = 1)
-{
-    HeaderField f;
-    f.column = QLatin1String(column);
-    f.caption = QString::fromUtf8(caption);
-    f.kind = kind;
-    f.maxLength = kind == HeaderField::Kind::Combo ? 0 : 50;
-    f.row = row;
-    f.slot = slot;
-    f.button = button;
-    f.span = span;
-    return f;
-}
-
-}  // namespace
-
 DocumentFormConfig stockTransferConfig()
 {
     using K = HeaderField::Kind;
@@ -31,19 +12,19 @@ DocumentFormConfig stockTransferConfig()
     c.stockType = doctype::Transfer;
     c.title = QStringLiteral("轉貨單");
     c.header = {
-        field("stock_date", "單據日期", K::ReadOnly, 0, 0, B::Date),
-        field("stock_no", "單號", K::ReadOnly, 0, 1, B::Browse),
-        field("stock_store1", "轉出倉庫", K::Combo, 0, 2),
-        field("stock_store", "轉入倉庫", K::Combo, 0, 3),
-        field("stock_date1", "轉入日期", K::ReadOnly, 1, 0, B::Date),
-        field("stock_sale", "負責業務", K::Combo, 1, 1),
-        field("stock_memo1", "備註", K::Edit, 1, 2, B::None, 2),
+        headerField(QStringLiteral("stock_date"), QStringLiteral("單據日期"), K::ReadOnly, 0, 0, B::Date),
+        headerField(QStringLiteral("stock_no"), QStringLiteral("單號"), K::ReadOnly, 0, 1, B::Browse),
+        headerField(QStringLiteral("stock_store1"), QStringLiteral("轉出倉庫"), K::Combo, 0, 2),
+        headerField(QStringLiteral("stock_store"), QStringLiteral("轉入倉庫"), K::Combo, 0, 3),
+        headerField(QStringLiteral("stock_date1"), QStringLiteral("轉入日期"), K::ReadOnly, 1, 0, B::Date),
+        headerField(QStringLiteral("stock_sale"), QStringLiteral("負責業務"), K::Combo, 1, 1),
+        headerField(QStringLiteral("stock_memo1"), QStringLiteral("備註"), K::Edit, 1, 2, B::None, 2),
         // What the goods travel with.
-        field("stock_express", "貨運行", K::Edit, 2, 0),
-        field("stock_exps", "件數", K::Edit, 2, 1),
-        field("send_date", "送貨日", K::Edit, 2, 2),
-        field("send_time", "時間", K::Edit, 2, 3),
-        field("stock_expno", "貨運單號", K::Edit, 3, 0),
+        headerField(QStringLiteral("stock_express"), QStringLiteral("貨運行"), K::Edit, 2, 0),
+        headerField(QStringLiteral("stock_exps"), QStringLiteral("件數"), K::Edit, 2, 1),
+        headerField(QStringLiteral("send_date"), QStringLiteral("送貨日"), K::Edit, 2, 2),
+        headerField(QStringLiteral("send_time"), QStringLiteral("時間"), K::Edit, 2, 3),
+        headerField(QStringLiteral("stock_expno"), QStringLiteral("貨運單號"), K::Edit, 3, 0),
     };
     c.header[6].maxLength = 255;
     using F = LineColumn::Figure;

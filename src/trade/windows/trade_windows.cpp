@@ -1,6 +1,7 @@
 #include "trade/windows/trade_windows.h"
 
 #include "frame/windows/window_registry.h"
+#include "trade/windows/assembly_window.h"
 #include "trade/windows/partner_document_windows.h"
 #include "trade/windows/sales_slip_window.h"
 #include "trade/windows/stock_slip_windows.h"
@@ -17,6 +18,7 @@ void addTradeWindows(WindowRegistry &r)
     r.add(QStringLiteral("astock_5"), [](const WindowContext &c) { return new ToolReturnWindow(c); });
     r.add(QStringLiteral("storemg1"), [](const WindowContext &c) { return new StockAdjustmentWindow(c); });
     r.add(QStringLiteral("astore"), [](const WindowContext &c) { return new StockTransferWindow(c); });
+    r.add(QStringLiteral("bstoremg1"), [](const WindowContext &c) { return new AssemblyWindow(c); });
 }
 
 }  // namespace orbel
