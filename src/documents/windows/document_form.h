@@ -102,6 +102,10 @@ struct DocumentFormConfig {
     NegativeQuantity negativeQuantity = NegativeQuantity::Keep;
     // Enter on a line's product name also opens the next line.
     bool enterOnNameAppends = false;
+    // The product picker opens on this category, searched.
+    QString pickerCategory;
+    // A product picked again is not listed twice.
+    bool pickedOnce = false;
     std::vector<HeaderField> header;
     std::vector<LineColumn> lines;
     // nullopt: net, tax, total and received; empty: none.

@@ -282,8 +282,16 @@ bool DocumentForm::hasCustomer()
 void DocumentForm::pickProducts()
 {
     if (head_->current() < 0 || reviewed() || !hasCustomer()) return;
-    const std::vector<QSqlRecord> picked = ProductMultiPicker::pickMany(this, db_, session());
+    const std::vector<QSqlRecord> picked = ProductMultiPicker::pickMany(this, db_, session(), config_.pickerCategory);
     for (const QSqlRecord &item : picked) {
+        // A product already on a line of its own (no colour or size) is not added twice.
+        if (config_.pickedOnce) {
+            bool listed = false;
+            for (int i = 0; i < lines_->count() && !listed; ++i)
+                listed = lines_->text(i, ItemNo) == item.value(ItemNo).toString() &&
+                         lines_->text(i, QStringLiteral("item_sp")).isEmpty() && lines_->text(i, QStringLiteral("item_sp1")).isEmpty();
+            if (listed) continue;
+        }
         const int row = appendLine();
         setLineCode(row, item.value(ItemNo).toString());
         lines_->setValue(row, ItemName, item.value(ItemName));

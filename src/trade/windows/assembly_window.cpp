@@ -60,6 +60,8 @@ DocumentFormConfig assemblyConfig()
     c.storagePlace = true;
     c.negativeQuantity = NegativeQuantity::Zero;
     c.enterOnNameAppends = true;
+    c.pickerCategory = QStringLiteral("產品");
+    c.pickedOnce = true;
     c.printTemplate = QStringLiteral("assembly1.xml");
     c.sideButtons = {QStringLiteral("選擇產品"), QStringLiteral("庫存查詢"), QStringLiteral("開啟圖檔"), QStringLiteral("更新成本"),
                      QStringLiteral("刪除產品")};

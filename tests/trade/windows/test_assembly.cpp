@@ -13,6 +13,7 @@
 #include "frame/windows/record_set_model.h"
 #include "frame/windows/toolbar.h"
 #include "masters/products.h"
+#include "masters/windows/product_pickers.h"
 #include "support/document_form_driver.h"
 #include "support/pdf_text.h"
 #include "support/test_main.h"
@@ -260,6 +261,26 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from stock_m")), 0);
         // The materials typed are still there to save once it works.
         QCOMPARE(w.materials()->rows()->count(), 2);
+    }
+
+    void productsPickedOnceFromTheirCategory()
+    {
+        AssemblyWindow w(context());
+        test::scanCode(w, QStringLiteral("KIT"));
+        QStringList categories;
+        f.dialogs.answer<PickProducts>([&categories](QWidget *, const PickProducts &q) {
+            categories << q.category;
+            return db().rows(QStringLiteral("select * from item where item_no in ('KIT', 'KIT2') order by item_no"));
+        });
+        w.button(QStringLiteral("選擇產品"))->click();
+        QCOMPARE(categories, QStringList{QStringLiteral("產品")});
+        QStringList codes;
+        for (int i = 0; i < w.lines()->count(); ++i)
+            if (!w.lines()->text(i, QStringLiteral("item_no")).isEmpty()) codes << w.lines()->text(i, QStringLiteral("item_no"));
+        QCOMPARE(codes, (QStringList{QStringLiteral("KIT"), QStringLiteral("KIT2")}));
+        // Made at the product's cost until its materials say otherwise.
+        QCOMPARE(w.lines()->value(w.lines()->find(QStringLiteral("item_no"), QStringLiteral("KIT2")), QStringLiteral("item_cost")).toDouble(),
+                 30.0);
     }
 
     void materialsFromAnEarlierAssembly()
