@@ -301,6 +301,25 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("select stock_ar from stock_m")).toDouble(), acct / 2);
     }
 
+    void numberTypedInSearch()
+    {
+        ORBEL_TEST_DB(t);
+        const Db db = t.db();
+        prepare(db);
+        DocumentService docs(db, documentConfig(kSale), context());
+        for (int i = 0; i < 3; ++i) {
+            Doc d;
+            QCOMPARE(docs.startNew(d.head, d.lines, QDate(2025, 3, 14)), std::nullopt);
+            d.addLine(QStringLiteral("P1"), 1, 10);
+            QVERIFY(!docs.save(d.head, d.lines).refusal);
+        }
+        // The lowest number that begins with the text; % and _ are plain characters.
+        QCOMPARE(docs.numberWithPrefix(QStringLiteral("A25031400")), QStringLiteral("A250314001"));
+        QCOMPARE(docs.numberWithPrefix(QStringLiteral("A250314003")), QStringLiteral("A250314003"));
+        QCOMPARE(docs.numberWithPrefix(QStringLiteral("A2503%")), QString());
+        QCOMPARE(docs.numberWithPrefix(QStringLiteral("B")), QString());
+    }
+
     void zeroLinesOfValuedSlipsGo()
     {
         ORBEL_TEST_DB(t);
