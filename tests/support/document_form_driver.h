@@ -5,12 +5,18 @@
 
 #include "documents/windows/document_form.h"
 #include "frame/windows/color_grid.h"
+#include "frame/windows/dialogs.h"
 #include "frame/windows/record_set_model.h"
 #include "frame/windows/task_window.h"
 #include "shell/company_setup.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace orbel::test {
 
@@ -64,6 +70,23 @@ inline WindowContext documentWindowContext(const Db &db, const QString &windowNa
     const auto company = db.rows(QStringLiteral("select * from company where comp_name = ?"), {c.session.comp});
     if (!company.empty()) c.session.company = company.front();
     return c;
+}
+
+// A temporary application folder holding the shipped report templates the
+// test prints with; nullptr when one cannot be copied.
+inline std::unique_ptr<QTemporaryDir> appFolderWith(const QStringList &templates)
+{
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid() || !QDir().mkpath(folder->filePath(QStringLiteral("rep")))) return nullptr;
+    for (const QString &t : templates)
+        if (!QFile::copy(QStringLiteral(ORBEL_SOURCE_DIR "/rep/") + t, folder->filePath(QStringLiteral("rep/") + t))) return nullptr;
+    return folder;
+}
+
+// The text of the last box shown; empty when none was.
+inline QString lastMessageText(const QList<MessageBoxQuestion> &messages)
+{
+    return messages.isEmpty() ? QString() : messages.back().text;
 }
 
 }  // namespace orbel::test

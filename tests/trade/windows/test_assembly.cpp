@@ -75,7 +75,7 @@ class TestAssembly : public QObject {
                                            folder->path());
     }
 
-    QString lastMessage() const { return messages.isEmpty() ? QString() : messages.back().text; }
+    QString lastMessage() const { return test::lastMessageText(messages); }
 
     // Two bouquets from ten roses and one vase, saved.
     QString twoBouquets(AssemblyWindow &w)
@@ -96,9 +96,8 @@ private slots:
         if (test::currentEngine() == test::kPostgres && !test::postgresAvailable()) QSKIP("no PostgreSQL server given");
         const QString err = f.open(test::currentEngine());
         QVERIFY2(err.isEmpty(), qPrintable(err));
-        folder = std::make_unique<QTemporaryDir>();
-        QDir().mkpath(folder->filePath(QStringLiteral("rep")));
-        QVERIFY(QFile::copy(QStringLiteral(ORBEL_SOURCE_DIR "/rep/assembly1.xml"), folder->filePath(QStringLiteral("rep/assembly1.xml"))));
+        folder = test::appFolderWith({QStringLiteral("assembly1.xml")});
+        QVERIFY(folder);
         addProduct(QStringLiteral("KIT"), QStringLiteral("玫瑰花束"), 0);
         addProduct(QStringLiteral("KIT2"), QStringLiteral("桌花"), 30);
         addProduct(QStringLiteral("ROSE"), QStringLiteral("玫瑰"), 12);

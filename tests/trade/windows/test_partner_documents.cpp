@@ -111,7 +111,7 @@ class TestPartnerDocuments : public QObject {
         });
     }
 
-    QString lastMessage() const { return messages.isEmpty() ? QString() : messages.back().text; }
+    QString lastMessage() const { return test::lastMessageText(messages); }
 
 private slots:
     void initTestCase_data() { test::addEngines(); }
@@ -120,11 +120,9 @@ private slots:
         if (test::currentEngine() == test::kPostgres && !test::postgresAvailable()) QSKIP("no PostgreSQL server given");
         const QString err = f.open(test::currentEngine());
         QVERIFY2(err.isEmpty(), qPrintable(err));
-        folder = std::make_unique<QTemporaryDir>();
         // The shipped templates, where the program finds them.
-        QDir().mkpath(folder->filePath(QStringLiteral("rep")));
-        for (const QString &t : QDir(QStringLiteral(ORBEL_SOURCE_DIR "/rep")).entryList({QStringLiteral("*.xml")}))
-            QVERIFY(QFile::copy(QStringLiteral(ORBEL_SOURCE_DIR "/rep/") + t, folder->filePath(QStringLiteral("rep/") + t)));
+        folder = test::appFolderWith(QDir(QStringLiteral(ORBEL_SOURCE_DIR "/rep")).entryList({QStringLiteral("*.xml")}));
+        QVERIFY(folder);
         addProduct(QStringLiteral("P1"), QStringLiteral("機油"), 180, 100);
         addProduct(QStringLiteral("P2"), QStringLiteral("濾芯"), 90, 40);
         db().insert(QStringLiteral("custom"), {{"comp", ACME}, {"cus_no", "C001"}, {"cus_fname", "大發汽車有限公司"},

@@ -62,7 +62,7 @@ class TestStockSlips : public QObject {
         return test::documentWindowContext(db(), QString::fromLatin1(window), QString::fromLatin1(code), kind, folder->path());
     }
 
-    QString lastMessage() const { return messages.isEmpty() ? QString() : messages.back().text; }
+    QString lastMessage() const { return test::lastMessageText(messages); }
 
     static QStringList captions(const QWidget &w)
     {
@@ -78,9 +78,8 @@ private slots:
         if (test::currentEngine() == test::kPostgres && !test::postgresAvailable()) QSKIP("no PostgreSQL server given");
         const QString err = f.open(test::currentEngine());
         QVERIFY2(err.isEmpty(), qPrintable(err));
-        folder = std::make_unique<QTemporaryDir>();
-        QDir().mkpath(folder->filePath(QStringLiteral("rep")));
-        QVERIFY(QFile::copy(QStringLiteral(ORBEL_SOURCE_DIR "/rep/astock2.xml"), folder->filePath(QStringLiteral("rep/astock2.xml"))));
+        folder = test::appFolderWith({QStringLiteral("astock2.xml")});
+        QVERIFY(folder);
         db().insert(QStringLiteral("store"), {{"comp", ACME}, {"store_no", kFirstStore}});
         addProduct(QStringLiteral("P1"), QStringLiteral("花瓶"), 100);
         addProduct(QStringLiteral("P2"), QStringLiteral("花架"), 40);

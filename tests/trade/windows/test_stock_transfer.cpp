@@ -54,7 +54,7 @@ class TestStockTransfer : public QObject {
                                            folder->path());
     }
 
-    QString lastMessage() const { return messages.isEmpty() ? QString() : messages.back().text; }
+    QString lastMessage() const { return test::lastMessageText(messages); }
 
     // A new transfer from the head store to the branch of quantity units of P1.
     static void fill(StockTransferWindow &w, const QString &quantity)
@@ -72,9 +72,8 @@ private slots:
         if (test::currentEngine() == test::kPostgres && !test::postgresAvailable()) QSKIP("no PostgreSQL server given");
         const QString err = f.open(test::currentEngine());
         QVERIFY2(err.isEmpty(), qPrintable(err));
-        folder = std::make_unique<QTemporaryDir>();
-        QDir().mkpath(folder->filePath(QStringLiteral("rep")));
-        QVERIFY(QFile::copy(QStringLiteral(ORBEL_SOURCE_DIR "/rep/store1.xml"), folder->filePath(QStringLiteral("rep/store1.xml"))));
+        folder = test::appFolderWith({QStringLiteral("store1.xml")});
+        QVERIFY(folder);
         db().insert(QStringLiteral("store"), {{"comp", ACME}, {"store_no", kBranch}});
         QVariantMap p = newProductRow(ACME);
         p.insert(QStringLiteral("item_no"), QStringLiteral("P1"));
