@@ -11,6 +11,7 @@ RUN_PACKAGES=(
   g++
   pkg-config
   qt6-base-dev
+  qt6-charts-dev
   libqt6sql6-sqlite
   libqt6sql6-psql
   qt6-translations-l10n

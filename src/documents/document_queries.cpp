@@ -6,18 +6,6 @@ namespace orbel {
 
 namespace {
 
-void addDateRange(SqlText &q, const QString &column, const QString &fromDate, const QString &toDate)
-{
-    if (!fromDate.isEmpty()) {
-        q.sql += QStringLiteral(" and %1 >= ?").arg(column);
-        q.values << fromDate;
-    }
-    if (!toDate.isEmpty()) {
-        q.sql += QStringLiteral(" and %1 <= ?").arg(column);
-        q.values << toDate;
-    }
-}
-
 const QString kOpen = QStringLiteral(" and (stock_close = 'N' or stock_close is null or stock_close = '')");
 
 }  // namespace
@@ -34,7 +22,7 @@ SqlText documentBrowseQuery(const Db &db, const QString &comp, const QString &ty
                             const QString &toDate, const QString &text)
 {
     SqlText q{QStringLiteral("select * from stock_m where stock_type = ? and comp = ?"), {type, comp}};
-    addDateRange(q, QStringLiteral("stock_date"), fromDate, toDate);
+    addRange(q, QStringLiteral("stock_date"), fromDate, toDate);
     addContains(q, db,
                 {QStringLiteral("stock_ip"), QStringLiteral("stock_no"), QStringLiteral("stock_name"),
                  QStringLiteral("stock_4"), QStringLiteral("stock_ivno")},
@@ -67,7 +55,7 @@ std::optional<SqlText> repairJobsQuery(const Db &db, const QString &comp, const 
 {
     if (!tableExists(db, QStringLiteral("service_m"))) return std::nullopt;
     SqlText q{QStringLiteral("select * from service_m where comp = ?"), {comp}};
-    addDateRange(q, QStringLiteral("ser_date"), fromDate, toDate);
+    addRange(q, QStringLiteral("ser_date"), fromDate, toDate);
     addContains(q, db,
                 {QStringLiteral("ser_ip"), QStringLiteral("ser_name"), QStringLiteral("car_no"),
                  QStringLiteral("car_brand"), QStringLiteral("ser_no"), QStringLiteral("ser_ivno"),

@@ -18,6 +18,31 @@ void addContains(SqlText &q, const Db &db, const QStringList &columns, const QSt
     q.sql += QStringLiteral(" and (") + ors.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
+void addRange(SqlText &q, const QString &column, const QString &from, const QString &to)
+{
+    if (!from.isEmpty()) {
+        q.sql += QStringLiteral(" and %1 >= ?").arg(column);
+        q.values << from;
+    }
+    if (!to.isEmpty()) {
+        q.sql += QStringLiteral(" and %1 <= ?").arg(column);
+        q.values << to;
+    }
+}
+
+void addEqual(SqlText &q, const QString &column, const QString &value)
+{
+    if (value.isEmpty()) return;
+    q.sql += QStringLiteral(" and %1 = ?").arg(column);
+    q.values << value;
+}
+
+QString numberOf(const Db &db, const QString &textExpression)
+{
+    return QStringLiteral("cast(coalesce(nullif(trim(%1), ''), '0') as %2)")
+        .arg(textExpression, db.kind() == DbKind::Postgres ? QStringLiteral("double precision") : QStringLiteral("real"));
+}
+
 SqlText inListCondition(const QString &column, const QStringList &values)
 {
     if (values.isEmpty()) return {QStringLiteral("1 = 0"), {}};

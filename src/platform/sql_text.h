@@ -24,6 +24,15 @@ std::vector<QSqlRecord> runQuery(const Db &db, const SqlText &q);
 // anywhere in any of the columns, case-insensitive; nothing for an empty text.
 void addContains(SqlText &q, const Db &db, const QStringList &columns, const QString &text);
 
+// " and column >= ?" and " and column <= ?" for the bounds given; an empty
+// bound is open. Text columns compare by code point on both engines.
+void addRange(SqlText &q, const QString &column, const QString &from, const QString &to);
+// " and column = ?" when value is given.
+void addEqual(SqlText &q, const QString &column, const QString &value);
+
+// A text expression read as a number on either engine ('' and NULL as 0).
+QString numberOf(const Db &db, const QString &textExpression);
+
 // "column in (?, ?, ...)" with the values bound, for lists of picked codes;
 // an empty list gives a condition that holds for no row.
 SqlText inListCondition(const QString &column, const QStringList &values);

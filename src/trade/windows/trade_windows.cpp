@@ -4,6 +4,7 @@
 #include "trade/windows/assembly_window.h"
 #include "trade/windows/partner_document_windows.h"
 #include "trade/windows/sales_slip_window.h"
+#include "trade/windows/stock_list_window.h"
 #include "trade/windows/stock_slip_windows.h"
 #include "trade/windows/stock_transfer_window.h"
 
@@ -19,6 +20,8 @@ void addTradeWindows(WindowRegistry &r)
     r.add(QStringLiteral("storemg1"), [](const WindowContext &c) { return new StockAdjustmentWindow(c); });
     r.add(QStringLiteral("astore"), [](const WindowContext &c) { return new StockTransferWindow(c); });
     r.add(QStringLiteral("bstoremg1"), [](const WindowContext &c) { return new AssemblyWindow(c); });
+    for (const StockListDescription &d : stockListDescriptions())
+        r.add(d.windowName, [&d](const WindowContext &c) { return new StockListWindow(c, d); });
 }
 
 }  // namespace orbel
