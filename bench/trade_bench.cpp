@@ -13,6 +13,7 @@
 #include "documents/document_types.h"
 #include "documents/numbering.h"
 #include "documents/stock.h"
+#include "trade/stock_lists.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -201,6 +202,52 @@ void stockListAllProducts(benchmark::State &state, const ShopFixture &f, const Q
     });
     state.counters["rows"] = double(rows);
     record(state, name, ours, floorMs(name, f, {{stockListSql(false), {f.comp}}}, 3), 0, 1.3);
+}
+
+// A list of the stock and sales lists, as its window runs it, against its
+// own statement run bare.
+void stockListRun(benchmark::State &state, const ShopFixture &f, const QString &name, StockListKind kind,
+                  const StockListFilter &filter, double goalMs, double ratioGoal)
+{
+    const Db db = f.db();
+    size_t rows = 0;
+    const double ours = meanMs(state, [&] {
+        rows = runStockList(kind, db, f.comp, filter, f.context.qtyPattern, true).rows.size();
+        return true;
+    });
+    state.counters["rows"] = double(rows);
+    const SqlText q = stockListQuery(kind, db, f.comp, filter);
+    record(state, name, ours, floorMs(name, f, {{q.sql, q.values}}, 3), goalMs, ratioGoal);
+}
+
+// The daily sales of the newest sale's month.
+void dailySalesMonth(benchmark::State &state, const ShopFixture &f, const QString &name)
+{
+    const QDate last = newestSale(f).date;
+    StockListFilter filter;
+    filter.fromDate = dateText(QDate(last.year(), last.month(), 1));
+    filter.toDate = dateText(last);
+    filter.type = QStringLiteral("全部");
+    stockListRun(state, f, name, StockListKind::DailySales, filter, 0, 1.3);
+}
+
+// Stock on hand of every product on the newest sale's day, over the whole history.
+void stockOnHandList(benchmark::State &state, const ShopFixture &f, const QString &name)
+{
+    StockListFilter filter;
+    filter.asOf = dateText(newestSale(f).date);
+    stockListRun(state, f, name, StockListKind::OnHand, filter, 0, 1.3);
+}
+
+// The profit per product of the year up to the newest sale.
+void profitListYear(benchmark::State &state, const ShopFixture &f, const QString &name)
+{
+    const QDate last = newestSale(f).date;
+    StockListFilter filter;
+    filter.fromDate = dateText(last.addYears(-1).addDays(1));
+    filter.toDate = dateText(last);
+    filter.angle = QStringLiteral("產品別");
+    stockListRun(state, f, name, StockListKind::Profit, filter, f.isSqlite() ? 1000 : 2000, 0);
 }
 
 // A new sale's number on the day of the newest sale.
@@ -408,6 +455,9 @@ void registerTradeBenchmarks()
     for (auto *b : ms(onEveryShop(QStringLiteral("BM_TwoWorkstationsSave30Lines"), twoWorkstationsSave, ShopEngines::ServerOnly)))
         b->UseManualTime()->Iterations(1);
     ms(onEveryShop(QStringLiteral("BM_CustomerReceivables"), customerReceivables));
+    for (auto *b : ms(onEveryShop(QStringLiteral("BM_DailySalesListMonth"), dailySalesMonth))) b->Iterations(10);
+    for (auto *b : ms(onEveryShop(QStringLiteral("BM_StockOnHandList"), stockOnHandList))) b->Iterations(3);
+    for (auto *b : ms(onEveryShop(QStringLiteral("BM_ProfitListYear"), profitListYear))) b->Iterations(3);
 }
 
 int saveWorkerMain(int years, int saves)

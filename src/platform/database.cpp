@@ -61,6 +61,19 @@ QString openConnection(const QString &name, const ConnectionParams &p)
     return {};
 }
 
+QString openCloneOf(const QString &source, const QString &name)
+{
+    closeConnection(name);
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(source, name);
+    if (!db.open()) {
+        QString err = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        return err.isEmpty() ? QStringLiteral("資料庫連結錯誤") : err;
+    }
+    return {};
+}
+
 void closeConnection(const QString &name)
 {
     // Prepared statements go before the connection they were prepared on.

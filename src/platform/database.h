@@ -48,6 +48,10 @@ private:
 // Opens (or reopens) the named connection; returns the error text, empty on success.
 QString openConnection(const QString &name, const ConnectionParams &params);
 void closeConnection(const QString &name);
+// A second connection named name to the database of source, for a worker
+// thread (call it on that thread; the connection belongs to it). Empty on
+// success, else why not.
+QString openCloneOf(const QString &source, const QString &name);
 
 class Db {
 public:

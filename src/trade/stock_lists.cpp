@@ -1,5 +1,6 @@
 #include "trade/stock_lists.h"
 
+#include "documents/document_types.h"
 #include "platform/numbers.h"
 
 #include <QSqlField>
@@ -9,6 +10,19 @@
 namespace orbel {
 
 namespace {
+
+// " and column in (...)" of the document types whose word begins with prefix
+// ("銷貨": 銷貨 and 銷貨退回), so the type's index serves the list.
+void addTypesBeginningWith(SqlText &q, const QString &column, const QStringList &prefixes)
+{
+    QStringList words;
+    for (const DocumentType &t : documentTypes())
+        for (const QString &p : prefixes)
+            if (t.word.startsWith(p) && !words.contains(t.word)) words << t.word;
+    const SqlText in = inListCondition(column, words);
+    q.sql += QStringLiteral(" and ") + in.sql;
+    q.values << in.values;
+}
 
 // The filters every line list shares: partner, dates, products, store.
 void addLineFilters(SqlText &q, const StockListFilter &f, const QString &prefix)
@@ -85,8 +99,7 @@ SqlText dailySales(const QString &comp, const StockListFilter &f)
         q.sql += QStringLiteral(" and stock_type in ('銷貨', '銷貨退回', '維修')");
     } else if (!f.type.isEmpty()) {
         // "銷貨" takes its returns too: they begin with the same word.
-        q.sql += QStringLiteral(" and substr(stock_type, 1, ?) = ?");
-        q.values << int(f.type.size()) << f.type;
+        addTypesBeginningWith(q, QStringLiteral("stock_type"), {f.type});
     }
     addLineFilters(q, f, QString());
     addEqual(q, QStringLiteral("stock_cash"), f.currency);
@@ -103,8 +116,7 @@ SqlText detail(const QString &comp, const StockListFilter &f)
                              "from stock_item l left join item i on i.comp = l.comp and i.item_no = l.item_no where l.comp = ?"),
               {comp}};
     const QString kind = f.type.isEmpty() ? QStringLiteral("銷貨") : f.type;
-    q.sql += QStringLiteral(" and substr(l.stock_type, 1, ?) = ?");
-    q.values << int(kind.size()) << kind;
+    addTypesBeginningWith(q, QStringLiteral("l.stock_type"), {kind});
     addLineFilters(q, f, QStringLiteral("l."));
     addItemFilters(q, f, QStringLiteral("l.item_no"));
     addRange(q, QStringLiteral("i.item_cat"), f.fromCat, f.toCat);
@@ -129,8 +141,10 @@ SqlText profit(const Db &db, const QString &comp, const StockListFilter &f)
                              "l.item_q * l.item_notext * %2 as stock_acct, l.item_cost as item_cost, "
                              "l.item_q * l.item_cost * %2 as cost_total, "
                              "l.item_q * l.item_notext * %2 - l.item_q * l.item_cost * %2 as profit "
-                             "from stock_item l inner join stock_m h on h.comp = l.comp and h.stock_no = l.stock_no "
-                             "and h.stock_type = l.stock_type where h.comp = ?")
+                             // The documents of the period first, then their lines:
+                             // a cross join keeps that order on SQLite too.
+                             "from stock_m h cross join stock_item l where l.comp = h.comp and l.stock_no = h.stock_no "
+                             "and l.stock_type = h.stock_type and h.comp = ?")
                   .arg(group, sign),
               {comp}};
     addRange(q, QStringLiteral("h.stock_ip"), f.fromPartner, f.toPartner);
@@ -139,7 +153,9 @@ SqlText profit(const Db &db, const QString &comp, const StockListFilter &f)
     addItemFilters(q, f, QStringLiteral("l.item_no"));
     addEqual(q, QStringLiteral("h.stock_store"), f.store);
     addEqual(q, QStringLiteral("h.stock_cash"), f.currency);
-    q.sql += QStringLiteral(" and (substr(h.stock_type, 1, 1) = '銷' or h.stock_type = '換貨') order by %1, h.stock_no").arg(order);
+    // The sales and their returns (and exchanges, where a shop has them).
+    addTypesBeginningWith(q, QStringLiteral("h.stock_type"), {QStringLiteral("銷"), QStringLiteral("換貨")});
+    q.sql += QStringLiteral(" order by %1, h.stock_no").arg(order);
     return q;
 }
 
@@ -208,7 +224,14 @@ StockListRows runStockList(StockListKind kind, const Db &db, const QString &comp
     const QSqlRecord shape = query.record();
     for (int c = 0; c < shape.count(); ++c) out.columns << shape.fieldName(c);
     std::vector<QSqlRecord> rows;
-    while (query.next()) rows.push_back(query.record());
+    // Each row a copy of the one shape with its values: cheaper than asking
+    // the driver for the columns again on every row.
+    const int n = shape.count();
+    while (query.next()) {
+        QSqlRecord r = shape;
+        for (int c = 0; c < n; ++c) r.setValue(c, query.value(c));
+        rows.push_back(std::move(r));
+    }
     if (kind == StockListKind::OnHand) {
         std::vector<QSqlRecord> kept;
         kept.reserve(rows.size());

@@ -19,8 +19,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QEventLoop>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSplitter>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -351,14 +356,63 @@ StockListFilter StockListWindow::filter() const
 bool StockListWindow::query()
 {
     const StockListFilter f = filter();
-    try {
-        StockListRows result = runStockList(d_.kind, db_, session().comp, f, session().qtyPattern, rights().canSeeCost);
-        rows_ = std::move(result.rows);
-        columns_ = std::move(result.columns);
-    } catch (const DbError &e) {
-        showDataError(this, e.text());
+    // The statement runs on a connection of its own in a worker: over years
+    // of documents the window keeps painting, and "取消" gives it back at once
+    // (the worker's rows are then dropped).
+    struct Run {
+        StockListRows result;
+        QString error;
+    };
+    auto run = std::make_shared<Run>();
+    const QString source = db_.connectionName();
+    const QString name = QStringLiteral("stocklist-%1").arg(quintptr(run.get()), 0, 16);
+    const StockListKind kind = d_.kind;
+    const QString comp = session().comp, pattern = session().qtyPattern;
+    const bool seeCost = rights().canSeeCost;
+    QThread *worker = QThread::create([run, source, name, kind, comp, f, pattern, seeCost] {
+        if (QString err = openCloneOf(source, name); !err.isEmpty()) {
+            run->error = err;
+            return;
+        }
+        try {
+            run->result = runStockList(kind, Db(name), comp, f, pattern, seeCost);
+        } catch (const DbError &e) {
+            run->error = e.text();
+        }
+        closeConnection(name);
+    });
+    QEventLoop wait;
+    connect(worker, &QThread::finished, &wait, &QEventLoop::quit);
+    // Owned by the window, so it goes with it should the window close meanwhile.
+    const QPointer<QProgressDialog> progress = new QProgressDialog(QStringLiteral("查詢中，請稍候…"), QStringLiteral("取消"), 0, 0, this);
+    progress->setWindowTitle(d_.title);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setAutoReset(false);
+    progress->setAutoClose(false);
+    progress->reset();
+    progress->hide();
+    connect(progress, &QProgressDialog::canceled, &wait, &QEventLoop::quit);
+    // A list that comes at once shows no progress at all.
+    QTimer::singleShot(400, progress, [progress, worker] {
+        if (progress && !worker->isFinished()) progress->show();
+    });
+    const QPointer<StockListWindow> self(this);
+    worker->start();
+    wait.exec();
+    delete progress.data();
+    if (!worker->isFinished()) {
+        // Cancelled: what is shown stays; the worker ends on its own.
+        connect(worker, &QThread::finished, worker, &QObject::deleteLater);
         return false;
     }
+    delete worker;
+    if (!self) return false;
+    if (!run->error.isEmpty()) {
+        showDataError(this, run->error);
+        return false;
+    }
+    rows_ = std::move(run->result.rows);
+    columns_ = std::move(run->result.columns);
     listed_ = f;
     model_->setRecords(rows_);
     showChartPoints(chart_, d_.kind, chartPoints(d_.kind, rows_), session().amountFormat);

@@ -25,7 +25,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -147,6 +150,37 @@ private slots:
         const QString text = test::pdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("銷貨日報表")), qPrintable(text));
         QVERIFY(text.contains(no));
+    }
+
+    // A list held up by the database shows its progress, and "取消" gives the
+    // window back at once with what it showed before.
+    void cancelGivesTheWindowBack()
+    {
+        if (db().kind() != DbKind::Postgres) QSKIP("holding a reader up takes the server's table lock");
+        const StockListDescription &d = *stockListDescription(QStringLiteral("stocklist3"));
+        StockListWindow w(context(d), d);
+        w.show();
+        Transaction hold(db());
+        db().exec(QStringLiteral("lock table stock_m in access exclusive mode"));
+        bool shown = false;
+        QTimer::singleShot(1500, &w, [&w, &shown] {
+            for (QProgressDialog *p : w.findChildren<QProgressDialog *>())
+                if (p->isVisible())
+                    for (QPushButton *b : p->findChildren<QPushButton *>())
+                        if (b->text() == QStringLiteral("取消")) {
+                            shown = true;
+                            b->click();
+                        }
+        });
+        QVERIFY(!w.query());
+        QVERIFY(shown);
+        QVERIFY(w.rows().empty());
+        hold.commit();
+        // The worker ends on its own and lets its connection go.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::none_of(QSqlDatabase::connectionNames().cbegin(), QSqlDatabase::connectionNames().cend(),
+                         [](const QString &n) { return n.startsWith(QStringLiteral("stocklist-")); }),
+            10000);
     }
 
     void costsFollowTheRight()
