@@ -24,6 +24,8 @@ void fill(QChart *chart, StockListKind kind, const std::vector<ChartPoint> &poin
     for (QAbstractAxis *a : chart->axes()) chart->removeAxis(a);
     chart->setTitle(chartTitle(kind, points, amountMask));
     chart->legend()->hide();
+    // Nothing listed: the title alone.
+    if (points.empty()) return;
     auto *set = new QBarSet(kind == StockListKind::DailySales ? QStringLiteral("銷貨") : QStringLiteral("庫存"));
     QStringList labels;
     double top = 0, bottom = 0;

@@ -158,7 +158,7 @@ StockListWindow::StockListWindow(const WindowContext &ctx, const StockListDescri
         layout->addWidget(grid_, 1);
     }
     connect(query_, &QPushButton::clicked, this, [this] {
-        if (query() && rights().canPrint &&
+        if (query() && !rows_.empty() && rights().canPrint &&
             askYesNo(this, MessageKind::Question, QStringLiteral("列印確認"), QStringLiteral("是否要列印?")))
             printList();
     });
@@ -256,6 +256,8 @@ void StockListWindow::buildFilters(QWidget *box)
         line->addWidget(caption(title));
         auto *c = new QComboBox(box);
         c->setObjectName(name);
+        c->setMinimumContentsLength(6);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         c->addItems(items);
         c->setCurrentText(current);
         boxes_.insert(name, c);
@@ -420,7 +422,14 @@ bool StockListWindow::query()
     return true;
 }
 
-void StockListWindow::adjustToolbar(TaskToolbar *bar) { bar->printButton()->setEnabled(rights().canPrint && !rows_.empty()); }
+void StockListWindow::adjustToolbar(TaskToolbar *bar)
+{
+    // A list reads only: print is all its toolbar does.
+    for (QToolButton *b : {bar->insertButton(), bar->deleteButton(), bar->postButton(), bar->cancelButton(), bar->lockButton(),
+                           bar->unlockButton(), bar->priorButton(), bar->nextButton()})
+        b->setEnabled(false);
+    bar->printButton()->setEnabled(rights().canPrint && !rows_.empty());
+}
 
 QString StockListWindow::templatePath() const
 {
