@@ -177,10 +177,11 @@ private slots:
         QVERIFY(w.rows().empty());
         hold.commit();
         // The worker ends on its own and lets its connection go.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            std::none_of(QSqlDatabase::connectionNames().cbegin(), QSqlDatabase::connectionNames().cend(),
-                         [](const QString &n) { return n.startsWith(QStringLiteral("stocklist-")); }),
-            10000);
+        const auto workerGone = [] {
+            const QStringList names = QSqlDatabase::connectionNames();
+            return std::none_of(names.cbegin(), names.cend(), [](const QString &n) { return n.startsWith(QStringLiteral("stocklist-")); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(workerGone(), 10000);
     }
 
     void costsFollowTheRight()
