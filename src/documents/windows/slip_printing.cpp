@@ -45,11 +45,7 @@ void fillSlipReport(report::Report &report, const SlipPrintData &data)
     report.addDataset(datasetOf(slipds::Lines, data.lines));
     report.addDataset(datasetOf(slipds::Company, data.company));
     report.addDataset(datasetOf(slipds::Bom, data.bom));
-    report.setVariables([vars = data.variables](const QString &name) -> std::optional<QVariant> {
-        for (auto it = vars.cbegin(); it != vars.cend(); ++it)
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
-        return std::nullopt;
-    });
+    report.setVariables(data.variables);
 }
 
 bool printSlip(QWidget *parent, const Session &s, const SlipPrintJob &job, const std::optional<PrintDestination> &destination)

@@ -249,11 +249,7 @@ bool EinvoiceLogWindow::printList(ReportTarget target, const QString &pdfPath)
                            {QStringLiteral("title"), listed_.kind.isEmpty() ? einvoiceLogKinds().front() : listed_.kind},
                            {QStringLiteral("unsent"), unsent},
                            {QStringLiteral("comp_title"), session().companyValue(QStringLiteral("comp_title"))}};
-    r.setVariables([vars](const QString &name) -> std::optional<QVariant> {
-        for (auto it = vars.cbegin(); it != vars.cend(); ++it)
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
-        return std::nullopt;
-    });
+    r.setVariables(vars);
     return runReport(this, r, target, pdfPath);
 }
 

@@ -505,11 +505,7 @@ bool TaxRegisterWindow::printDailyReport(ReportTarget target, const QString &pdf
                            {QStringLiteral("sum_tax"), totals_.tax},
                            {QStringLiteral("sum_total"), totals_.total},
                            {QStringLiteral("sfor1"), moneyMask_}};
-    r.setVariables([vars](const QString &name) -> std::optional<QVariant> {
-        for (auto it = vars.cbegin(); it != vars.cend(); ++it)
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
-        return std::nullopt;
-    });
+    r.setVariables(vars);
     return runReport(this, r, target, pdfPath);
 }
 

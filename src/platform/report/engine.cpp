@@ -209,6 +209,15 @@ void Report::setVariables(VariableFn f)
     variables_ = std::move(f);
 }
 
+void Report::setVariables(const QVariantMap &values)
+{
+    setVariables([values](const QString &name) -> std::optional<QVariant> {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
+        return std::nullopt;
+    });
+}
+
 std::optional<ReportDocument> Report::prepare()
 {
     error_.clear();

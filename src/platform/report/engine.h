@@ -34,6 +34,8 @@ public:
     void addDataset(Dataset d);  // by its name; replaces one of the same name
     using VariableFn = report::VariableFn;
     void setVariables(VariableFn f);  // answers [name]; nullopt = unknown
+    // The variables of a map, names in any case.
+    void setVariables(const QVariantMap &values);
     // The moment [Date] and [Time] show; unset: when prepare() runs.
     void setPrintTime(const QDateTime &when) { printTime_ = when; }
 

@@ -482,11 +482,7 @@ bool StockListWindow::printList(ReportTarget target, const QString &path)
     chart.addRow({chartPicture(d_.kind, chartPoints(d_.kind, rows_), session().amountFormat, 1600, 700)});
     r.addDataset(chart);
     const QVariantMap vars = variables();
-    r.setVariables([vars](const QString &name) -> std::optional<QVariant> {
-        for (auto it = vars.cbegin(); it != vars.cend(); ++it)
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
-        return std::nullopt;
-    });
+    r.setVariables(vars);
     const auto route = dialogsOf(this).ask(this, PrintRoute{d_.templateFile});
     if (route) return runReport(this, r, route->target, route->printerOrPath);
     return runReport(this, r, target, path);
