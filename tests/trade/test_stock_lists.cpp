@@ -76,6 +76,22 @@ void openShop(const Db &db)
                                                  {"stock_num", num}, {"rec_type", "s"}});
 }
 
+// The rows of a list over the shop, quantities whole.
+std::vector<QSqlRecord> listOf(StockListKind kind, const Db &db, const StockListFilter &f, bool seeCost = true)
+{
+    return runStockList(kind, db, A, f, QStringLiteral("%.0f"), seeCost).rows;
+}
+
+// The shop's month, of the type given.
+StockListFilter march(const QString &type = {})
+{
+    StockListFilter f;
+    f.fromDate = QStringLiteral("2025/03/01");
+    f.toDate = QStringLiteral("2025/03/31");
+    f.type = type;
+    return f;
+}
+
 }  // namespace
 
 class TestStockLists : public QObject {
@@ -109,7 +125,7 @@ private slots:
         StockListFilter f;
         f.asOf = asOf;
         f.store = store;
-        const auto rows = runStockList(StockListKind::OnHand, db, A, f, QStringLiteral("%.0f"), true).rows;
+        const auto rows = listOf(StockListKind::OnHand, db, f);
         QCOMPARE(sumOf(rows, QStringLiteral("stock_num"), QStringLiteral("item_no"), item), expected);
         SqlText q{QStringLiteral("select coalesce(sum(stock_num), 0) from stock_item where comp = ? and item_no = ? and stock_date <= ?"),
                   {A, item, asOf}};
@@ -129,7 +145,7 @@ private slots:
         f.store = QStringLiteral("S1");
         const auto listed = [&] {
             QStringList items;
-            for (const QSqlRecord &r : runStockList(StockListKind::OnHand, db, A, f, QStringLiteral("%.0f"), true).rows)
+            for (const QSqlRecord &r : listOf(StockListKind::OnHand, db, f))
                 items << r.value(QStringLiteral("item_no")).toString();
             return items;
         };
@@ -148,7 +164,7 @@ private slots:
         f.asOf = QStringLiteral("2025/03/31");
         f.store = QStringLiteral("S1");
         f.fromItem = f.toItem = QStringLiteral("P1");
-        const auto rows = runStockList(StockListKind::OnHand, db, A, f, QStringLiteral("%.0f"), false).rows;
+        const auto rows = listOf(StockListKind::OnHand, db, f, false);
         QCOMPARE(rows.size(), size_t(1));
         QCOMPARE(rows[0].value(QStringLiteral("item_stock")).toDouble(), 4.0);
         QVERIFY(rows[0].value(QStringLiteral("item_cost")).isNull());
@@ -161,7 +177,7 @@ private slots:
         openShop(db);
         StockListFilter f;
         f.asOf = QStringLiteral("2025/03/14");
-        const auto rows = runStockList(StockListKind::ByStore, db, A, f, QStringLiteral("%.0f"), true).rows;
+        const auto rows = listOf(StockListKind::ByStore, db, f);
         QStringList seen;
         for (const QSqlRecord &r : rows)
             seen << QStringLiteral("%1@%2=%3").arg(r.value(QStringLiteral("item_no")).toString(), r.value(QStringLiteral("stock_store")).toString())
@@ -186,12 +202,9 @@ private slots:
         ORBEL_TEST_DB(t);
         const Db db = t.db();
         openShop(db);
-        StockListFilter f;
-        f.fromDate = QStringLiteral("2025/03/01");
-        f.toDate = QStringLiteral("2025/03/31");
-        f.type = type;
+        StockListFilter f = march(type);
         f.currency = QStringLiteral("NT$");
-        const auto rows = runStockList(StockListKind::DailySales, db, A, f, QStringLiteral("%.0f"), true).rows;
+        const auto rows = listOf(StockListKind::DailySales, db, f);
         QTEST(int(rows.size()), "documents");
         QTEST(sumOf(rows, QStringLiteral("stock_acct")), "total");
         if (type == QStringLiteral("銷貨"))
@@ -206,17 +219,14 @@ private slots:
         ORBEL_TEST_DB(t);
         const Db db = t.db();
         openShop(db);
-        StockListFilter f;
-        f.fromDate = QStringLiteral("2025/03/01");
-        f.toDate = QStringLiteral("2025/03/31");
-        f.type = QStringLiteral("進貨");
-        const auto bought = runStockList(StockListKind::Detail, db, A, f, QStringLiteral("%.0f"), true).rows;
+        StockListFilter f = march(QStringLiteral("進貨"));
+        const auto bought = listOf(StockListKind::Detail, db, f);
         QCOMPARE(bought.size(), size_t(2));
         QCOMPARE(sumOf(bought, QStringLiteral("item_s")), 700.0);
 
         f.type.clear();
         f.angle = QStringLiteral("產品別");
-        const auto sold = runStockList(StockListKind::Profit, db, A, f, QStringLiteral("%.0f"), true).rows;
+        const auto sold = listOf(StockListKind::Profit, db, f);
         // Two sold at 100 and one back: 100 net, cost 60, profit 40.
         QCOMPARE(sumOf(sold, QStringLiteral("stock_acct"), QStringLiteral("mgrp"), QStringLiteral("P1")), 100.0);
         QCOMPARE(sumOf(sold, QStringLiteral("cost_total"), QStringLiteral("mgrp"), QStringLiteral("P1")), 60.0);
@@ -228,7 +238,7 @@ private slots:
                         {A}));
         // Grouped by salesperson: each their own, the return negative.
         f.angle = QStringLiteral("業務別");
-        const auto bySale = runStockList(StockListKind::Profit, db, A, f, QStringLiteral("%.0f"), false).rows;
+        const auto bySale = listOf(StockListKind::Profit, db, f, false);
         QCOMPARE(sumOf(bySale, QStringLiteral("stock_acct"), QStringLiteral("mgrp"), QStringLiteral("王小明")), 200.0);
         QCOMPARE(sumOf(bySale, QStringLiteral("stock_acct"), QStringLiteral("mgrp"), QStringLiteral("李大華")), -100.0);
         QVERIFY(bySale.front().value(QStringLiteral("profit")).isNull());
@@ -239,16 +249,13 @@ private slots:
         ORBEL_TEST_DB(t);
         const Db db = t.db();
         openShop(db);
-        StockListFilter f;
-        f.fromDate = QStringLiteral("2025/03/01");
-        f.toDate = QStringLiteral("2025/03/31");
-        f.type = QStringLiteral("銷貨");
-        const auto sales = runStockList(StockListKind::DailySales, db, A, f, QStringLiteral("%.0f"), true).rows;
+        const StockListFilter f = march(QStringLiteral("銷貨"));
+        const auto sales = listOf(StockListKind::DailySales, db, f);
         QCOMPARE(chartPoints(StockListKind::DailySales, sales),
                  (std::vector<ChartPoint>{{QStringLiteral("2025/03/10"), 200}, {QStringLiteral("2025/03/11"), -100}}));
         StockListFilter stock;
         stock.asOf = QStringLiteral("2025/03/31");
-        const auto stores = runStockList(StockListKind::ByStore, db, A, stock, QStringLiteral("%.0f"), true).rows;
+        const auto stores = listOf(StockListKind::ByStore, db, stock);
         QCOMPARE(chartPoints(StockListKind::ByStore, stores),
                  (std::vector<ChartPoint>{{QStringLiteral("S1"), 11}, {QStringLiteral("S2"), 3}}));
         // The other lists draw nothing.
@@ -263,13 +270,13 @@ private slots:
         StockListFilter f;
         f.fromItem = f.toItem = QStringLiteral("P2");
         f.type = QStringLiteral("轉貨調撥");
-        const auto moves = runStockList(StockListKind::Movements, db, A, f, QStringLiteral("%.0f"), true).rows;
+        const auto moves = listOf(StockListKind::Movements, db, f);
         QCOMPARE(moves.size(), size_t(2));
         QCOMPARE(sumOf(moves, QStringLiteral("stock_num")), 0.0);
 
         StockListFilter tools;
         tools.fromPartner = tools.toPartner = QStringLiteral("C1");
-        const auto lent = runStockList(StockListKind::ToolsLent, db, A, tools, QStringLiteral("%.0f"), true).rows;
+        const auto lent = listOf(StockListKind::ToolsLent, db, tools);
         QCOMPARE(lent.size(), size_t(2));
         QCOMPARE(lent[0].value(QStringLiteral("cus_fname")).toString(), QStringLiteral("甲客戶"));
     }
