@@ -69,4 +69,25 @@ QString programName(const Db &db, const QString &windowName)
     return db.scalar(QStringLiteral("select u_progname from sampleright where form_name = ?"), {windowName}).toString();
 }
 
+std::vector<SharedProgramCode> sharedProgramCodes(const Db &db)
+{
+    std::vector<SharedProgramCode> out;
+    for (const QSqlRecord &r : db.rows(QStringLiteral("select u_prog, u_progname from sampleright where mainitem2 = 'pos' "
+                                                      "and u_prog in (select u_prog from sampleright where mainitem2 = 'pos' "
+                                                      "group by u_prog having count(*) > 1) order by u_prog, mainitem, itemname"))) {
+        const QString code = text(r, QStringLiteral("u_prog"));
+        if (out.empty() || out.back().code != code) out.push_back({code, {}});
+        out.back().names << text(r, QStringLiteral("u_progname"));
+    }
+    return out;
+}
+
+QString sharedProgramCodesNote(const std::vector<SharedProgramCode> &shared)
+{
+    QStringList parts;
+    for (const SharedProgramCode &s : shared) parts << s.code + QStringLiteral(" ") + s.names.join(QStringLiteral("、"));
+    if (parts.isEmpty()) return {};
+    return QStringLiteral("共用權限: ") + parts.join(QStringLiteral("; "));
+}
+
 }  // namespace orbel

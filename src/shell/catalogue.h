@@ -6,6 +6,7 @@
 #include "platform/database.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <vector>
 
@@ -25,5 +26,15 @@ const std::vector<CatalogueRow> &shippedCatalogue();
 int syncCatalogue(const Db &db);
 // The program name of a window (its bar caption); empty when unknown.
 QString programName(const Db &db, const QString &windowName);
+
+// Program codes that several windows share, each with their program names in
+// catalogue order. Rights are kept per code, so those windows share them.
+struct SharedProgramCode {
+    QString code;
+    QStringList names;
+};
+std::vector<SharedProgramCode> sharedProgramCodes(const Db &db);
+// "共用權限: B04 車輛資料資料、維修資料設定; ..." or empty when no code is shared.
+QString sharedProgramCodesNote(const std::vector<SharedProgramCode> &shared);
 
 }  // namespace orbel

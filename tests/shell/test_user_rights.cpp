@@ -1,4 +1,5 @@
 #include "shell/company_setup.h"
+#include "shell/catalogue.h"
 #include "shell/user_rights.h"
 #include "support/test_db.h"
 #include "support/test_main.h"
@@ -111,6 +112,24 @@ private slots:
         QCOMPARE(rs.count(), 2);
         loadUserRights(rs, t.db(), QStringLiteral("C"), QStringLiteral("amy"), QStringLiteral("' or '1'='1"));
         QCOMPARE(rs.count(), 0);
+    }
+
+    // The shipped catalogue gives the products and their labels one code, the
+    // vehicles and the price list another, the repair job and the reservations a third.
+    void sharedProgramCodesAreNamed()
+    {
+        ORBEL_TEST_DB(t);
+        const std::vector<SharedProgramCode> shared = sharedProgramCodes(t.db());
+        QCOMPARE(shared.size(), size_t(3));
+        QCOMPARE(shared[0].code, QStringLiteral("B02"));
+        QCOMPARE(shared[0].names, (QStringList{QStringLiteral("標籤Vantor"), QStringLiteral("產品資料")}));
+        QCOMPARE(shared[1].code, QStringLiteral("B04"));
+        QCOMPARE(shared[1].names, (QStringList{QStringLiteral("車輛資料資料"), QStringLiteral("維修資料設定")}));
+        QCOMPARE(shared[2].code, QStringLiteral("CD03"));
+        QCOMPARE(shared[2].names, (QStringList{QStringLiteral("維修保養"), QStringLiteral("客戶預約")}));
+        QCOMPARE(sharedProgramCodesNote({shared[1], shared[2]}),
+                 QStringLiteral("共用權限: B04 車輛資料資料、維修資料設定; CD03 維修保養、客戶預約"));
+        QCOMPARE(sharedProgramCodesNote({}), QString());
     }
 
     void mergeAddsMissingCatalogueProgramsOnSave()

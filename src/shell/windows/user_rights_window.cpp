@@ -1,6 +1,7 @@
 #include "user_rights_window.h"
 
 #include "platform/password.h"
+#include "shell/catalogue.h"
 #include "shell/company_setup.h"
 #include "shell/user_rights.h"
 #include "frame/windows/color_grid.h"
@@ -156,6 +157,14 @@ void UserRightsWindow::buildScreen()
     allRow->addSpacing(rightsGrid_->verticalScrollBar()->sizeHint().width() + 2);
     rv->addLayout(allRow);
     rv->addWidget(rightsGrid_, 1);
+    // Windows that share a program code share its rights row: say which.
+    const QString sharedNote = sharedProgramCodesNote(sharedProgramCodes(database()));
+    if (!sharedNote.isEmpty()) {
+        auto *note = new QLabel(sharedNote, right);
+        note->setObjectName(QStringLiteral("sharedCodesNote"));
+        note->setWordWrap(true);
+        rv->addWidget(note);
+    }
     connect(rightsGrid_, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &i) { toggleCell(i.row(), i.column()); });
 

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 
@@ -101,6 +102,10 @@ private slots:
     {
         UserRightsWindow w(context(all()));
         w.show();
+        // Windows sharing a program code share its rights, and the window says so.
+        const auto *note = w.findChild<QLabel *>(QStringLiteral("sharedCodesNote"));
+        QVERIFY(note);
+        QVERIFY(note->text().contains(QStringLiteral("B04 車輛資料資料、維修資料設定")));
         w.toolbar()->insertButton()->click();
         QVERIFY(!w.userNoEdit()->isReadOnly());
         QCOMPARE(w.storeBox()->currentText(), w.storeBox()->itemText(0));
