@@ -4,6 +4,7 @@
 #include "documents/documents_schema.h"
 #include "invoice/invoice_schema.h"
 #include "masters/masters_schema.h"
+#include "service/service_schema.h"
 #include "shell/startup.h"
 #include "shell/shell_schema.h"
 
@@ -12,7 +13,7 @@ namespace orbel {
 std::vector<Table> allTables()
 {
     std::vector<Table> all;
-    for (const auto *part : {&shellTables(), &mastersTables(), &documentsTables(), &invoiceTables(), &accountsTables()})
+    for (const auto *part : {&shellTables(), &mastersTables(), &documentsTables(), &invoiceTables(), &accountsTables(), &serviceTables()})
         all.insert(all.end(), part->begin(), part->end());
     return all;
 }

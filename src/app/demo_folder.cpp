@@ -2,6 +2,7 @@
 
 #include "app/all_tables.h"
 #include "masters/demo_masters.h"
+#include "service/demo_service.h"
 #include "app/demo_documents.h"
 #include "platform/database.h"
 #include "platform/password.h"
@@ -65,6 +66,7 @@ QString addSmallDemo(const Db &db)
     {
         Transaction tx(db);
         addDemoMasters(db, kDemoComp, QStringLiteral("管理者"));
+        addDemoWorkshop(db, kDemoComp);
         tx.commit();
     }
     // Each document is saved in its own transaction, as the windows save them.

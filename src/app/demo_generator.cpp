@@ -2,6 +2,7 @@
 
 #include "invoice/invoice_books.h"
 #include "masters/demo_masters.h"
+#include "service/demo_service.h"
 #include "platform/dates.h"
 #include "shell/company_setup.h"
 #include "app/all_tables.h"
@@ -207,6 +208,9 @@ void ShopGenerator::prepareMasters()
     addGeneratedPartners(db_, comp, context_.userName, customers - haveCustomers, suppliers - haveSuppliers, o_.seed ^ 0x5eed0001u,
                          first_, last_);
     addGeneratedProducts(db_, comp, products - haveProducts, o_.seed ^ 0x5eed0002u, first_, last_);
+    // The workshop grows with the years: its vehicles, price list and packages.
+    if (!db_.exists(QStringLiteral("select 1 from car where comp = ?"), {comp}))
+        addDemoWorkshop(db_, comp, std::max(1, o_.years), o_.seed ^ 0x5eed0003u);
     tx.commit();
 }
 

@@ -440,21 +440,30 @@ void loadProductStock(RecordSet &stock, const Db &db, const QString &comp, const
                {comp, itemNo});
 }
 
-QString productPictureName(const QString &comp, const QString &itemNo, const QString &sourceFile)
+QString pictureName(const QString &comp, const QString &letter, const QString &key, const QString &sourceFile)
 {
-    // Escaped as %XX, so two numbers never share a file and none leaves the folder.
+    // Escaped as %XX, so two keys never share a file and none leaves the folder.
     static const QString reserved = QStringLiteral("%/\\:*?\"<>|");
+    const auto escaped = [](QChar c) { return QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper(); };
     QString stem;
-    for (const QChar c : comp + QLatin1Char('I') + itemNo) {
+    for (const QChar c : comp + letter + key) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f || reserved.contains(c))
-            stem += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+            stem += escaped(c);
         else
             stem += c;
     }
     QString ext;
     for (const QChar c : QFileInfo(sourceFile).suffix())
         if (c.isLetterOrNumber() && c.unicode() < 0x80) ext += c;
-    return ext.isEmpty() ? stem : stem + QLatin1Char('.') + ext;
+    if (!ext.isEmpty()) return stem + QLatin1Char('.') + ext;
+    // Some file systems drop a last dot or space, and two keys would meet.
+    if (stem.endsWith(QLatin1Char('.')) || stem.endsWith(QLatin1Char(' '))) stem = stem.chopped(1) + escaped(stem.back());
+    return stem;
+}
+
+QString productPictureName(const QString &comp, const QString &itemNo, const QString &sourceFile)
+{
+    return pictureName(comp, QStringLiteral("I"), itemNo, sourceFile);
 }
 
 QString pictureFilePath(const QString &folder, const QString &fileName)
@@ -465,6 +474,13 @@ QString pictureFilePath(const QString &folder, const QString &fileName)
     const QString base = QDir::cleanPath(QDir(folder).absolutePath());
     const QString path = QDir::cleanPath(base + QLatin1Char('/') + fileName);
     if (QFileInfo(path).absolutePath() != base) return {};
+    // A link in the folder may point anywhere: what it names must be in the folder too.
+    const QFileInfo file(path);
+    if (file.isSymLink() || file.exists()) {
+        const QString real = file.canonicalFilePath();
+        const QString realBase = QDir(base).canonicalPath();
+        if (real.isEmpty() || realBase.isEmpty() || QFileInfo(real).absolutePath() != realBase) return {};
+    }
     return path;
 }
 

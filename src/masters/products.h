@@ -138,11 +138,17 @@ std::optional<DocumentTarget> productDocumentTarget(const QString &stockType);
 // does not exist yet.
 void loadProductStock(RecordSet &stock, const Db &db, const QString &comp, const QString &itemNo);
 
-// The picture of a product: comp + "I" + item_no + the chosen file's
-// extension. A character that could lead out of the folder or is not allowed
-// in a file name (and "%" itself) is written as "%" and its two hex digits.
+// The file name a record's picture is copied to: comp + letter + key + the
+// chosen file's extension (letter "I" products, "C" vehicles). A character
+// that could lead out of the folder or is not allowed in a file name (and "%"
+// itself) is written as "%" and its two hex digits, as is a last dot or space
+// that some file systems drop. The name always starts with comp and letter
+// and holds no separator, so a ".." in the key is a plain part of it.
+QString pictureName(const QString &comp, const QString &letter, const QString &key, const QString &sourceFile);
+// The picture of a product: pictureName(comp, "I", item_no, sourceFile).
 QString productPictureName(const QString &comp, const QString &itemNo, const QString &sourceFile);
-// The file of that name inside folder; empty when the name would leave it.
+// The file of that name inside folder; empty when the name would leave it,
+// also through a link: an existing file must really be in the folder.
 QString pictureFilePath(const QString &folder, const QString &fileName);
 // Copies source byte for byte to target, replacing target when it exists.
 // Returns the error text, empty on success.

@@ -147,6 +147,8 @@ private slots:
     {
         ORBEL_TEST_DB(t);
         const Db db = t.db();
+        // A database made before the workshop's tables.
+        db.exec(QStringLiteral("drop table service_m"));
         QVERIFY(!repairJobsQuery(db, ACME, {}, {}, {}));
         db.exec(QStringLiteral("create table service_m (comp TEXT, ser_no TEXT, ser_date TEXT, ser_ip TEXT,"
                                " ser_name TEXT, car_no TEXT, car_brand TEXT, ser_ivno TEXT, ser_tel1 TEXT)"));

@@ -7,6 +7,8 @@
 #include "invoice/windows/invoice_windows.h"
 #include "masters/windows/masters_dialogs.h"
 #include "masters/windows/masters_windows.h"
+#include "service/windows/service_dialogs.h"
+#include "service/windows/service_windows.h"
 #include "shell/windows/shell_dialogs.h"
 #include "shell/windows/shell_windows.h"
 #include "trade/windows/trade_dialogs.h"
@@ -21,6 +23,7 @@ WindowRegistry allWindows()
     addMastersWindows(r);
     addInvoiceWindows(r);
     addTradeWindows(r);
+    addServiceWindows(r);
     return r;
 }
 
@@ -32,6 +35,7 @@ void addAllDialogs(Dialogs &d)
     addAccountsDialogs(d);
     addInvoiceDialogs(d);
     addTradeDialogs(d);
+    addServiceDialogs(d);
     addShellDialogs(d);
 }
 

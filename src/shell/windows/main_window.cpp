@@ -306,6 +306,13 @@ void MainWindow::addToFavourites(const QString &windowName)
 
 void MainWindow::drillDown(const QString &windowName, const QString &docKind, const QString &docNo)
 {
+    if (!registry_.has(windowName)) {
+        // A document of a kind whose window this program does not have yet.
+        const MenuEntry *e = menuEntryByWindow(windowName);
+        showMessage(this, MessageKind::Information, QStringLiteral("注意"),
+                    (e ? e->windowCaption : windowName) + QStringLiteral(" 尚未提供"));
+        return;
+    }
     session_.windowName = windowName;
     QMdiSubWindow *existing = findChildWindow(windowName);
     // The limit holds here too, so there are never more than ten windows.

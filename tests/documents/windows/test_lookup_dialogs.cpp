@@ -244,6 +244,8 @@ private slots:
 
     void repairJobs()
     {
+        // A database made before the workshop's tables.
+        db().exec(QStringLiteral("drop table service_m"));
         {
             // Before the repair tables exist the list stays empty, without an error.
             RepairJobPicker d(db(), session());

@@ -308,6 +308,11 @@ private slots:
         // The number was for that window only.
         QCOMPARE(w->session().openDocNo, QString());
         QCOMPARE(w->childWindows().size(), 1);
+
+        // A window the program lacks says so instead of doing nothing.
+        w->drillDown(QStringLiteral("no_such_window"), QStringLiteral("維修"), QStringLiteral("R001"));
+        QCOMPARE(messages.back().text, QStringLiteral("no_such_window 尚未提供"));
+        QCOMPARE(w->childWindows().size(), 1);
     }
 
     void workLogAndFavourites()

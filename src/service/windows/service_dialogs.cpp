@@ -1,0 +1,14 @@
+#include "service/windows/service_dialogs.h"
+
+#include "service/windows/service_pickers.h"
+#include "service/windows/vehicle_lookups.h"
+
+namespace orbel {
+
+void addServiceDialogs(Dialogs &d)
+{
+    addVehicleDialogs(d);
+    addServicePickerDialogs(d);
+}
+
+}  // namespace orbel
