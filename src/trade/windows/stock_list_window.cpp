@@ -208,6 +208,9 @@ void StockListWindow::buildFilters(QWidget *box)
             }
             ++col;
         }
+        // The edits come as arguments, made in whatever order the compiler
+        // evaluates them: the focus goes from the first to the second.
+        QWidget::setTabOrder(from, to);
         ++row;
     };
     const auto calendar = [](QLineEdit *e) {

@@ -109,6 +109,12 @@ private slots:
         QVERIFY(messages.isEmpty());
         // The store starts on the login store where the list has one.
         if (QComboBox *store = w.box(QStringLiteral("store"))) QCOMPARE(store->currentText(), kHeadStore);
+        // Each range is filled from its first edit to its second.
+        for (const char *range : {"Date", "Partner", "Item", "Cat", "Cat1", "Sale"}) {
+            QLineEdit *from = w.edit(QStringLiteral("from") + QLatin1String(range));
+            QLineEdit *to = w.edit(QStringLiteral("to") + QLatin1String(range));
+            if (from && to) QCOMPARE(from->nextInFocusChain(), to);
+        }
     }
 
     void dailySalesListed()
