@@ -1,9 +1,12 @@
 #include "record_window.h"
 
+#include "frame/windows/form_layout.h"
 #include "frame/windows/messages.h"
+#include "frame/windows/record_fields.h"
 #include "frame/windows/toolbar.h"
 
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QToolButton>
 
 namespace orbel {
@@ -34,8 +37,30 @@ bool RecordWindow::hasUnsavedChanges() const
 
 DataState RecordWindow::recordState() const
 {
+    if (insertingUntilSaved_) {
+        if (!hasUnsavedChanges()) return DataState::Browse;
+        const RecordSet *m = mainRecords();
+        return m && m->isNew(m->current()) ? DataState::Insert : DataState::Edit;
+    }
     if (const RecordSet *m = mainRecords(); m && m->state() != DataState::Browse) return m->state();
     return hasUnsavedChanges() ? DataState::Edit : DataState::Browse;
+}
+
+void RecordWindow::setRecordForm(QWidget *list, RecordFields *form, QLineEdit *key)
+{
+    formList_ = list;
+    form_ = form;
+    formKey_ = key;
+}
+
+void RecordWindow::enableForm()
+{
+    const RecordSet *m = mainRecords();
+    if (!m) return;
+    const int row = m->current();
+    if (formList_) formList_->setEnabled(!hasUnsavedChanges());
+    if (form_) form_->setEnabled(row >= 0);
+    if (formKey_) setReadOnlyLook(formKey_, !m->isNew(row));
 }
 
 void RecordWindow::refreshRecordState() { setDataState(recordState(), recordLocked_); }
@@ -80,6 +105,21 @@ void RecordWindow::cancelRecords()
     refreshRecordState();
 }
 
+bool RecordWindow::deleteCurrentRecord()
+{
+    RecordSet *m = mainRecords();
+    const int row = m ? m->current() : -1;
+    if (row < 0 || hasUnsavedChanges() || !checkRight(this, rights().canDelete)) return false;
+    if (!askYesNo(this, MessageKind::Warning, QStringLiteral("刪除確認"), QStringLiteral("確定要刪除嗎?"))) return false;
+    m->remove(row);
+    if (auto r = saveRecordSets(db_, {m})) {
+        showRefusal(this, *r);
+        m->cancel();
+    }
+    refreshRecordState();
+    return true;
+}
+
 void RecordWindow::onPost()
 {
     if (hasUnsavedChanges()) saveRecords();
@@ -104,6 +144,7 @@ void RecordWindow::adjustToolbar(TaskToolbar *bar)
     const int row = m ? m->current() : -1;
     bar->priorButton()->setEnabled(browsing && row > 0);
     bar->nextButton()->setEnabled(browsing && row >= 0 && m && (row + 1 < m->count() || m->canFetchMore()));
+    if (!sets_.empty()) enableForm();
 }
 
 void RecordWindow::closeEvent(QCloseEvent *event)

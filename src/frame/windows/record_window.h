@@ -15,12 +15,17 @@
 #include "frame/record_set.h"
 #include "frame/windows/toolbar_window.h"
 
+#include <QPointer>
+
 #include <optional>
 #include <vector>
 
 class QCloseEvent;
+class QLineEdit;
 
 namespace orbel {
+
+class RecordFields;
 
 class RecordWindow : public ToolbarWindow {
     Q_OBJECT
@@ -42,6 +47,13 @@ public:
     bool hasUnsavedChanges() const;
     // Inserting while the main set adds a row, editing while anything waits, else browsing.
     virtual DataState recordState() const;
+    // For a window that adds one record at a time: the main set's current row,
+    // until it is saved, keeps the window inserting, even after a refused save.
+    void setInsertingUntilSaved(bool on) { insertingUntilSaved_ = on; }
+    // A window that shows the main set's current record in a form below the
+    // list: the list waits while anything is unsaved, the form opens on a
+    // record, and the key (when given) is typed once, for a new record.
+    void setRecordForm(QWidget *list, RecordFields *form, QLineEdit *key = nullptr);
     // Sets the data state (and so the toolbar) from the sets.
     void refreshRecordState();
     // A reviewed record: shown, not changed.
@@ -55,6 +67,11 @@ public:
     bool saveRecords();
     // Drops every set's pending changes, then afterCancel().
     void cancelRecords();
+    // Deletes the main set's current record alone, written at once: not while
+    // anything is unsaved, only with the right to delete, and after
+    // "確定要刪除嗎?"; a refusal of the database is shown and undone. False
+    // when nothing was tried.
+    bool deleteCurrentRecord();
 
 protected:
     // Checked before anything is written; a refusal stops the save. A DbError
@@ -80,11 +97,16 @@ protected:
     // apart from its state (another tab's list).
     virtual bool needsCloseConfirmation() const { return hasUnsavedChanges(); }
 
+    // The form and the lists follow the state, as the toolbar does; run with
+    // every toolbar update once the sets are bound. By default: what
+    // setRecordForm() was given.
+    virtual void enableForm();
+
     void onPost() override;
     void onCancel() override;
     void onPrior() override;
     void onNext() override;
-    // Prior/next by the main set's place, only while browsing.
+    // Prior/next by the main set's place, only while browsing; then enableForm().
     void adjustToolbar(TaskToolbar *bar) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -93,6 +115,10 @@ private:
     std::vector<RecordSet *> sets_;
     bool recordLocked_ = false;
     bool closeGuard_ = true;
+    bool insertingUntilSaved_ = false;
+    QPointer<QWidget> formList_;
+    QPointer<RecordFields> form_;
+    QPointer<QLineEdit> formKey_;
 };
 
 }  // namespace orbel

@@ -7,10 +7,12 @@
 #include "masters/windows/workbook_import.h"
 #include "frame/rights.h"
 #include "frame/windows/color_grid.h"
+#include "frame/windows/form_layout.h"
 #include "frame/windows/form_widgets.h"
 #include "frame/windows/dialogs.h"
 #include "frame/windows/messages.h"
 #include "frame/windows/record_fields.h"
+#include "frame/windows/record_history_tab.h"
 #include "frame/windows/record_set_model.h"
 #include "frame/windows/toolbar.h"
 
@@ -18,8 +20,6 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -50,16 +50,6 @@ GridColumn amount(const char *column, const char *caption, const QString &mask)
     return GridColumn{QString::fromLatin1(column), QString::fromUtf8(caption), false, mask,
                       Qt::AlignRight | Qt::AlignVCenter};
 }
-
-QLabel *label(const char *text, QWidget *parent)
-{
-    auto *l = new QLabel(QString::fromUtf8(text), parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-// A masked date box: its date, or "" while not typed in full.
-QString maskedDate(const QLineEdit *e) { return e->hasAcceptableInput() ? e->text() : QString(); }
 
 }  // namespace
 
@@ -126,6 +116,8 @@ PartnerWindow::PartnerWindow(const WindowContext &ctx, const QString &kind, QWid
     for (const char *w : {"aorder_2", "astock", "astock_2", "astock_3", "astock_4"})
         if (shell() && shell()->canOpen(QString::fromLatin1(w))) openable_.insert(QString::fromLatin1(w));
 
+    setInsertingUntilSaved(true);
+    setRecordForm(grid_, fields_, field(kNumberColumn));
     bindRecordSets({partners_});
     loadCategories();
     reload();
@@ -190,46 +182,39 @@ QWidget *PartnerWindow::buildBasicTab()
     mailButton_->setToolTip(QStringLiteral("以郵件程式寄信給這個地址"));
     connect(mailButton_, &QPushButton::clicked, this, &PartnerWindow::sendMail);
 
-    auto withButton = [](QWidget *field, QWidget *button) {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(4);
-        row->addWidget(field, 1);
-        row->addWidget(button);
-        return row;
-    };
     // Three label/field pairs a row; long fields span two pairs.
-    g->addWidget(label("編號", page), 0, 0);
+    g->addWidget(formLabel(QStringLiteral("編號"), page), 0, 0);
     g->addWidget(no, 0, 1);
-    g->addWidget(label("簡稱", page), 0, 2);
+    g->addWidget(formLabel(QStringLiteral("簡稱"), page), 0, 2);
     g->addWidget(name, 0, 3);
-    g->addWidget(label("類別", page), 0, 4);
+    g->addWidget(formLabel(QStringLiteral("類別"), page), 0, 4);
     g->addWidget(category_, 0, 5);
-    g->addWidget(label("名稱", page), 1, 0);
+    g->addWidget(formLabel(QStringLiteral("名稱"), page), 1, 0);
     g->addWidget(fname, 1, 1, 1, 3);
-    g->addWidget(label("建檔日期", page), 1, 4);
-    g->addLayout(withButton(date, dateButton_), 1, 5);
-    g->addWidget(label("地址", page), 2, 0);
-    g->addLayout(withButton(add, addressButton_), 2, 1, 1, 3);
-    g->addWidget(label("身分證號", page), 2, 4);
+    g->addWidget(formLabel(QStringLiteral("建檔日期"), page), 1, 4);
+    g->addLayout(fieldWithButtons(date, {dateButton_}), 1, 5);
+    g->addWidget(formLabel(QStringLiteral("地址"), page), 2, 0);
+    g->addLayout(fieldWithButtons(add, {addressButton_}), 2, 1, 1, 3);
+    g->addWidget(formLabel(QStringLiteral("身分證號"), page), 2, 4);
     g->addWidget(id, 2, 5);
-    g->addWidget(label("電話", page), 3, 0);
+    g->addWidget(formLabel(QStringLiteral("電話"), page), 3, 0);
     g->addWidget(tel1, 3, 1);
-    g->addWidget(label("手機", page), 3, 2);
+    g->addWidget(formLabel(QStringLiteral("手機"), page), 3, 2);
     g->addWidget(tel2, 3, 3);
-    g->addWidget(label("傳真", page), 3, 4);
+    g->addWidget(formLabel(QStringLiteral("傳真"), page), 3, 4);
     g->addWidget(fax, 3, 5);
-    g->addWidget(label("連絡人", page), 4, 0);
+    g->addWidget(formLabel(QStringLiteral("連絡人"), page), 4, 0);
     g->addWidget(att, 4, 1);
-    g->addWidget(label("統編", page), 4, 2);
+    g->addWidget(formLabel(QStringLiteral("統編"), page), 4, 2);
     g->addWidget(inv, 4, 3);
-    g->addWidget(label("稅別", page), 4, 4);
+    g->addWidget(formLabel(QStringLiteral("稅別"), page), 4, 4);
     g->addWidget(taxKind_, 4, 5);
-    g->addWidget(label("發票抬頭", page), 5, 0);
+    g->addWidget(formLabel(QStringLiteral("發票抬頭"), page), 5, 0);
     g->addWidget(title, 5, 1, 1, 3);
-    g->addWidget(label("等級", page), 5, 4);
+    g->addWidget(formLabel(QStringLiteral("等級"), page), 5, 4);
     g->addWidget(level_, 5, 5);
-    g->addWidget(label("E-Mail", page), 6, 0);
-    g->addLayout(withButton(mail, mailButton_), 6, 1, 1, 3);
+    g->addWidget(formLabel(QStringLiteral("E-Mail"), page), 6, 0);
+    g->addLayout(fieldWithButtons(mail, {mailButton_}), 6, 1, 1, 3);
     g->setColumnStretch(1, 3);
     g->setColumnStretch(3, 3);
     g->setColumnStretch(5, 3);
@@ -241,71 +226,24 @@ QWidget *PartnerWindow::buildBasicTab()
     return page;
 }
 
-QWidget *PartnerWindow::buildDocumentsTab()
+RecordHistoryTab *PartnerWindow::buildDocumentsTab()
 {
-    auto *page = new QWidget;
-    auto *v = new QVBoxLayout(page);
-    v->setContentsMargins(8, 8, 8, 8);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(6);
-    auto dateBox = [page](const char *name) {
-        auto *e = new QLineEdit(page);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setInputMask(QStringLiteral("9999/99/99;_"));
-        e->setFixedWidth(100);
-        return e;
-    };
-    fromDate_ = dateBox("fromDate");
-    toDate_ = dateBox("toDate");
-    auto calendarFor = [this, page](QLineEdit *e) {
-        auto *b = fieldButton(QStringLiteral("日曆"), page);
-        connect(b, &QPushButton::clicked, this, [b, e] {
-            popupCalendar(b, maskedDate(e), [e](const QString &d) { e->setText(d); });
-        });
-        return b;
-    };
-    row->addWidget(new QLabel(QStringLiteral("單據日期"), page));
-    row->addWidget(fromDate_);
-    row->addWidget(calendarFor(fromDate_));
-    row->addWidget(new QLabel(QStringLiteral("至"), page));
-    row->addWidget(toDate_);
-    row->addWidget(calendarFor(toDate_));
-    row->addSpacing(12);
-    queryButton_ = fieldButton(QStringLiteral("查詢"), page);
-    openDocButton_ = fieldButton(QStringLiteral("調閱單據"), page);
-    row->addWidget(queryButton_);
-    row->addWidget(openDocButton_);
-    row->addStretch(1);
-    v->addLayout(row);
-
     const QString mask = session().amountFormat;
-    docsModel_ = new RecordSetModel(docs_,
+    docsTab_ = new RecordHistoryTab(docs_,
                                     {col("stock_type", "單別"), col("stock_store", "倉庫"), col("stock_date", "單據日期"),
                                      col("stock_no", "單據號碼"), col("stock_invtype", "稅別"),
                                      amount("stock_sum", "小計", mask), amount("stock_text", "稅金", mask),
                                      amount("stock_total", "總計", mask), amount("stock_ar", "未收金額", mask)},
-                                    this);
-    docGrid_ = new ColorGrid(page);
-    docGrid_->setObjectName(QStringLiteral("documentGrid"));
-    docGrid_->setModel(docsModel_);
-    docGrid_->setTempFolder(session().folders.tempFolder);
-    docGrid_->horizontalHeader()->setStretchLastSection(true);
-    v->addWidget(docGrid_, 1);
-
-    connect(queryButton_, &QPushButton::clicked, this, &PartnerWindow::queryDocuments);
-    connect(openDocButton_, &QPushButton::clicked, this, &PartnerWindow::openDocument);
-    connect(docGrid_, &QAbstractItemView::doubleClicked, this, [this] {
-        if (openDocButton_->isEnabled()) openDocument();
+                                    {QStringLiteral("單據日期"), RecordHistoryTab::Dates::Masked}, session().folders.tempFolder);
+    docsTab_->grid()->setObjectName(QStringLiteral("documentGrid"));
+    // The documents open in their own windows, those the program has.
+    docsTab_->setOpenable([this](int row) {
+        const QString target = documentWindowFor(docs_->text(row, QStringLiteral("stock_type")));
+        return !target.isEmpty() && openable_.contains(target);
     });
-    connect(docs_, &RecordSet::currentChanged, this, [this](int row) {
-        if (row >= 0 && docGrid_->currentIndex().row() != row) docGrid_->setCurrentIndex(docsModel_->index(row, 0));
-        updateOpenDocument();
-    });
-    connect(docGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
-        if (i.isValid()) docs_->setCurrent(i.row());
-    });
-    updateOpenDocument();
-    return page;
+    connect(docsTab_, &RecordHistoryTab::queryRequested, this, &PartnerWindow::queryDocuments);
+    connect(docsTab_, &RecordHistoryTab::openRequested, this, &PartnerWindow::openDocument);
+    return docsTab_;
 }
 
 QWidget *PartnerWindow::buildMemoTab()
@@ -340,32 +278,19 @@ void PartnerWindow::applyShortName()
     if (name != now) partners_->setValue(QStringLiteral("cus_name"), name);
 }
 
-DataState PartnerWindow::recordState() const
-{
-    // A partner not yet saved is still being added, even after a refused save.
-    if (!hasUnsavedChanges()) return DataState::Browse;
-    return partners_->isNew(partners_->current()) ? DataState::Insert : DataState::Edit;
-}
-
 void PartnerWindow::enableForm()
 {
+    // One partner at a time: the list waits while one is being changed, and
+    // the number is typed once, for a new partner.
+    RecordWindow::enableForm();
     const bool edit = hasUnsavedChanges();
     const bool hasRow = partners_->current() >= 0;
-    // One partner at a time: the list waits while one is being changed.
-    grid_->setEnabled(!edit);
-    fields_->setEnabled(hasRow);
     dateButton_->setEnabled(hasRow);
     addressButton_->setEnabled(hasRow);
     mailButton_->setEnabled(hasRow);
-    // The number is typed once, for a new partner.
-    QLineEdit *no = field(kNumberColumn);
-    const bool numberOpen = hasRow && partners_->isNew(partners_->current());
-    no->setReadOnly(!numberOpen);
-    no->setStyleSheet(numberOpen ? QString() : QStringLiteral("QLineEdit { background: rgb(220,220,220); }"));
-    queryButton_->setEnabled(hasRow && !edit);
+    docsTab_->queryButton()->setEnabled(hasRow && !edit);
     transferButton_->setEnabled(!edit);
     if (importAction_) importAction_->setEnabled(!edit && rights().canAdd);
-    updateOpenDocument();
 }
 
 void PartnerWindow::adjustToolbar(TaskToolbar *bar)
@@ -375,7 +300,6 @@ void PartnerWindow::adjustToolbar(TaskToolbar *bar)
     bar->deleteButton()->setEnabled(bar->deleteButton()->isEnabled() && row >= 0);
     // The label dialog prints partners; until it exists there is nothing to print.
     for (QToolButton *b : {bar->printButton(), bar->lockButton(), bar->unlockButton()}) b->setEnabled(false);
-    if (!recordSets().empty()) enableForm();
 }
 
 void PartnerWindow::reload(const QString &search, const QString &goTo)
@@ -434,18 +358,7 @@ Refusal PartnerWindow::saveRefusal(const Refusal &r) const
 
 void PartnerWindow::afterSave() { reload({}, saving_); }
 
-void PartnerWindow::onDelete()
-{
-    const int row = partners_->current();
-    if (row < 0 || hasUnsavedChanges() || !checkRight(this, rights().canDelete)) return;
-    if (!askYesNo(this, MessageKind::Warning, QStringLiteral("刪除確認"), QStringLiteral("確定要刪除嗎?"))) return;
-    partners_->remove(row);
-    if (auto r = saveRecordSets(database(), {partners_})) {
-        showRefusal(this, *r);
-        partners_->cancel();
-    }
-    refreshRecordState();
-}
+void PartnerWindow::onDelete() { deleteCurrentRecord(); }
 
 void PartnerWindow::onSearch(const QString &text)
 {
@@ -459,7 +372,7 @@ void PartnerWindow::queryDocuments()
     if (row < 0 || partners_->isNew(row)) return;
     try {
         const std::optional<SqlText> q = partnerDocumentsQuery(database(), session().comp, kind_, partners_->text(kNumberColumn),
-                                                               maskedDate(fromDate_), maskedDate(toDate_));
+                                                               docsTab_->fromDate(), docsTab_->toDate());
         if (q)
             docs_->load(database(), q->sql, q->values);
         else
@@ -467,20 +380,12 @@ void PartnerWindow::queryDocuments()
     } catch (const DbError &e) {
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
     }
-    updateOpenDocument();
-}
-
-void PartnerWindow::updateOpenDocument()
-{
-    const int row = docs_->current();
-    const QString target = row >= 0 ? documentWindowFor(docs_->text(row, QStringLiteral("stock_type"))) : QString();
-    openDocButton_->setEnabled(!target.isEmpty() && openable_.contains(target));
 }
 
 void PartnerWindow::setOpenableWindows(const QSet<QString> &names)
 {
     openable_ = names;
-    updateOpenDocument();
+    docsTab_->updateOpenButton();
 }
 
 void PartnerWindow::openDocument()

@@ -21,6 +21,7 @@ namespace orbel {
 
 class RecordSetModel;
 class RecordFields;
+class RecordHistoryTab;
 class ColorGrid;
 
 class PartnerWindow : public RecordWindow {
@@ -45,11 +46,7 @@ public:
     QPushButton *addressButton() const { return addressButton_; }
 
     // "交易查詢"
-    QLineEdit *fromDateEdit() const { return fromDate_; }
-    QLineEdit *toDateEdit() const { return toDate_; }
-    QPushButton *queryButton() const { return queryButton_; }
-    QPushButton *openDocumentButton() const { return openDocButton_; }
-    ColorGrid *documentGrid() const { return docGrid_; }
+    RecordHistoryTab *documentsTab() const { return docsTab_; }
     RecordSet *documents() const { return docs_; }
 
     // "匯入匯出" (customers) or "匯出" (suppliers).
@@ -68,7 +65,8 @@ protected:
     void onPost() override;
     void onSearch(const QString &text) override;
     void adjustToolbar(TaskToolbar *bar) override;
-    DataState recordState() const override;
+    // The form and the list follow the state, as the toolbar does.
+    void enableForm() override;
     MaybeRefusal validate() override;
     void prepareSave() override;
     Refusal saveRefusal(const Refusal &r) const override;
@@ -76,16 +74,13 @@ protected:
 
 private:
     QWidget *buildBasicTab();
-    QWidget *buildDocumentsTab();
+    RecordHistoryTab *buildDocumentsTab();
     QWidget *buildMemoTab();
     void loadCategories();
     void applyShortName();
-    // The form and the list follow the state, as the toolbar does.
-    void enableForm();
     void reload(const QString &search = {}, const QString &goTo = {});
     void queryDocuments();
     void openDocument();
-    void updateOpenDocument();
     void sendMail();
     void importWorkbook();
     void exportGrid();
@@ -94,16 +89,13 @@ private:
     RecordSet *partners_;
     RecordSet *docs_;
     RecordSetModel *model_ = nullptr;
-    RecordSetModel *docsModel_ = nullptr;
     ColorGrid *grid_ = nullptr;
-    ColorGrid *docGrid_ = nullptr;
+    RecordHistoryTab *docsTab_ = nullptr;
     QTabWidget *tabs_ = nullptr;
     RecordFields *fields_ = nullptr;
     QComboBox *taxKind_ = nullptr, *level_ = nullptr, *category_ = nullptr;
     QPlainTextEdit *memo_ = nullptr;
     QPushButton *mailButton_ = nullptr, *addressButton_ = nullptr, *dateButton_ = nullptr;
-    QLineEdit *fromDate_ = nullptr, *toDate_ = nullptr;
-    QPushButton *queryButton_ = nullptr, *openDocButton_ = nullptr;
     QPushButton *transferButton_ = nullptr;
     QAction *importAction_ = nullptr, *exportAction_ = nullptr;
     QSet<QString> openable_;

@@ -7,7 +7,9 @@
 #include "frame/windows/color_grid.h"
 #include "frame/windows/dialogs.h"
 #include "frame/windows/messages.h"
+#include "frame/windows/picture_box.h"
 #include "frame/windows/record_fields.h"
+#include "frame/windows/record_history_tab.h"
 #include "frame/windows/record_set_model.h"
 #include "frame/windows/toolbar.h"
 #include "masters/windows/product_pickers.h"
@@ -15,7 +17,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -80,6 +81,8 @@ ProductWindow::ProductWindow(const WindowContext &ctx, QWidget *parent)
     for (const char *w : {"astock", "astock_2", "astock_3", "astock_4", "astock_5", "bstoremg1", "storemg1", "astore"})
         if (shell() && shell()->canOpen(QString::fromLatin1(w))) openable_.insert(QString::fromLatin1(w));
 
+    setInsertingUntilSaved(true);
+    setRecordForm(grid_, fields_, field(kNo));
     bindRecordSets({items_, bom_, spec_});
     fillFilter();
     reload();
@@ -123,15 +126,7 @@ QString ProductWindow::picturePath() const
 void ProductWindow::showPictureFile(const QString &path)
 {
     shownPicture_ = QStringLiteral("?") + path;  // not the product's own: shown again next time
-    QPixmap pix;
-    if (!path.isEmpty() && QFileInfo(path).isFile()) pix.load(path);
-    if (pix.isNull()) {
-        picture_->setPixmap(QPixmap());
-        picture_->setText(QStringLiteral("無法顯示圖片"));
-        return;
-    }
-    picture_->setText(QString());
-    picture_->setPixmap(pix.scaled(kPictureSize, kPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    fitPictureInto(picture_, path, kPictureSize);
 }
 
 void ProductWindow::showPicture(bool force)
@@ -165,35 +160,25 @@ void ProductWindow::loadLines()
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
     }
     tx_->clear();
-    updateOpenDocument();
-}
-
-DataState ProductWindow::recordState() const
-{
-    // A product not yet saved is still being added, even after a refused save.
-    if (!hasUnsavedChanges()) return DataState::Browse;
-    return items_->isNew(items_->current()) ? DataState::Insert : DataState::Edit;
 }
 
 void ProductWindow::enableForm()
 {
+    // One product at a time: the list waits while one is being changed, and
+    // the number is typed once, for a new product.
+    RecordWindow::enableForm();
     const bool edit = hasUnsavedChanges();
     const int row = items_->current();
     const bool hasRow = row >= 0;
     const bool isNew = hasRow && items_->isNew(row);
-    // One product at a time: the list waits while one is being changed.
-    grid_->setEnabled(!edit);
     filter_->setEnabled(!edit);
-    fields_->setEnabled(hasRow);
-    // The number is typed once, for a new product.
-    setReadOnlyLook(field(kNo), !isNew);
     barcodeButton_->setEnabled(isNew);
     const bool mayChange = hasRow && rights().canSave;
     pickPicture_->setEnabled(mayChange);
     clearPicture_->setEnabled(mayChange && !items_->text(kPic).isEmpty());
     const QString pic = hasRow ? picturePath() : QString();
     openPicture_->setEnabled(!pic.isEmpty() && QFileInfo(pic).isFile());
-    queryButton_->setEnabled(hasRow && !isNew);
+    txTab_->queryButton()->setEnabled(hasRow && !isNew);
     addSpec_->setEnabled(hasRow);
     addComponent_->setEnabled(hasRow);
     deleteSpec_->setEnabled(hasRow && spec_->current() >= 0);
@@ -204,7 +189,6 @@ void ProductWindow::enableForm()
     importAction_->setEnabled(!edit && rights().canAdd);
     copyButton_->setEnabled(!edit && rights().canAdd);
     if (edit) copyPanel_->hide();
-    updateOpenDocument();
     showPicture();
 }
 
@@ -218,7 +202,6 @@ void ProductWindow::adjustToolbar(TaskToolbar *bar)
     bar->postButton()->setEnabled(s != DataState::Browse && rights().canSave);
     // Labels are printed from their own dialog, which the program does not have yet.
     for (QToolButton *b : {bar->printButton(), bar->lockButton(), bar->unlockButton()}) b->setEnabled(false);
-    if (!recordSets().empty()) enableForm();
 }
 
 void ProductWindow::reload(const QString &search, const QString &goTo)
@@ -328,12 +311,7 @@ void ProductWindow::barcodeCheckDigit()
 void ProductWindow::pickPicture()
 {
     if (items_->current() < 0 || !checkRight(this, rights().canSave)) return;
-    const QString folder = session().folders.pictureFolder;
-    QDir().mkpath(folder);
-    const QString file = dialogs()
-                             .ask(this, FileQuestion{FileQuestion::Mode::Open, QStringLiteral("選取圖檔"), folder,
-                                                     QStringLiteral("圖檔 (*.jpg *.jpeg *.png *.bmp *.gif *.ico);;所有檔案 (*)")})
-                             .value_or(QString());
+    const QString file = askPictureFile(this, session().folders.pictureFolder);
     if (!file.isEmpty()) choosePicture(file);
 }
 
@@ -375,12 +353,7 @@ void ProductWindow::choosePicture(const QString &sourceFile)
     items_->setValue(kPic, name);
 }
 
-void ProductWindow::openPictureFile()
-{
-    const QString path = picturePath();
-    if (path.isEmpty() || !QFileInfo(path).isFile()) return;
-    dialogs().ask(this, DesktopOpen{path, false});
-}
+void ProductWindow::openPictureFile() { openPictureOnDesktop(this, picturePath()); }
 
 void ProductWindow::clearPicture()
 {
@@ -396,24 +369,16 @@ void ProductWindow::queryTransactions()
     if (row < 0 || items_->isNew(row)) return;
     try {
         loadProductTransactions(*tx_, database(), session().comp, items_->text(row, kNo), kind_->currentText(),
-                                fromDate_->text(), toDate_->text());
+                                txTab_->fromDate(), txTab_->toDate());
     } catch (const DbError &e) {
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
     }
-    updateOpenDocument();
-}
-
-void ProductWindow::updateOpenDocument()
-{
-    const int row = tx_->current();
-    const auto target = row >= 0 ? productDocumentTarget(tx_->text(row, QStringLiteral("stock_type"))) : std::nullopt;
-    openDocButton_->setEnabled(target && openable_.contains(target->window));
 }
 
 void ProductWindow::setOpenableWindows(const QSet<QString> &names)
 {
     openable_ = names;
-    updateOpenDocument();
+    txTab_->updateOpenButton();
 }
 
 void ProductWindow::openDocument()

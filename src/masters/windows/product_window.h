@@ -8,8 +8,6 @@
 
 #include <QSet>
 
-#include <functional>
-
 class QAction;
 class QComboBox;
 class QFrame;
@@ -22,6 +20,7 @@ namespace orbel {
 
 class RecordSetModel;
 class RecordFields;
+class RecordHistoryTab;
 class ColorGrid;
 
 class ProductWindow : public RecordWindow {
@@ -53,12 +52,8 @@ public:
     QString picturePath() const;
 
     // "交易查詢"
-    QLineEdit *fromDateEdit() const { return fromDate_; }
-    QLineEdit *toDateEdit() const { return toDate_; }
+    RecordHistoryTab *transactionsTab() const { return txTab_; }
     QComboBox *kindBox() const { return kind_; }
-    QPushButton *queryButton() const { return queryButton_; }
-    QPushButton *openDocumentButton() const { return openDocButton_; }
-    ColorGrid *transactionGrid() const { return txGrid_; }
     RecordSet *transactions() const { return tx_; }
     // The document windows "調閱單據" may open (default: the registered ones).
     void setOpenableWindows(const QSet<QString> &names);
@@ -99,7 +94,8 @@ protected:
     void onPost() override;
     void onSearch(const QString &text) override;
     void adjustToolbar(TaskToolbar *bar) override;
-    DataState recordState() const override;
+    // The form and the list follow the state, as the toolbar does.
+    void enableForm() override;
 
 private:
     // The columns and the picture box both the window and its layout use.
@@ -110,21 +106,16 @@ private:
     QWidget *buildTitleBar();
     ColorGrid *buildProductGrid();
     QWidget *buildProductTab();
-    QWidget *buildTransactionsTab();
+    RecordHistoryTab *buildTransactionsTab();
     QWidget *buildStockTab();
     QWidget *buildSpecTab();
     QFrame *buildCopyPanel();
     QLineEdit *bindEdit(const QString &column, int maxLength);
-    QComboBox *bindCombo(const QString &column, const std::function<QStringList()> &list);
-    // Grey and read-only, or white and open for typing.
-    static void setReadOnlyLook(QLineEdit *e, bool readOnly);
     void fillFilter();
     // Reads the file again only when the picture changed, or when forced.
     void showPicture(bool force = false);
     void showPictureFile(const QString &path);
     void loadLines();
-    // The form and the list follow the state, as the toolbar does.
-    void enableForm();
     void reload(const QString &search = {}, const QString &goTo = {});
     void filterByCategory(int index);
     void commitEditors();
@@ -133,7 +124,6 @@ private:
     void openPictureFile();
     void clearPicture();
     void queryTransactions();
-    void updateOpenDocument();
     void openDocument();
     void addSpecLine();
     void deleteSpecLine();
@@ -152,11 +142,10 @@ private:
     RecordSetModel *model_ = nullptr;
     RecordSetModel *bomModel_ = nullptr;
     RecordSetModel *specModel_ = nullptr;
-    RecordSetModel *txModel_ = nullptr;
     ColorGrid *grid_ = nullptr;
     ColorGrid *bomGrid_ = nullptr;
     ColorGrid *specGrid_ = nullptr;
-    ColorGrid *txGrid_ = nullptr;
+    RecordHistoryTab *txTab_ = nullptr;
     ColorGrid *stockGrid_ = nullptr;
     QTabWidget *tabs_ = nullptr;
     QWidget *titleBar_ = nullptr;
@@ -165,10 +154,7 @@ private:
     QPushButton *barcodeButton_ = nullptr;
     QPushButton *pickPicture_ = nullptr, *openPicture_ = nullptr, *clearPicture_ = nullptr;
     QLabel *picture_ = nullptr;
-    QLineEdit *fromDate_ = nullptr, *toDate_ = nullptr;
     QComboBox *kind_ = nullptr;
-    QPushButton *fromCalendar_ = nullptr, *toCalendar_ = nullptr, *clearDates_ = nullptr;
-    QPushButton *queryButton_ = nullptr, *openDocButton_ = nullptr;
     QPushButton *addSpec_ = nullptr, *deleteSpec_ = nullptr, *addComponent_ = nullptr, *deleteComponent_ = nullptr;
     QPushButton *transferButton_ = nullptr, *specialButton_ = nullptr, *copyButton_ = nullptr;
     QAction *importAction_ = nullptr, *exportAction_ = nullptr;

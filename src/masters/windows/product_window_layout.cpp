@@ -8,9 +8,13 @@
 #include "platform/dates.h"
 #include "platform/numbers.h"
 #include "frame/windows/color_grid.h"
+#include "frame/windows/form_layout.h"
 #include "frame/windows/form_widgets.h"
+#include "frame/windows/picture_box.h"
 #include "frame/windows/record_fields.h"
+#include "frame/windows/record_history_tab.h"
 #include "frame/windows/record_set_model.h"
+#include "frame/windows/refill_combo.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -45,28 +49,6 @@ GridColumn number(const QString &column, const QString &caption, const QString &
     return GridColumn{column, caption, editable, mask, Qt::AlignRight | Qt::AlignVCenter};
 }
 
-QLabel *label(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-// A drop-down whose list is read again each time it opens, as the lists
-// change in other windows.
-class RefillCombo : public QComboBox {
-public:
-    explicit RefillCombo(std::function<void()> beforePopup) : beforePopup_(std::move(beforePopup)) {}
-    void showPopup() override
-    {
-        if (beforePopup_) beforePopup_();
-        QComboBox::showPopup();
-    }
-
-private:
-    std::function<void()> beforePopup_;
-};
-
 }  // namespace
 
 ColorGrid *ProductWindow::buildProductGrid()
@@ -91,7 +73,10 @@ QWidget *ProductWindow::buildTitleBar()
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(6);
     h->addWidget(new QLabel(QStringLiteral("產品大類"), bar));
-    filter_ = new RefillCombo([this] { fillFilter(); });
+    filter_ = new RefillCombo([this] {
+        fillFilter();
+        return true;
+    });
     filter_->setObjectName(QStringLiteral("categoryFilter"));
     filter_->setMinimumWidth(130);
     filter_->setFocusPolicy(Qt::ClickFocus);
@@ -129,16 +114,6 @@ QLineEdit *ProductWindow::bindEdit(const QString &column, int maxLength)
                                [column, pattern](const QString &text) { return priceFromText(column, text, pattern); });
 }
 
-QComboBox *ProductWindow::bindCombo(const QString &column, const std::function<QStringList()> &list)
-{
-    auto *box = new RefillCombo([this, column, list] { fields_->setChoices(column, list()); });
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    fields_->adopt(box, column);
-    fields_->setChoices(column, list());
-    return box;
-}
-
 QWidget *ProductWindow::buildProductTab()
 {
     auto *page = new QWidget;
@@ -172,10 +147,10 @@ QWidget *ProductWindow::buildProductTab()
     barcodeButton_->setObjectName(QStringLiteral("barcodeButton"));
     connect(barcodeButton_, &QPushButton::clicked, this, &ProductWindow::barcodeCheckDigit);
     QLineEdit *name = bindEdit(QStringLiteral("item_name"), 255);
-    QComboBox *unit = bindCombo(QStringLiteral("item_ps"), names(QStringLiteral("P"), false));
-    QComboBox *cat = bindCombo(QStringLiteral("item_cat"), names(QStringLiteral("C"), false));
-    QComboBox *cat1 = bindCombo(QStringLiteral("item_cat1"), names(QStringLiteral("C1"), true));
-    QComboBox *brand = bindCombo(QStringLiteral("item_label"), names(QStringLiteral("L"), true));
+    QComboBox *unit = choiceField(fields_, QStringLiteral("item_ps"), names(QStringLiteral("P"), false));
+    QComboBox *cat = choiceField(fields_, QStringLiteral("item_cat"), names(QStringLiteral("C"), false));
+    QComboBox *cat1 = choiceField(fields_, QStringLiteral("item_cat1"), names(QStringLiteral("C1"), true));
+    QComboBox *brand = choiceField(fields_, QStringLiteral("item_label"), names(QStringLiteral("L"), true));
     QComboBox *pts = fields_->combo(QStringLiteral("item_pts"), {QStringLiteral("是"), QStringLiteral("否")});
     QLineEdit *p0 = bindEdit(QStringLiteral("item_p0"), 0);
     QLineEdit *p1 = bindEdit(QStringLiteral("item_p1"), 0);
@@ -188,13 +163,6 @@ QWidget *ProductWindow::buildProductTab()
     QLineEdit *pic = bindEdit(kPic, 255);
     setReadOnlyLook(pic, true);
 
-    auto withButtons = [](QWidget *field, std::initializer_list<QWidget *> buttons) {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(4);
-        row->addWidget(field, 1);
-        for (QWidget *b : buttons) row->addWidget(b);
-        return row;
-    };
     pickPicture_ = fieldButton(QStringLiteral("選取"), page);
     openPicture_ = fieldButton(QStringLiteral("開啟"), page);
     clearPicture_ = fieldButton(QStringLiteral("刪除"), page);
@@ -205,46 +173,46 @@ QWidget *ProductWindow::buildProductTab()
     connect(openPicture_, &QPushButton::clicked, this, &ProductWindow::openPictureFile);
     connect(clearPicture_, &QPushButton::clicked, this, &ProductWindow::clearPicture);
 
-    QLabel *costLabel = label(QStringLiteral("成本價"), form);
-    g->addWidget(label(QStringLiteral("產品編號"), form), 0, 0);
-    g->addLayout(withButtons(no, {barcodeButton_}), 0, 1);
-    g->addWidget(label(QStringLiteral("產品名稱"), form), 0, 2);
+    QLabel *costLabel = formLabel(QStringLiteral("成本價"), form);
+    g->addWidget(formLabel(QStringLiteral("產品編號"), form), 0, 0);
+    g->addLayout(fieldWithButtons(no, {barcodeButton_}), 0, 1);
+    g->addWidget(formLabel(QStringLiteral("產品名稱"), form), 0, 2);
     g->addWidget(name, 0, 3, 1, 3);
-    g->addWidget(label(QStringLiteral("單位"), form), 1, 0);
+    g->addWidget(formLabel(QStringLiteral("單位"), form), 1, 0);
     g->addWidget(unit, 1, 1);
-    g->addWidget(label(QStringLiteral("產品大類"), form), 1, 2);
+    g->addWidget(formLabel(QStringLiteral("產品大類"), form), 1, 2);
     g->addWidget(cat, 1, 3);
-    g->addWidget(label(QStringLiteral("產品小類"), form), 1, 4);
+    g->addWidget(formLabel(QStringLiteral("產品小類"), form), 1, 4);
     g->addWidget(cat1, 1, 5);
-    g->addWidget(label(QStringLiteral("標準定價"), form), 2, 0);
+    g->addWidget(formLabel(QStringLiteral("標準定價"), form), 2, 0);
     g->addWidget(p0, 2, 1);
-    g->addWidget(label(QStringLiteral("零售價"), form), 2, 2);
+    g->addWidget(formLabel(QStringLiteral("零售價"), form), 2, 2);
     g->addWidget(p1, 2, 3);
-    g->addWidget(label(QStringLiteral("維修價"), form), 2, 4);
+    g->addWidget(formLabel(QStringLiteral("維修價"), form), 2, 4);
     g->addWidget(p2, 2, 5);
-    g->addWidget(label(QStringLiteral("優惠價3"), form), 3, 0);
+    g->addWidget(formLabel(QStringLiteral("優惠價3"), form), 3, 0);
     g->addWidget(p3, 3, 1);
-    g->addWidget(label(QStringLiteral("優惠價4"), form), 3, 2);
+    g->addWidget(formLabel(QStringLiteral("優惠價4"), form), 3, 2);
     g->addWidget(p4, 3, 3);
     g->addWidget(costLabel, 3, 4);
     g->addWidget(cost, 3, 5);
-    g->addWidget(label(QStringLiteral("特價否"), form), 4, 0);
+    g->addWidget(formLabel(QStringLiteral("特價否"), form), 4, 0);
     g->addWidget(pts, 4, 1);
-    g->addWidget(label(QStringLiteral("特價"), form), 4, 2);
+    g->addWidget(formLabel(QStringLiteral("特價"), form), 4, 2);
     g->addWidget(pt, 4, 3);
-    g->addWidget(label(QStringLiteral("產品品牌"), form), 4, 4);
+    g->addWidget(formLabel(QStringLiteral("產品品牌"), form), 4, 4);
     g->addWidget(brand, 4, 5);
-    g->addWidget(label(QStringLiteral("備註"), form), 5, 0);
+    g->addWidget(formLabel(QStringLiteral("備註"), form), 5, 0);
     g->addWidget(memo, 5, 1, 1, 5);
-    g->addWidget(label(QStringLiteral("圖檔"), form), 6, 0);
-    g->addLayout(withButtons(pic, {pickPicture_, openPicture_, clearPicture_}), 6, 1, 1, 5);
+    g->addWidget(formLabel(QStringLiteral("圖檔"), form), 6, 0);
+    g->addLayout(fieldWithButtons(pic, {pickPicture_, openPicture_, clearPicture_}), 6, 1, 1, 5);
 
     auto *cars = new QGroupBox(QStringLiteral("適用車型"), form);
     auto *cg = new QGridLayout(cars);
     cg->setContentsMargins(8, 4, 8, 6);
     cg->setHorizontalSpacing(6);
-    QComboBox *make = bindCombo(QStringLiteral("car_brand"), names(catkind::CarBrand, true));
-    QComboBox *model = bindCombo(QStringLiteral("car_kind"), [this, comp] {
+    QComboBox *make = choiceField(fields_, QStringLiteral("car_brand"), names(catkind::CarBrand, true));
+    QComboBox *model = choiceField(fields_, QStringLiteral("car_kind"), [this, comp] {
         QStringList out{QString()};
         try {
             out << carModelNames(database(), comp, items_->text(QStringLiteral("car_brand")));
@@ -254,13 +222,13 @@ QWidget *ProductWindow::buildProductTab()
     });
     QLineEdit *year = bindEdit(QStringLiteral("car_year"), 50);
     QLineEdit *carMemo = bindEdit(QStringLiteral("car_memo"), 50);
-    cg->addWidget(label(QStringLiteral("廠牌"), cars), 0, 0);
+    cg->addWidget(formLabel(QStringLiteral("廠牌"), cars), 0, 0);
     cg->addWidget(make, 0, 1);
-    cg->addWidget(label(QStringLiteral("車型"), cars), 0, 2);
+    cg->addWidget(formLabel(QStringLiteral("車型"), cars), 0, 2);
     cg->addWidget(model, 0, 3);
-    cg->addWidget(label(QStringLiteral("年份"), cars), 1, 0);
+    cg->addWidget(formLabel(QStringLiteral("年份"), cars), 1, 0);
     cg->addWidget(year, 1, 1);
-    cg->addWidget(label(QStringLiteral("說明"), cars), 1, 2);
+    cg->addWidget(formLabel(QStringLiteral("說明"), cars), 1, 2);
     cg->addWidget(carMemo, 1, 3);
     cg->setColumnStretch(1, 1);
     cg->setColumnStretch(3, 1);
@@ -268,12 +236,7 @@ QWidget *ProductWindow::buildProductTab()
     for (int c : {1, 3, 5}) g->setColumnStretch(c, 1);
     g->setRowStretch(8, 1);
 
-    picture_ = new QLabel(page);
-    picture_->setObjectName(QStringLiteral("picture"));
-    picture_->setFixedSize(kPictureSize, kPictureSize);
-    picture_->setAlignment(Qt::AlignCenter);
-    picture_->setFrameShape(QFrame::Box);
-    picture_->setStyleSheet(QStringLiteral("QLabel { background: white; color: gray; }"));
+    picture_ = makePictureBox(kPictureSize, page);
 
     outer->addWidget(form, 1);
     auto *right = new QVBoxLayout;
@@ -292,60 +255,10 @@ QWidget *ProductWindow::buildProductTab()
     return page;
 }
 
-QWidget *ProductWindow::buildTransactionsTab()
+RecordHistoryTab *ProductWindow::buildTransactionsTab()
 {
-    auto *page = new QWidget;
-    auto *v = new QVBoxLayout(page);
-    v->setContentsMargins(8, 8, 8, 8);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(6);
-    auto dateBox = [page](const char *name) {
-        auto *e = new QLineEdit(page);
-        e->setObjectName(QString::fromLatin1(name));
-        setReadOnlyLook(e, true);
-        e->setFixedWidth(100);
-        return e;
-    };
-    fromDate_ = dateBox("fromDate");
-    toDate_ = dateBox("toDate");
-    auto calendarFor = [this, page](QLineEdit *e) {
-        auto *b = fieldButton(QStringLiteral("日曆"), page);
-        connect(b, &QPushButton::clicked, this, [b, e] {
-            popupCalendar(b, e->text(), [e](const QString &d) { e->setText(d); });
-        });
-        return b;
-    };
-    fromCalendar_ = calendarFor(fromDate_);
-    toCalendar_ = calendarFor(toDate_);
-    clearDates_ = fieldButton(QStringLiteral("清除日期"), page);
-    connect(clearDates_, &QPushButton::clicked, this, [this] {
-        fromDate_->clear();
-        toDate_->clear();
-    });
-    kind_ = new QComboBox(page);
-    kind_->setObjectName(QStringLiteral("kindBox"));
-    kind_->addItems(kTransactionKinds);
-    kind_->setMinimumWidth(90);
-    row->addWidget(new QLabel(QStringLiteral("日期"), page));
-    row->addWidget(fromDate_);
-    row->addWidget(fromCalendar_);
-    row->addWidget(new QLabel(QStringLiteral("至"), page));
-    row->addWidget(toDate_);
-    row->addWidget(toCalendar_);
-    row->addWidget(clearDates_);
-    row->addSpacing(12);
-    row->addWidget(new QLabel(QStringLiteral("單別"), page));
-    row->addWidget(kind_);
-    row->addSpacing(12);
-    queryButton_ = fieldButton(QStringLiteral("查詢"), page);
-    openDocButton_ = fieldButton(QStringLiteral("調閱單據"), page);
-    row->addWidget(queryButton_);
-    row->addWidget(openDocButton_);
-    row->addStretch(1);
-    v->addLayout(row);
-
     const QString qty = session().qtyFormat, amount = session().amountFormat, price = session().priceFormat;
-    txModel_ = new RecordSetModel(tx_,
+    txTab_ = new RecordHistoryTab(tx_,
                                   {col(QStringLiteral("stock_type"), QStringLiteral("單別")),
                                    col(QStringLiteral("stock_date"), QStringLiteral("日期")),
                                    col(QStringLiteral("stock_no"), QStringLiteral("單號")),
@@ -353,28 +266,23 @@ QWidget *ProductWindow::buildTransactionsTab()
                                    number(QStringLiteral("item_q"), QStringLiteral("數量"), qty),
                                    number(QStringLiteral("item_dis"), QStringLiteral("折扣"), QString()),
                                    number(QStringLiteral("item_p"), QStringLiteral("金額"), price),
-                                   number(QStringLiteral("item_s"), QStringLiteral("小計"), amount)}, this);
-    txGrid_ = new ColorGrid(page);
-    txGrid_->setObjectName(QStringLiteral("transactionGrid"));
-    txGrid_->setModel(txModel_);
-    txGrid_->setTempFolder(session().folders.tempFolder);
-    const int widths[] = {90, 90, 140, 100, 80, 60, 90, 100};
-    for (int i = 0; i < int(std::size(widths)); ++i) txGrid_->setColumnWidth(i, widths[i]);
-    v->addWidget(txGrid_, 1);
-
-    connect(queryButton_, &QPushButton::clicked, this, &ProductWindow::queryTransactions);
-    connect(openDocButton_, &QPushButton::clicked, this, &ProductWindow::openDocument);
-    connect(txGrid_, &QAbstractItemView::doubleClicked, this, [this] {
-        if (openDocButton_->isEnabled()) openDocument();
+                                   number(QStringLiteral("item_s"), QStringLiteral("小計"), amount)},
+                                  {QStringLiteral("日期"), RecordHistoryTab::Dates::Picked, {90, 90, 140, 100, 80, 60, 90, 100}},
+                                  session().folders.tempFolder);
+    txTab_->grid()->setObjectName(QStringLiteral("transactionGrid"));
+    kind_ = new QComboBox(txTab_);
+    kind_->setObjectName(QStringLiteral("kindBox"));
+    kind_->addItems(kTransactionKinds);
+    kind_->setMinimumWidth(90);
+    txTab_->addCondition(QStringLiteral("單別"), kind_);
+    // A document opens in its own window, one the program has.
+    txTab_->setOpenable([this](int row) {
+        const auto target = productDocumentTarget(tx_->text(row, QStringLiteral("stock_type")));
+        return target && openable_.contains(target->window);
     });
-    connect(tx_, &RecordSet::currentChanged, this, [this](int row) {
-        if (row >= 0 && txGrid_->currentIndex().row() != row) txGrid_->setCurrentIndex(txModel_->index(row, 0));
-        updateOpenDocument();
-    });
-    connect(txGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
-        if (i.isValid()) tx_->setCurrent(i.row());
-    });
-    return page;
+    connect(txTab_, &RecordHistoryTab::queryRequested, this, &ProductWindow::queryTransactions);
+    connect(txTab_, &RecordHistoryTab::openRequested, this, &ProductWindow::openDocument);
+    return txTab_;
 }
 
 QWidget *ProductWindow::buildStockTab()
@@ -505,12 +413,6 @@ QFrame *ProductWindow::buildCopyPanel()
     connect(copyRun_, &QPushButton::clicked, this, &ProductWindow::runCopy);
     connect(close, &QPushButton::clicked, frame, &QWidget::hide);
     return frame;
-}
-
-void ProductWindow::setReadOnlyLook(QLineEdit *e, bool readOnly)
-{
-    e->setReadOnly(readOnly);
-    e->setStyleSheet(readOnly ? QStringLiteral("QLineEdit { background: rgb(220,220,220); }") : QString());
 }
 
 }  // namespace orbel

@@ -1,10 +1,12 @@
 #include "service/windows/maintenance_package_window.h"
 
 #include "frame/windows/color_grid.h"
+#include "frame/windows/form_layout.h"
 #include "frame/windows/form_widgets.h"
 #include "frame/windows/messages.h"
 #include "frame/windows/record_fields.h"
 #include "frame/windows/record_set_model.h"
+#include "frame/windows/refill_combo.h"
 #include "frame/windows/toolbar.h"
 #include "masters/windows/product_pickers.h"
 #include "service/maintenance_packages.h"
@@ -34,19 +36,6 @@ namespace orbel {
 namespace {
 
 const QString kPackageCode = QStringLiteral("main_no");
-
-// 適用車型 is filled from the make each time it drops down.
-class PackageModelBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<bool()> beforePopup;
-
-    void showPopup() override
-    {
-        if (beforePopup && !beforePopup()) return;
-        QComboBox::showPopup();
-    }
-};
 
 // The item number's cell carries a small "..." button that does what the
 // page's "新增" does. The click is handed on queued: no dialog opens while
@@ -100,13 +89,6 @@ GridColumn packageNumberColumn(const char *column, const char *caption, const QS
                       Qt::AlignRight | Qt::AlignVCenter, pattern};
 }
 
-QLabel *packageLabel(const char *text, QWidget *parent)
-{
-    auto *l = new QLabel(QString::fromUtf8(text), parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
 }  // namespace
 
 MaintenancePackageWindow::MaintenancePackageWindow(const WindowContext &ctx, QWidget *parent)
@@ -155,6 +137,7 @@ MaintenancePackageWindow::MaintenancePackageWindow(const WindowContext &ctx, QWi
     connect(parts_, &RecordSet::currentChanged, this, [this](int) { enableForm(); });
     connect(services_, &RecordSet::currentChanged, this, [this](int) { enableForm(); });
 
+    setInsertingUntilSaved(true);
     bindRecordSets({packages_, parts_, services_});
     reload();
     // A company without packages starts on its first one.
@@ -181,9 +164,8 @@ QWidget *MaintenancePackageWindow::buildPanel()
     code_ = fields_->edit(kPackageCode, 50);
     name_ = fields_->edit(QStringLiteral("main_name"), 50);
     make_ = fields_->edit(QStringLiteral("main_brand"), 50, true);
-    auto *model = new PackageModelBox;
-    model->beforePopup = [this] { return offerModels(); };
-    model_ = fields_->adopt(model, QStringLiteral("main_kind"));
+    // 適用車型 is filled from the make each time it drops down.
+    model_ = fields_->adopt(new RefillCombo([this] { return offerModels(); }), QStringLiteral("main_kind"));
     memo_ = fields_->edit(QStringLiteral("main_memo"), 50);
     make_->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(192,192,192); }"));
 
@@ -194,22 +176,15 @@ QWidget *MaintenancePackageWindow::buildPanel()
     connect(findPackage_, &QPushButton::clicked, this, &MaintenancePackageWindow::findPackage);
     connect(chooseModel_, &QPushButton::clicked, this, &MaintenancePackageWindow::chooseModel);
 
-    auto withButton = [](QWidget *field, QWidget *button) {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(4);
-        row->addWidget(field, 1);
-        row->addWidget(button);
-        return row;
-    };
-    g->addWidget(packageLabel("保養代號", box), 0, 0);
-    g->addLayout(withButton(code_, findPackage_), 0, 1);
-    g->addWidget(packageLabel("保養名稱", box), 0, 2);
+    g->addWidget(formLabel(QStringLiteral("保養代號"), box), 0, 0);
+    g->addLayout(fieldWithButtons(code_, {findPackage_}), 0, 1);
+    g->addWidget(formLabel(QStringLiteral("保養名稱"), box), 0, 2);
     g->addWidget(name_, 0, 3);
-    g->addWidget(packageLabel("適用車廠", box), 1, 0);
-    g->addLayout(withButton(make_, chooseModel_), 1, 1);
-    g->addWidget(packageLabel("適用車型", box), 1, 2);
+    g->addWidget(formLabel(QStringLiteral("適用車廠"), box), 1, 0);
+    g->addLayout(fieldWithButtons(make_, {chooseModel_}), 1, 1);
+    g->addWidget(formLabel(QStringLiteral("適用車型"), box), 1, 2);
     g->addWidget(model_, 1, 3);
-    g->addWidget(packageLabel("備註", box), 2, 0);
+    g->addWidget(formLabel(QStringLiteral("備註"), box), 2, 0);
     g->addWidget(memo_, 2, 1, 1, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
@@ -264,13 +239,6 @@ bool MaintenancePackageWindow::adding() const
 bool MaintenancePackageWindow::mayChangePackage() const
 {
     return packages_->current() >= 0 && (adding() || rights().canSave);
-}
-
-DataState MaintenancePackageWindow::recordState() const
-{
-    // A package not saved yet is still being added, even after a refused save.
-    if (adding()) return DataState::Insert;
-    return hasUnsavedChanges() ? DataState::Edit : DataState::Browse;
 }
 
 void MaintenancePackageWindow::reload(const QString &goTo, int fallbackRow)
@@ -329,7 +297,6 @@ void MaintenancePackageWindow::adjustToolbar(TaskToolbar *bar)
     for (QToolButton *b : {bar->printButton(), bar->lockButton(), bar->unlockButton(), bar->searchButton()})
         b->setEnabled(false);
     bar->searchEdit()->setEnabled(false);
-    enableForm();
 }
 
 void MaintenancePackageWindow::onInsert()

@@ -65,7 +65,7 @@ protected:
     void onDelete() override;
     void onPost() override;
     void adjustToolbar(TaskToolbar *bar) override;
-    DataState recordState() const override;
+    void enableForm() override;
     void afterCancel() override;
 
 private:
@@ -77,7 +77,6 @@ private:
     // A new package, or the right to change one.
     bool mayChangePackage() const;
     bool adding() const;
-    void enableForm();
 
     RecordSet *packages_;
     RecordSet *parts_;

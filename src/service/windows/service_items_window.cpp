@@ -5,10 +5,12 @@
 #include "platform/workbook.h"
 #include "service/service_items.h"
 #include "frame/windows/color_grid.h"
+#include "frame/windows/form_layout.h"
 #include "frame/windows/form_widgets.h"
 #include "frame/windows/messages.h"
 #include "frame/windows/record_fields.h"
 #include "frame/windows/record_set_model.h"
+#include "frame/windows/refill_combo.h"
 #include "frame/windows/toolbar.h"
 
 #include <QAction>
@@ -27,7 +29,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <functional>
 #include <iterator>
 #include <variant>
 
@@ -38,31 +39,6 @@ namespace serviceitemsui {
 
 const QString kSilver = QStringLiteral("QLineEdit { background: silver; }");
 const QString kWhite = QStringLiteral("QLineEdit { background: white; }");
-
-QLabel *label(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-// A drop-down whose list is read again each time it opens: the catalogue
-// changes in other windows.
-class RefillCombo : public QComboBox {
-public:
-    explicit RefillCombo(std::function<void()> beforePopup, QWidget *parent = nullptr)
-        : QComboBox(parent), beforePopup_(std::move(beforePopup))
-    {
-    }
-    void showPopup() override
-    {
-        if (beforePopup_) beforePopup_();
-        QComboBox::showPopup();
-    }
-
-private:
-    std::function<void()> beforePopup_;
-};
 
 }  // namespace serviceitemsui
 }  // namespace
@@ -101,7 +77,12 @@ ServiceItemsWindow::ServiceItemsWindow(const WindowContext &ctx, QWidget *parent
 
     auto *filterRow = new QHBoxLayout;
     filterRow->setSpacing(6);
-    makeFilter_ = new serviceitemsui::RefillCombo([this] { fillMakeFilter(); }, panel());
+    makeFilter_ = new RefillCombo(
+        [this] {
+            fillMakeFilter();
+            return true;
+        },
+        panel());
     makeFilter_->setObjectName(QStringLiteral("makeFilter"));
     makeFilter_->setMinimumWidth(140);
     filterRow->addWidget(new QLabel(QStringLiteral("廠牌"), panel()));
@@ -145,6 +126,7 @@ ServiceItemsWindow::ServiceItemsWindow(const WindowContext &ctx, QWidget *parent
         if (i.isValid() && i.row() != items_->current()) items_->setCurrent(i.row());
     });
 
+    setInsertingUntilSaved(true);
     bindRecordSets({items_});
     loadCategoryGrid();
     fillMakeFilter();
@@ -169,21 +151,12 @@ QComboBox *ServiceItemsWindow::combo(const QString &column) const { return qobje
 
 QWidget *ServiceItemsWindow::buildItemPage()
 {
-    using serviceitemsui::label;
     auto *page = new QWidget;
     auto *h = new QHBoxLayout(page);
     h->setContentsMargins(10, 8, 10, 8);
     h->setSpacing(12);
 
     fields_ = new RecordFields(items_, this);
-    auto pickList = [this](const QString &column, const std::function<QStringList()> &names) {
-        auto *box = new serviceitemsui::RefillCombo([this, column, names] { fields_->setChoices(column, names()); });
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        fields_->adopt(box, column);
-        fields_->setChoices(column, names());
-        return box;
-    };
     const QString pattern = session().amountPattern;
     auto price = [this, pattern](const char *column) {
         return fields_->numberEdit(QString::fromLatin1(column), session().amountFormat,
@@ -191,7 +164,8 @@ QWidget *ServiceItemsWindow::buildItemPage()
     };
 
     QLineEdit *code = fields_->edit(serviceitem::Code, 50);
-    QComboBox *category = pickList(serviceitem::Category, [this] { return catalogueNames(serviceitem::CategoryKind); });
+    // The catalogue changes in other windows: its lists are read again each time one opens.
+    QComboBox *category = choiceField(fields_, serviceitem::Category, [this] { return catalogueNames(serviceitem::CategoryKind); });
     QLineEdit *name = fields_->edit(QStringLiteral("item_name"), 50);
     QLineEdit *repair = price("item_p");
     QLineEdit *maintenance = price("item_p1");
@@ -202,24 +176,24 @@ QWidget *ServiceItemsWindow::buildItemPage()
     g->setContentsMargins(8, 6, 8, 8);
     g->setHorizontalSpacing(6);
     g->setVerticalSpacing(6);
-    g->addWidget(label(QStringLiteral("維修編號"), basicGroup_), 0, 0);
+    g->addWidget(formLabel(QStringLiteral("維修編號"), basicGroup_), 0, 0);
     g->addWidget(code, 0, 1);
-    g->addWidget(label(QStringLiteral("維修類別"), basicGroup_), 0, 2);
+    g->addWidget(formLabel(QStringLiteral("維修類別"), basicGroup_), 0, 2);
     g->addWidget(category, 0, 3);
-    g->addWidget(label(QStringLiteral("維修項目"), basicGroup_), 1, 0);
+    g->addWidget(formLabel(QStringLiteral("維修項目"), basicGroup_), 1, 0);
     g->addWidget(name, 1, 1, 1, 3);
-    g->addWidget(label(QStringLiteral("維修價"), basicGroup_), 2, 0);
+    g->addWidget(formLabel(QStringLiteral("維修價"), basicGroup_), 2, 0);
     g->addWidget(repair, 2, 1);
-    g->addWidget(label(QStringLiteral("保養價"), basicGroup_), 2, 2);
+    g->addWidget(formLabel(QStringLiteral("保養價"), basicGroup_), 2, 2);
     g->addWidget(maintenance, 2, 3);
-    g->addWidget(label(QStringLiteral("成本價"), basicGroup_), 3, 0);
+    g->addWidget(formLabel(QStringLiteral("成本價"), basicGroup_), 3, 0);
     g->addWidget(cost, 3, 1);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     g->setRowStretch(4, 1);
 
-    QComboBox *make = pickList(serviceitem::Make, [this] { return catalogueNames(catkind::CarBrand); });
-    QComboBox *model = pickList(serviceitem::Model, [this] { return modelNames(); });
+    QComboBox *make = choiceField(fields_, serviceitem::Make, [this] { return catalogueNames(catkind::CarBrand); });
+    QComboBox *model = choiceField(fields_, serviceitem::Model, [this] { return modelNames(); });
     QLineEdit *year = fields_->edit(QStringLiteral("car_year"), 50);
     memo_ = fields_->text(QStringLiteral("car_memo"));
     memo_->setFixedHeight(54);
@@ -229,13 +203,13 @@ QWidget *ServiceItemsWindow::buildItemPage()
     v->setContentsMargins(8, 6, 8, 8);
     v->setHorizontalSpacing(6);
     v->setVerticalSpacing(6);
-    v->addWidget(label(QStringLiteral("廠牌"), vehicleGroup_), 0, 0);
+    v->addWidget(formLabel(QStringLiteral("廠牌"), vehicleGroup_), 0, 0);
     v->addWidget(make, 0, 1);
-    v->addWidget(label(QStringLiteral("車型"), vehicleGroup_), 0, 2);
+    v->addWidget(formLabel(QStringLiteral("車型"), vehicleGroup_), 0, 2);
     v->addWidget(model, 0, 3);
-    v->addWidget(label(QStringLiteral("年份"), vehicleGroup_), 1, 0);
+    v->addWidget(formLabel(QStringLiteral("年份"), vehicleGroup_), 1, 0);
     v->addWidget(year, 1, 1);
-    v->addWidget(label(QStringLiteral("說明"), vehicleGroup_), 2, 0, Qt::AlignRight | Qt::AlignTop);
+    v->addWidget(formLabel(QStringLiteral("說明"), vehicleGroup_), 2, 0, Qt::AlignRight | Qt::AlignTop);
     v->addWidget(memo_, 2, 1, 1, 3);
     v->setColumnStretch(1, 1);
     v->setColumnStretch(3, 1);
@@ -361,13 +335,6 @@ void ServiceItemsWindow::showMake(int index)
 
 // ---- state --------------------------------------------------------------------
 
-DataState ServiceItemsWindow::recordState() const
-{
-    // A row not yet saved is still being added, even after a refused save.
-    if (!hasUnsavedChanges()) return DataState::Browse;
-    return items_->isNew(items_->current()) ? DataState::Insert : DataState::Edit;
-}
-
 void ServiceItemsWindow::updateCodeBox()
 {
     QLineEdit *code = field(serviceitem::Code);
@@ -403,7 +370,6 @@ void ServiceItemsWindow::adjustToolbar(TaskToolbar *bar)
     bar->deleteButton()->setEnabled(s == DataState::Browse && hasRow && rights().canDelete);
     bar->cancelButton()->setEnabled(s != DataState::Browse);
     for (QToolButton *b : {bar->printButton(), bar->lockButton(), bar->unlockButton()}) b->setEnabled(false);
-    if (fields_ && transferButton_) enableForm();
 }
 
 void ServiceItemsWindow::afterCancel() { updateCodeBox(); }

@@ -58,7 +58,8 @@ protected:
     void onPost() override;
     void onSearch(const QString &text) override;
     void adjustToolbar(TaskToolbar *bar) override;
-    DataState recordState() const override;
+    // The lists and the panel wait while changes are pending.
+    void enableForm() override;
     void afterCancel() override;
 
 private:
@@ -74,8 +75,6 @@ private:
     void showMake(int index);
     // The code is typed once, for a new row: silver and read-only otherwise.
     void updateCodeBox();
-    // The lists and the panel wait while changes are pending.
-    void enableForm();
     void showImportPanel();
     void chooseWorkbook();
     void runImport();

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <functional>
+
 namespace orbel {
 
 namespace {
@@ -44,29 +46,37 @@ std::vector<LookupColumn> serviceItemLookupColumns(const Session &s)
             serviceTextColumn("car_kind", "車種", 90)};
 }
 
-// A blank choice (every category), then the categories the company's list uses.
-QComboBox *serviceCategoryBox(const Db &db, const QString &comp, QWidget *parent)
+QLabel *servicePickerCaption(const char *text, QWidget *parent) { return new QLabel(QString::fromUtf8(text), parent); }
+
+// The category drop-down of both service pickers, with the search caption, in
+// front of the search box (row): a blank choice, then the categories the
+// company's list uses. A category chosen lists that category (showRows runs
+// the picker's query), its first row current; the blank choice searches again.
+QComboBox *addServiceCategoryBox(RecordLookup *picker, QBoxLayout *row, const Db &db, const QString &comp,
+                                 std::function<void(const SqlText &)> showRows)
 {
-    auto *box = new QComboBox(parent);
+    auto *box = new QComboBox(picker);
     box->setObjectName(QStringLiteral("category"));
     box->setMinimumWidth(120);
     box->addItem(QString());
     try {
         box->addItems(serviceListCategories(db, comp));
     } catch (const DbError &e) {
-        showDataError(parent, e.text());
+        showDataError(picker, e.text());
     }
-    return box;
-}
-
-QLabel *servicePickerCaption(const char *text, QWidget *parent) { return new QLabel(QString::fromUtf8(text), parent); }
-
-// The category box and the search caption in front of the search box.
-void putServiceCategoryBox(QBoxLayout *row, QComboBox *box, QWidget *parent)
-{
     row->insertWidget(0, box);
-    row->insertWidget(0, servicePickerCaption("維修類別", parent));
-    row->insertWidget(2, servicePickerCaption("輸入搜尋", parent));
+    row->insertWidget(0, servicePickerCaption("維修類別", picker));
+    row->insertWidget(2, servicePickerCaption("輸入搜尋", picker));
+    QWidget::setTabOrder(box, picker->searchEdit());
+    QObject::connect(box, &QComboBox::activated, picker, [picker, box, comp, showRows = std::move(showRows)] {
+        if (box->currentText().isEmpty()) {
+            picker->runSearch();
+            return;
+        }
+        showRows(servicesOfCategoryQuery(comp, box->currentText()));
+        if (picker->rowCount() > 0) picker->grid()->setCurrentIndex(picker->rows()->index(0, 0));
+    });
+    return box;
 }
 
 }  // namespace
@@ -78,23 +88,13 @@ ServicePicker::ServicePicker(const Db &db, const Session &session, QWidget *pare
 {
     setWindowTitle(QStringLiteral("選取服務"));
     resize(760, 480);
-    category_ = serviceCategoryBox(db_, comp_, this);
-    putServiceCategoryBox(topRow(), category_, this);
-    setTabOrder(category_, searchEdit());
+    category_ = addServiceCategoryBox(this, topRow(), db_, comp_, [this](const SqlText &q) { showRows(q); });
     selectAll_ = fieldButton(QStringLiteral("全部選取"), this);
     selectAll_->setEnabled(false);
     topRow()->insertWidget(topRow()->indexOf(takeButton()), selectAll_);
     sortByTitles();
     onSearchEnter([this] { runSearch(); });
     connect(selectAll_, &QPushButton::clicked, this, [this] { rows()->markAll(); });
-    connect(category_, &QComboBox::activated, this, [this] {
-        if (category_->currentText().isEmpty()) {
-            runSearch();
-            return;
-        }
-        showRows(servicesOfCategoryQuery(comp_, category_->currentText()));
-        if (rowCount() > 0) grid()->setCurrentIndex(rows()->index(0, 0));
-    });
     runSearch();
 }
 
@@ -126,22 +126,12 @@ SingleServicePicker::SingleServicePicker(const Db &db, const Session &session, Q
 {
     setWindowTitle(QStringLiteral("選取服務"));
     resize(760, 480);
-    category_ = serviceCategoryBox(db_, comp_, this);
-    putServiceCategoryBox(topRow(), category_, this);
-    setTabOrder(category_, searchEdit());
+    category_ = addServiceCategoryBox(this, topRow(), db_, comp_, [this](const SqlText &q) { showRows(q); });
     take_ = fieldButton(QStringLiteral("選取後離開"), this);
     topRow()->insertWidget(topRow()->indexOf(leaveButton()), take_);
     sortByTitles();
     onSearchEnter([this] { runSearch(); });
     connect(take_, &QPushButton::clicked, this, &SingleServicePicker::takeCurrent);
-    connect(category_, &QComboBox::activated, this, [this] {
-        if (category_->currentText().isEmpty()) {
-            runSearch();
-            return;
-        }
-        showRows(servicesOfCategoryQuery(comp_, category_->currentText()));
-        if (rowCount() > 0) grid()->setCurrentIndex(rows()->index(0, 0));
-    });
     runSearch();
 }
 

@@ -10,21 +10,22 @@
 #include "frame/rights.h"
 #include "frame/windows/color_grid.h"
 #include "frame/windows/dialogs.h"
+#include "frame/windows/form_layout.h"
 #include "frame/windows/form_widgets.h"
 #include "frame/windows/messages.h"
+#include "frame/windows/picture_box.h"
 #include "frame/windows/record_fields.h"
-#include "frame/windows/record_lookup.h"
+#include "frame/windows/record_history_tab.h"
 #include "frame/windows/record_set_model.h"
+#include "frame/windows/refill_combo.h"
 #include "frame/windows/toolbar.h"
 
 #include <QComboBox>
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -34,7 +35,6 @@
 #include <QVBoxLayout>
 
 
-#include <functional>
 #include <iterator>
 
 namespace orbel {
@@ -58,42 +58,6 @@ GridColumn vehicleAmountColumn(const char *column, const char *caption, const QS
 {
     return GridColumn{QString::fromLatin1(column), QString::fromUtf8(caption), false, mask,
                       Qt::AlignRight | Qt::AlignVCenter};
-}
-
-QLabel *vehicleLabel(const char *text, QWidget *parent)
-{
-    auto *l = new QLabel(QString::fromUtf8(text), parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-QHBoxLayout *vehicleFieldWithButton(QWidget *field, QWidget *button)
-{
-    auto *row = new QHBoxLayout;
-    row->setSpacing(4);
-    row->addWidget(field, 1);
-    row->addWidget(button);
-    return row;
-}
-
-// A drop-down that fills (or refuses) its list at the moment it opens.
-class VehicleListBox : public QComboBox {
-public:
-    explicit VehicleListBox(std::function<bool()> beforeOpen) : beforeOpen_(std::move(beforeOpen)) {}
-    void showPopup() override
-    {
-        if (beforeOpen_ && !beforeOpen_()) return;
-        QComboBox::showPopup();
-    }
-
-private:
-    std::function<bool()> beforeOpen_;
-};
-
-void setVehicleFieldReadOnly(QLineEdit *e, bool readOnly)
-{
-    e->setReadOnly(readOnly);
-    e->setStyleSheet(readOnly ? QStringLiteral("QLineEdit { background: rgb(220,220,220); }") : QString());
 }
 
 }  // namespace
@@ -145,6 +109,8 @@ VehicleWindow::VehicleWindow(const WindowContext &ctx, QWidget *parent)
         if (i.isValid() && !hasUnsavedChanges()) cars_->setCurrent(i.row());
     });
 
+    setInsertingUntilSaved(true);
+    setRecordForm(grid_, fields_, field(kVehiclePlate));
     bindRecordSets({cars_});
     loadChoices();
     reload();
@@ -201,27 +167,27 @@ QWidget *VehicleWindow::buildVehicleTab()
         if (cars_->current() < 0) return;
         popupCalendar(plateDateButton_, plateDate->text(), [plateDate](const QString &d) { plateDate->setText(d); });
     });
-    g->addWidget(vehicleLabel("車主姓名", owner), 0, 0);
+    g->addWidget(formLabel(QStringLiteral("車主姓名"), owner), 0, 0);
     g->addWidget(name, 0, 1);
-    g->addWidget(vehicleLabel("身分證號", owner), 0, 2);
+    g->addWidget(formLabel(QStringLiteral("身分證號"), owner), 0, 2);
     g->addWidget(id, 0, 3);
-    g->addWidget(vehicleLabel("客戶編號", owner), 1, 0);
-    g->addLayout(vehicleFieldWithButton(no, ownerButton_), 1, 1);
-    g->addWidget(vehicleLabel("類別", owner), 1, 2);
+    g->addWidget(formLabel(QStringLiteral("客戶編號"), owner), 1, 0);
+    g->addLayout(fieldWithButtons(no, {ownerButton_}), 1, 1);
+    g->addWidget(formLabel(QStringLiteral("類別"), owner), 1, 2);
     g->addWidget(ownerClass, 1, 3);
-    g->addWidget(vehicleLabel("電話", owner), 2, 0);
+    g->addWidget(formLabel(QStringLiteral("電話"), owner), 2, 0);
     g->addWidget(tel1, 2, 1);
-    g->addWidget(vehicleLabel("手機", owner), 2, 2);
+    g->addWidget(formLabel(QStringLiteral("手機"), owner), 2, 2);
     g->addWidget(tel2, 2, 3);
-    g->addWidget(vehicleLabel("聯絡地址", owner), 3, 0);
-    g->addLayout(vehicleFieldWithButton(add, addressButton_), 3, 1, 1, 3);
-    g->addWidget(vehicleLabel("連絡人", owner), 4, 0);
+    g->addWidget(formLabel(QStringLiteral("聯絡地址"), owner), 3, 0);
+    g->addLayout(fieldWithButtons(add, {addressButton_}), 3, 1, 1, 3);
+    g->addWidget(formLabel(QStringLiteral("連絡人"), owner), 4, 0);
     g->addWidget(att, 4, 1);
-    g->addWidget(vehicleLabel("領牌日期", owner), 4, 2);
-    g->addLayout(vehicleFieldWithButton(plateDate, plateDateButton_), 4, 3);
-    g->addWidget(vehicleLabel("車牌號碼", owner), 5, 0);
+    g->addWidget(formLabel(QStringLiteral("領牌日期"), owner), 4, 2);
+    g->addLayout(fieldWithButtons(plateDate, {plateDateButton_}), 4, 3);
+    g->addWidget(formLabel(QStringLiteral("車牌號碼"), owner), 5, 0);
     g->addWidget(plate, 5, 1);
-    g->addWidget(vehicleLabel("使用類型", owner), 5, 2);
+    g->addWidget(formLabel(QStringLiteral("使用類型"), owner), 5, 2);
     g->addWidget(useType, 5, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
@@ -232,28 +198,28 @@ QWidget *VehicleWindow::buildVehicleTab()
     c->setHorizontalSpacing(6);
     c->setVerticalSpacing(5);
     QLineEdit *brand = fields_->edit(kVehicleBrand, 50, true);
-    auto *model = fields_->adopt(new VehicleListBox([this] { return prepareModelList(); }), kVehicleModel);
-    auto *bodyType = fields_->adopt(new VehicleListBox([this] { return prepareBodyTypeList(); }), kVehicleBodyType);
+    auto *model = fields_->adopt(new RefillCombo([this] { return prepareModelList(); }), kVehicleModel);
+    auto *bodyType = fields_->adopt(new RefillCombo([this] { return prepareBodyTypeList(); }), kVehicleBodyType);
     brandButton_ = fieldButton(QStringLiteral("瀏覽"), car);
     brandButton_->setObjectName(QStringLiteral("brandButton"));
     connect(brandButton_, &QPushButton::clicked, this, &VehicleWindow::pickModel);
-    c->addWidget(vehicleLabel("廠牌", car), 0, 0);
-    c->addLayout(vehicleFieldWithButton(brand, brandButton_), 0, 1);
-    c->addWidget(vehicleLabel("車型", car), 1, 0);
+    c->addWidget(formLabel(QStringLiteral("廠牌"), car), 0, 0);
+    c->addLayout(fieldWithButtons(brand, {brandButton_}), 0, 1);
+    c->addWidget(formLabel(QStringLiteral("車型"), car), 1, 0);
     c->addWidget(model, 1, 1);
-    c->addWidget(vehicleLabel("車種", car), 2, 0);
+    c->addWidget(formLabel(QStringLiteral("車種"), car), 2, 0);
     c->addWidget(bodyType, 2, 1);
-    c->addWidget(vehicleLabel("年份", car), 3, 0);
+    c->addWidget(formLabel(QStringLiteral("年份"), car), 3, 0);
     c->addWidget(edit("car_year"), 3, 1);
-    c->addWidget(vehicleLabel("顏色", car), 4, 0);
+    c->addWidget(formLabel(QStringLiteral("顏色"), car), 4, 0);
     c->addWidget(edit("car_color"), 4, 1);
-    c->addWidget(vehicleLabel("排氣量", car), 5, 0);
+    c->addWidget(formLabel(QStringLiteral("排氣量"), car), 5, 0);
     c->addWidget(edit("car_cc"), 5, 1);
-    c->addWidget(vehicleLabel("引擎號碼", car), 0, 2);
+    c->addWidget(formLabel(QStringLiteral("引擎號碼"), car), 0, 2);
     c->addWidget(edit("engine_no"), 0, 3);
-    c->addWidget(vehicleLabel("車身號碼", car), 1, 2);
+    c->addWidget(formLabel(QStringLiteral("車身號碼"), car), 1, 2);
     c->addWidget(edit("body_no"), 1, 3);
-    c->addWidget(vehicleLabel("里程數", car), 2, 2);
+    c->addWidget(formLabel(QStringLiteral("里程數"), car), 2, 2);
     c->addWidget(edit("car_mm"), 2, 3);
     c->setColumnStretch(1, 1);
     c->setColumnStretch(3, 1);
@@ -276,12 +242,7 @@ QWidget *VehicleWindow::buildVehicleTab()
     buttons->addWidget(pickPicture_);
     buttons->addWidget(clearPicture_);
     buttons->addWidget(openPicture_);
-    picture_ = new QLabel(pic);
-    picture_->setObjectName(QStringLiteral("picture"));
-    picture_->setFixedSize(kVehiclePictureSize, kVehiclePictureSize);
-    picture_->setAlignment(Qt::AlignCenter);
-    picture_->setFrameShape(QFrame::Box);
-    picture_->setStyleSheet(QStringLiteral("QLabel { background: white; color: gray; }"));
+    picture_ = makePictureBox(kVehiclePictureSize, pic);
     p->addLayout(buttons);
     p->addWidget(picture_, 0, Qt::AlignHCenter);
 
@@ -311,33 +272,33 @@ QWidget *VehicleWindow::buildCompanyTab()
     compAddressButton_ = fieldButton(QStringLiteral("地址精靈"), company);
     compAddressButton_->setObjectName(QStringLiteral("companyAddressButton"));
     connect(compAddressButton_, &QPushButton::clicked, this, [this, add] { pickAddress(add); });
-    g->addWidget(vehicleLabel("統編", company), 0, 0);
+    g->addWidget(formLabel(QStringLiteral("統編"), company), 0, 0);
     g->addWidget(edit("comp_inv"), 0, 1);
-    g->addWidget(vehicleLabel("名稱", company), 0, 2);
+    g->addWidget(formLabel(QStringLiteral("名稱"), company), 0, 2);
     g->addWidget(edit("comp_name"), 0, 3);
-    g->addWidget(vehicleLabel("地址", company), 1, 0);
-    g->addLayout(vehicleFieldWithButton(add, compAddressButton_), 1, 1, 1, 3);
-    g->addWidget(vehicleLabel("電話", company), 2, 0);
+    g->addWidget(formLabel(QStringLiteral("地址"), company), 1, 0);
+    g->addLayout(fieldWithButtons(add, {compAddressButton_}), 1, 1, 1, 3);
+    g->addWidget(formLabel(QStringLiteral("電話"), company), 2, 0);
     g->addWidget(edit("comp_tel"), 2, 1);
-    g->addWidget(vehicleLabel("傳真", company), 2, 2);
+    g->addWidget(formLabel(QStringLiteral("傳真"), company), 2, 2);
     g->addWidget(edit("comp_fax"), 2, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 2);
 
     auto *insurer = new QGroupBox(QStringLiteral("保險公司"), page);
     auto *i = new QGridLayout(insurer);
-    i->addWidget(vehicleLabel("名稱", insurer), 0, 0);
+    i->addWidget(formLabel(QStringLiteral("名稱"), insurer), 0, 0);
     i->addWidget(edit("ins_comp"), 0, 1);
-    i->addWidget(vehicleLabel("險種", insurer), 0, 2);
+    i->addWidget(formLabel(QStringLiteral("險種"), insurer), 0, 2);
     i->addWidget(fields_->combo(QStringLiteral("ins_kind")), 0, 3);
-    i->addWidget(vehicleLabel("保險金額", insurer), 0, 4);
+    i->addWidget(formLabel(QStringLiteral("保險金額"), insurer), 0, 4);
     i->addWidget(edit("ins_amount"), 0, 5);
     i->setColumnStretch(1, 2);
     i->setColumnStretch(3, 1);
     i->setColumnStretch(5, 1);
 
     auto *memo = new QHBoxLayout;
-    memo->addWidget(vehicleLabel("備註", page));
+    memo->addWidget(formLabel(QStringLiteral("備註"), page));
     memo->addWidget(edit("memo"), 1);
 
     v->addWidget(company);
@@ -347,74 +308,18 @@ QWidget *VehicleWindow::buildCompanyTab()
     return page;
 }
 
-QWidget *VehicleWindow::buildJobsTab()
+RecordHistoryTab *VehicleWindow::buildJobsTab()
 {
-    auto *page = new QWidget;
-    auto *v = new QVBoxLayout(page);
-    v->setContentsMargins(8, 8, 8, 8);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(6);
-    auto dateBox = [page](const char *name) {
-        auto *e = new QLineEdit(page);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setPlaceholderText(QStringLiteral("yyyy/mm/dd"));
-        e->setFixedWidth(100);
-        limitLength(e, 10);
-        return e;
-    };
-    fromDate_ = dateBox("fromDate");
-    toDate_ = dateBox("toDate");
-    auto calendarFor = [this, page](QLineEdit *e) {
-        auto *b = fieldButton(QStringLiteral("日曆"), page);
-        connect(b, &QPushButton::clicked, this, [b, e] {
-            popupCalendar(b, e->text(), [e](const QString &d) { e->setText(d); });
-        });
-        return b;
-    };
-    row->addWidget(new QLabel(QStringLiteral("維修日期"), page));
-    row->addWidget(fromDate_);
-    row->addWidget(calendarFor(fromDate_));
-    row->addWidget(new QLabel(QStringLiteral("至"), page));
-    row->addWidget(toDate_);
-    row->addWidget(calendarFor(toDate_));
-    row->addSpacing(12);
-    queryButton_ = fieldButton(QStringLiteral("查詢"), page);
-    queryButton_->setObjectName(QStringLiteral("queryButton"));
-    openJobButton_ = fieldButton(QStringLiteral("調閱單據"), page);
-    openJobButton_->setObjectName(QStringLiteral("openJobButton"));
-    row->addWidget(queryButton_);
-    row->addWidget(openJobButton_);
-    row->addStretch(1);
-    v->addLayout(row);
-
     const QString mask = session().amountFormat;
-    jobsModel_ = new RecordSetModel(jobs_,
+    jobsTab_ = new RecordHistoryTab(jobs_,
                                     {vehicleColumn("ser_no", "維修單號"), vehicleColumn("ser_type", "保養類別"), vehicleColumn("ser_date", "維修日期"),
                                      vehicleAmountColumn("ser_sum", "維修金額", mask), vehicleAmountColumn("ser_text", "稅金", mask),
                                      vehicleAmountColumn("ser_total", "總計", mask), vehicleAmountColumn("ser_re", "已收金額", mask)},
-                                    this);
-    jobGrid_ = new ColorGrid(page);
-    jobGrid_->setObjectName(QStringLiteral("jobGrid"));
-    jobGrid_->setModel(jobsModel_);
-    jobGrid_->setTempFolder(session().folders.tempFolder);
-    jobGrid_->horizontalHeader()->setStretchLastSection(true);
-    v->addWidget(jobGrid_, 1);
-
-    connect(queryButton_, &QPushButton::clicked, this, &VehicleWindow::queryJobs);
-    connect(openJobButton_, &QPushButton::clicked, this, &VehicleWindow::openJob);
-    connect(jobGrid_, &QAbstractItemView::doubleClicked, this, [this] {
-        if (openJobButton_->isEnabled()) openJob();
-    });
-    connect(jobs_, &RecordSet::currentChanged, this, [this](int row) {
-        if (row >= 0 && jobGrid_->currentIndex().row() != row) jobGrid_->setCurrentIndex(jobsModel_->index(row, 0));
-        openJobButton_->setEnabled(row >= 0);
-    });
-    connect(jobs_, &RecordSet::reset, this, [this] { openJobButton_->setEnabled(jobs_->current() >= 0); });
-    connect(jobGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
-        if (i.isValid()) jobs_->setCurrent(i.row());
-    });
-    openJobButton_->setEnabled(false);
-    return page;
+                                    {QStringLiteral("維修日期")}, session().folders.tempFolder);
+    jobsTab_->grid()->setObjectName(QStringLiteral("jobGrid"));
+    connect(jobsTab_, &RecordHistoryTab::queryRequested, this, &VehicleWindow::queryJobs);
+    connect(jobsTab_, &RecordHistoryTab::openRequested, this, &VehicleWindow::openJob);
+    return jobsTab_;
 }
 
 void VehicleWindow::loadChoices()
@@ -464,24 +369,16 @@ bool VehicleWindow::prepareBodyTypeList()
     return true;
 }
 
-DataState VehicleWindow::recordState() const
-{
-    // A vehicle not yet saved is still being added, even after a refused save.
-    if (!hasUnsavedChanges()) return DataState::Browse;
-    return cars_->isNew(cars_->current()) ? DataState::Insert : DataState::Edit;
-}
-
 void VehicleWindow::enableForm()
 {
+    // One vehicle at a time: the list waits while one is being changed, and
+    // the plate is typed once, for a new vehicle.
+    RecordWindow::enableForm();
     const bool edit = hasUnsavedChanges();
     const int row = cars_->current();
     const bool hasRow = row >= 0;
     const bool isNew = hasRow && cars_->isNew(row);
-    // One vehicle at a time: the list waits while one is being changed.
-    grid_->setEnabled(!edit);
-    fields_->setEnabled(hasRow);
-    // The plate is typed once, for a new vehicle; so is its issue date picked.
-    setVehicleFieldReadOnly(field(kVehiclePlate), !isNew);
+    // So is its issue date picked.
     plateDateButton_->setEnabled(isNew);
     for (QPushButton *b : {ownerButton_, addressButton_, compAddressButton_, brandButton_}) b->setEnabled(hasRow);
     const bool mayChange = hasRow && rights().canSave;
@@ -490,8 +387,7 @@ void VehicleWindow::enableForm()
     const QString pic = hasRow ? picturePath() : QString();
     openPicture_->setEnabled(!pic.isEmpty() && QFileInfo(pic).isFile());
     lookupButton_->setEnabled(!edit);
-    queryButton_->setEnabled(hasRow && !isNew && !edit);
-    openJobButton_->setEnabled(jobs_->current() >= 0);
+    jobsTab_->queryButton()->setEnabled(hasRow && !isNew && !edit);
     showPicture();
 }
 
@@ -504,7 +400,6 @@ void VehicleWindow::adjustToolbar(TaskToolbar *bar)
     bar->postButton()->setEnabled(!browsing && rights().canSave);
     bar->deleteButton()->setEnabled(browsing && rights().canDelete && cars_->current() >= 0);
     for (QToolButton *b : {bar->printButton(), bar->lockButton(), bar->unlockButton()}) b->setEnabled(false);
-    if (!recordSets().empty()) enableForm();
 }
 
 void VehicleWindow::reload(const QString &search, const QString &goTo)
@@ -575,17 +470,8 @@ void VehicleWindow::afterCancel() { jobs_->clear(); }
 
 void VehicleWindow::onDelete()
 {
-    const int row = cars_->current();
-    if (row < 0 || hasUnsavedChanges() || !checkRight(this, rights().canDelete)) return;
-    if (!askYesNo(this, MessageKind::Warning, QStringLiteral("刪除確認"), QStringLiteral("確定要刪除嗎?"))) return;
     // The vehicle alone: its repair jobs keep the vehicle data they copied.
-    cars_->remove(row);
-    if (auto r = saveRecordSets(database(), {cars_})) {
-        showRefusal(this, *r);
-        cars_->cancel();
-    }
-    jobs_->clear();
-    refreshRecordState();
+    if (deleteCurrentRecord()) jobs_->clear();
 }
 
 void VehicleWindow::onSearch(const QString &text)
@@ -664,20 +550,6 @@ QString VehicleWindow::picturePath() const
     return pictureFilePath(session().folders.pictureFolder, name);
 }
 
-void VehicleWindow::showPictureFile(const QString &path)
-{
-    QPixmap pix;
-    if (!path.isEmpty() && QFileInfo(path).isFile()) pix.load(path);
-    if (pix.isNull()) {
-        picture_->setPixmap(QPixmap());
-        picture_->setText(QStringLiteral("無法顯示圖片"));
-        return;
-    }
-    picture_->setText(QString());
-    // Fitted into the box, proportions kept; the label centres it.
-    picture_->setPixmap(pix.scaled(kVehiclePictureSize, kVehiclePictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-}
-
 void VehicleWindow::showPicture()
 {
     const QString name = cars_->current() >= 0 ? cars_->text(kVehiclePicture) : QString();
@@ -695,18 +567,13 @@ void VehicleWindow::showPicture()
         picture_->setText(QStringLiteral("沒有圖片"));
         return;
     }
-    showPictureFile(path);
+    fitPictureInto(picture_, path, kVehiclePictureSize);
 }
 
 void VehicleWindow::pickPicture()
 {
     if (cars_->current() < 0 || !checkRight(this, rights().canSave)) return;
-    const QString folder = session().folders.pictureFolder;
-    QDir().mkpath(folder);
-    const QString file = dialogs()
-                             .ask(this, FileQuestion{FileQuestion::Mode::Open, QStringLiteral("選取圖檔"), folder,
-                                                     QStringLiteral("圖檔 (*.jpg *.jpeg *.png *.bmp *.gif *.ico);;所有檔案 (*)")})
-                             .value_or(QString());
+    const QString file = askPictureFile(this, session().folders.pictureFolder);
     if (!file.isEmpty()) choosePicture(file);
 }
 
@@ -750,12 +617,7 @@ void VehicleWindow::clearPicture()
     if (!cars_->text(kVehiclePicture).isEmpty()) cars_->setValue(kVehiclePicture, QString());
 }
 
-void VehicleWindow::openPictureFile()
-{
-    const QString path = picturePath();
-    if (path.isEmpty() || !QFileInfo(path).isFile()) return;
-    dialogs().ask(this, DesktopOpen{path, false});
-}
+void VehicleWindow::openPictureFile() { openPictureOnDesktop(this, picturePath()); }
 
 // ---- repair jobs --------------------------------------------------------------------
 
@@ -763,15 +625,13 @@ void VehicleWindow::queryJobs()
 {
     const int row = cars_->current();
     if (row < 0 || cars_->isNew(row)) return;
-    const SqlText q = vehicleJobsQuery(session().comp, cars_->text(row, kVehiclePlate), DateRangeFields::bound(fromDate_),
-                                       DateRangeFields::bound(toDate_));
+    const SqlText q = vehicleJobsQuery(session().comp, cars_->text(row, kVehiclePlate), jobsTab_->fromDate(), jobsTab_->toDate());
     try {
         jobs_->load(database(), q.sql, q.values);
     } catch (const DbError &e) {
         jobs_->clear();
         showMessage(this, MessageKind::Error, QStringLiteral("資料錯誤"), e.text());
     }
-    openJobButton_->setEnabled(jobs_->current() >= 0);
 }
 
 void VehicleWindow::openJob()

@@ -16,6 +16,7 @@ namespace orbel {
 
 class ColorGrid;
 class RecordFields;
+class RecordHistoryTab;
 class RecordSetModel;
 
 class VehicleWindow : public RecordWindow {
@@ -45,11 +46,7 @@ public:
     QPushButton *lookupButton() const { return lookupButton_; }
 
     // "維修記錄"
-    QLineEdit *fromDateEdit() const { return fromDate_; }
-    QLineEdit *toDateEdit() const { return toDate_; }
-    QPushButton *queryButton() const { return queryButton_; }
-    QPushButton *openJobButton() const { return openJobButton_; }
-    ColorGrid *jobGrid() const { return jobGrid_; }
+    RecordHistoryTab *jobsTab() const { return jobsTab_; }
     RecordSet *jobs() const { return jobs_; }
 
     // The customer with this number becomes the owner (what "選取" does with
@@ -65,7 +62,7 @@ protected:
     void onPost() override;
     void onSearch(const QString &text) override;
     void adjustToolbar(TaskToolbar *bar) override;
-    DataState recordState() const override;
+    void enableForm() override;
     MaybeRefusal validate() override;
     void prepareSave() override;
     Refusal saveRefusal(const Refusal &r) const override;
@@ -75,12 +72,11 @@ protected:
 private:
     QWidget *buildVehicleTab();
     QWidget *buildCompanyTab();
-    QWidget *buildJobsTab();
+    RecordHistoryTab *buildJobsTab();
     void loadChoices();
     // Before a list drops down: its choices now; false (and said why) when it has none to offer yet.
     bool prepareModelList();
     bool prepareBodyTypeList();
-    void enableForm();
     void reload(const QString &search = {}, const QString &goTo = {});
     void pickOwner();
     void pickAddress(QLineEdit *target);
@@ -90,7 +86,6 @@ private:
     void openPictureFile();
     QString picturePath() const;
     void showPicture();
-    void showPictureFile(const QString &path);
     void lookUpVehicle();
     void queryJobs();
     void openJob();
@@ -98,9 +93,8 @@ private:
     RecordSet *cars_;
     RecordSet *jobs_;
     RecordSetModel *model_ = nullptr;
-    RecordSetModel *jobsModel_ = nullptr;
     ColorGrid *grid_ = nullptr;
-    ColorGrid *jobGrid_ = nullptr;
+    RecordHistoryTab *jobsTab_ = nullptr;
     QTabWidget *tabs_ = nullptr;
     RecordFields *fields_ = nullptr;
     QPushButton *ownerButton_ = nullptr, *addressButton_ = nullptr, *compAddressButton_ = nullptr;
@@ -108,8 +102,6 @@ private:
     QPushButton *pickPicture_ = nullptr, *clearPicture_ = nullptr, *openPicture_ = nullptr;
     QLabel *picture_ = nullptr;
     QPushButton *lookupButton_ = nullptr;
-    QLineEdit *fromDate_ = nullptr, *toDate_ = nullptr;
-    QPushButton *queryButton_ = nullptr, *openJobButton_ = nullptr;
     QString shownPicture_;    // which picture file the box shows
     QString saving_;          // the plate being saved
     bool plateTaken_ = false;  // the last save was refused for a plate the company has

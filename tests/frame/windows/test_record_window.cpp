@@ -24,8 +24,10 @@ public:
         : RecordWindow(ctx), notes(QStringLiteral("note"), {QStringLiteral("no")}),
           lines(QStringLiteral("note_line"), {QStringLiteral("no"), QStringLiteral("sn")}), fields(&notes)
     {
+        key = fields.edit(QStringLiteral("no"), 10);
         body = fields.edit(QStringLiteral("body"), 20);
         auto *l = new QVBoxLayout(panel());
+        l->addWidget(key);
         l->addWidget(body);
         notes.load(database(), QStringLiteral("select * from note order by no"));
         lines.load(database(), QStringLiteral("select * from note_line order by no, sn"));
@@ -33,7 +35,7 @@ public:
     }
     RecordSet notes, lines;
     RecordFields fields;
-    QLineEdit *body = nullptr;
+    QLineEdit *key = nullptr, *body = nullptr;
     std::optional<Refusal> refuse;
     int saved = 0;
 
@@ -49,24 +51,14 @@ class TestRecordWindow : public QObject {
     Q_OBJECT
     test::WindowFixture f;
 
-    WindowContext context()
-    {
-        WindowContext c;
-        c.session.comp = QStringLiteral("ACME");
-        c.session.userNo = kAdminUser;
-        c.session.windowName = QStringLiteral("note");
-        c.session.rights = {true, true, true, true, true, true};
-        return c;
-    }
+    WindowContext context() { return test::adminContext(QStringLiteral("note")); }
     int lineCount() { return Db(conn::Main).scalar(QStringLiteral("select count(*) from note_line")).toInt(); }
 
 private slots:
     void initTestCase_data() { test::addEngines(); }
     void init()
     {
-        if (test::currentEngine() == test::kPostgres && !test::postgresAvailable()) QSKIP("no PostgreSQL server given");
-        const QString err = f.open(test::currentEngine());
-        QVERIFY2(err.isEmpty(), qPrintable(err));
+        ORBEL_OPEN_WINDOW_FIXTURE(f);
         const Db db(conn::Main);
         db.exec(QStringLiteral("create table note (no VARCHAR(10) primary key, body VARCHAR(20))"));
         db.exec(QStringLiteral("create table note_line (no VARCHAR(10) not null, sn INTEGER not null, "
@@ -183,6 +175,78 @@ private slots:
         // The edits stay on the screen to be mended.
         QCOMPARE(w.body->text(), QStringLiteral("changed"));
         QCOMPARE(w.dataState(), DataState::Edit);
+    }
+
+    void aNewRecordKeepsTheFormOpenUntilSaved_data()
+    {
+        QTest::addColumn<bool>("untilSaved");
+        QTest::addColumn<bool>("insertingAfterRefusal");
+        QTest::newRow("by default") << false << false;
+        QTest::newRow("inserting until saved") << true << true;
+    }
+    void aNewRecordKeepsTheFormOpenUntilSaved()
+    {
+        QFETCH(bool, untilSaved);
+        QFETCH(bool, insertingAfterRefusal);
+        NoteWindow w(context());
+        auto *list = new QWidget(w.panel());
+        w.setInsertingUntilSaved(untilSaved);
+        w.setRecordForm(list, &w.fields, w.key);
+        w.show();
+        w.refreshRecordState();
+        // A saved note: the list open, its number shown but not typed into.
+        QVERIFY(list->isEnabled());
+        QVERIFY(w.body->isEnabled());
+        QVERIFY(w.key->isReadOnly());
+        w.notes.append({{QStringLiteral("no"), QStringLiteral("1")}});
+        QCOMPARE(w.dataState(), DataState::Insert);
+        QVERIFY(!list->isEnabled());
+        QVERIFY(!w.key->isReadOnly());
+
+        // The database refuses the taken number, after the sets were posted.
+        w.toolbar()->postButton()->click();
+        QCOMPARE(f.messages.size(), 1);
+        QCOMPARE(f.messages.back().caption, QStringLiteral("資料錯誤"));
+        QCOMPARE(w.dataState(), insertingAfterRefusal ? DataState::Insert : DataState::Edit);
+        // Still a new note either way: its number stays open, the list waits.
+        QVERIFY(!w.key->isReadOnly());
+        QVERIFY(!list->isEnabled());
+
+        w.key->setText(QStringLiteral("4"));
+        w.toolbar()->postButton()->click();
+        QCOMPARE(stored(QStringLiteral("select count(*) from note where no = '4'")), QStringLiteral("1"));
+        QCOMPARE(w.dataState(), DataState::Browse);
+        QVERIFY(list->isEnabled());
+        QVERIFY(w.key->isReadOnly());
+    }
+
+    void deletingAsksThenWritesAtOnce_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("yes") << false << true << 1 << true;
+        QTest::newRow("no") << false << false << 1 << false;
+        QTest::newRow("while editing") << true << true << 0 << false;
+    }
+    void deletingAsksThenWritesAtOnce()
+    {
+        QFETCH(bool, editing);
+        QFETCH(bool, answer);
+        QFETCH(int, asked);
+        QFETCH(bool, deleted);
+        NoteWindow w(context());
+        w.show();
+        w.notes.setCurrent(1);
+        if (editing) w.body->setText(QStringLiteral("changed"));
+        f.answer = answer;
+        QCOMPARE(w.deleteCurrentRecord(), deleted);
+        QCOMPARE(f.messages.size(), asked);
+        if (asked) QCOMPARE(f.messages.back().text, QStringLiteral("確定要刪除嗎?"));
+        QCOMPARE(stored(QStringLiteral("select count(*) from note where no = '2'")), deleted ? QStringLiteral("0") : QStringLiteral("1"));
+        QCOMPARE(w.notes.count(), deleted ? 2 : 3);
+        QCOMPARE(w.dataState(), editing ? DataState::Edit : DataState::Browse);
     }
 
     void aFailingSecondSetUndoesTheFirst()

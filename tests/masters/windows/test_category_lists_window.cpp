@@ -29,15 +29,7 @@ class TestCustypeWindow : public QObject {
     QList<MessageBoxQuestion> &messages = f.messages;
     bool &answer = f.answer;
 
-    static WindowContext context(Rights r = {true, true, true, true, true, true})
-    {
-        WindowContext c;
-        c.session.comp = QStringLiteral("ACME");
-        c.session.userNo = kAdminUser;
-        c.session.windowName = QStringLiteral("custype");
-        c.session.rights = r;
-        return c;
-    }
+    static WindowContext context(Rights r = test::kAllRights) { return test::adminContext(QStringLiteral("custype"), r); }
     static Db db() { return Db(conn::Main); }
     static void type(CategoryList *l, int row, const QString &text)
     {
@@ -50,9 +42,7 @@ private slots:
     void initTestCase_data() { test::addEngines(); }
     void init()
     {
-        if (test::currentEngine() == test::kPostgres && !test::postgresAvailable()) QSKIP("no PostgreSQL server given");
-        const QString err = f.open(test::currentEngine());
-        QVERIFY2(err.isEmpty(), qPrintable(err));
+        ORBEL_OPEN_WINDOW_FIXTURE(f);
     }
     void cleanup() { f.close(); }
 

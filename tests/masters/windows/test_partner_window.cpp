@@ -11,6 +11,7 @@
 #include "frame/rights.h"
 #include "frame/windows/color_grid.h"
 #include "frame/windows/messages.h"
+#include "frame/windows/record_history_tab.h"
 #include "frame/windows/toolbar.h"
 #include "support/rights_letters.h"
 #include "support/fake_shell.h"
@@ -47,15 +48,11 @@ class TestPartnerWindow : public QObject {
     bool &answer = f.answer;
     FakeShell shell;
 
-    WindowContext context(const QString &window, Rights r = {true, true, true, true, true, true})
+    WindowContext context(const QString &window, Rights r = test::kAllRights)
     {
-        WindowContext c;
-        c.session.comp = QStringLiteral("ACME");
-        c.session.userNo = kAdminUser;
+        WindowContext c = test::adminContext(window, r);
         c.session.userName = QStringLiteral("王小明");
         c.session.taxKind = QStringLiteral("外加");
-        c.session.windowName = window;
-        c.session.rights = r;
         c.shell = &shell;
         return c;
     }
@@ -80,9 +77,7 @@ private slots:
     void initTestCase_data() { test::addEngines(); }
     void init()
     {
-        if (test::currentEngine() == test::kPostgres && !test::postgresAvailable()) QSKIP("no PostgreSQL server given");
-        const QString err = f.open(test::currentEngine());
-        QVERIFY2(err.isEmpty(), qPrintable(err));
+        ORBEL_OPEN_WINDOW_FIXTURE(f);
         shell.drills.clear();
     }
     void cleanup() { f.close(); }
@@ -375,7 +370,7 @@ private slots:
         w.show();
         if (!tableExists(db(), QStringLiteral("stock_m"))) {
             // Before the trade tables exist the list is empty, without an error.
-            w.queryButton()->click();
+            w.documentsTab()->queryButton()->click();
             QCOMPARE(w.documents()->count(), 0);
             QVERIFY(messages.isEmpty());
             db().exec(QStringLiteral("create table stock_m (comp TEXT, stock_type TEXT, stock_no TEXT, stock_ip TEXT, "
@@ -387,24 +382,24 @@ private slots:
                                  "values ('ACME', '銷貨', 'A001', 'C1', '2026/01/05', '總公司', '外加', "
                                  "100, 5, 105, 105), ('ACME', '訂購', 'B001', 'C1', '2026/02/05', '總公司', '外加', 10, 0, "
                                  "10, 0), ('ACME', '進貨', 'P001', 'C1', '2026/01/05', '總公司', '外加', 1, 0, 1, 0)"));
-        w.toDateEdit()->setText(QStringLiteral("2026/01/31"));
-        w.queryButton()->click();
+        w.documentsTab()->toDateEdit()->setText(QStringLiteral("2026/01/31"));
+        w.documentsTab()->queryButton()->click();
         QCOMPARE(w.documents()->count(), 1);
         QCOMPARE(w.documents()->text(0, QStringLiteral("stock_no")), QStringLiteral("A001"));
         // A sale opens in the sales slip; without that window there is nothing to open.
-        QVERIFY(w.openDocumentButton()->isEnabled());
+        QVERIFY(w.documentsTab()->openButton()->isEnabled());
         w.setOpenableWindows({QStringLiteral("astock_3")});
-        QVERIFY(!w.openDocumentButton()->isEnabled());
+        QVERIFY(!w.documentsTab()->openButton()->isEnabled());
         w.setOpenableWindows({QStringLiteral("astock")});
-        QVERIFY(w.openDocumentButton()->isEnabled());
-        w.openDocumentButton()->click();
+        QVERIFY(w.documentsTab()->openButton()->isEnabled());
+        w.documentsTab()->openButton()->click();
         QCOMPARE(shell.drills, QStringList{QStringLiteral("astock|銷貨|A001")});
 
-        w.toDateEdit()->clear();
-        w.queryButton()->click();
+        w.documentsTab()->toDateEdit()->clear();
+        w.documentsTab()->queryButton()->click();
         QCOMPARE(w.documents()->count(), 2);
         w.documents()->setCurrent(1);  // the order
-        QVERIFY(!w.openDocumentButton()->isEnabled());
+        QVERIFY(!w.documentsTab()->openButton()->isEnabled());
     }
 
     void partnerLookup()

@@ -9,9 +9,11 @@
 #include "frame/rights.h"
 #include "frame/windows/color_grid.h"
 #include "frame/windows/messages.h"
+#include "frame/windows/record_history_tab.h"
 #include "frame/windows/toolbar.h"
 #include "support/rights_letters.h"
 #include "support/fake_shell.h"
+#include "support/picture_files.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
 #include "masters/windows/product_pickers.h"
@@ -42,18 +44,8 @@ using test::FakeShell;
 
 const QString ACME = QStringLiteral("ACME");
 
-void writeImage(const QString &path, const QColor &colour, QSize size = {400, 100})
-{
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(colour);
-    QVERIFY(img.save(path));
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::bytesOf;
+using test::writeImage;
 
 }  // namespace
 
@@ -65,14 +57,10 @@ class TestProductWindow : public QObject {
     FakeShell shell;
     std::unique_ptr<QTemporaryDir> folder;
 
-    WindowContext context(Rights r = {true, true, true, true, true, true})
+    WindowContext context(Rights r = test::kAllRights)
     {
-        WindowContext c;
-        c.session.comp = ACME;
-        c.session.userNo = kAdminUser;
+        WindowContext c = test::adminContext(QStringLiteral("iteminput"), r);
         c.session.userName = QStringLiteral("王小明");
-        c.session.windowName = QStringLiteral("iteminput");
-        c.session.rights = r;
         c.session.pricePattern = QStringLiteral("%.0f");
         c.session.priceFormat = QStringLiteral("#,##0");
         c.session.qtyPattern = QStringLiteral("%.2f");
@@ -109,9 +97,7 @@ private slots:
     void initTestCase_data() { test::addEngines(); }
     void init()
     {
-        if (test::currentEngine() == test::kPostgres && !test::postgresAvailable()) QSKIP("no PostgreSQL server given");
-        const QString err = f.open(test::currentEngine());
-        QVERIFY2(err.isEmpty(), qPrintable(err));
+        ORBEL_OPEN_WINDOW_FIXTURE(f);
         shell.drills.clear();
         folder = std::make_unique<QTemporaryDir>();
     }
@@ -456,13 +442,8 @@ private slots:
         QCOMPARE(bytesOf(stored), bytesOf(other));
         QCOMPARE(w.pictureBox()->pixmap().size(), QSize(66, 200));
 
-        QString opened;
-        f.dialogs.answer<DesktopOpen>([&opened](QWidget *, const DesktopOpen &q) {
-            opened = q.target;
-            return true;
-        });
         QVERIFY(w.openPictureButton()->isEnabled());
-        w.openPictureButton()->click();
+        const QString opened = test::desktopOpenedBy(f.dialogs, w.openPictureButton());
         QCOMPARE(QFileInfo(opened).absoluteFilePath(), QFileInfo(stored).absoluteFilePath());
 
         // "刪除" forgets the picture; the file stays for others that may use it.
@@ -475,10 +456,7 @@ private slots:
 
         // A name whose file cannot be read says so.
         db().exec(QStringLiteral("update item set item_pic = 'broken.png' where item_no = 'P1'"));
-        QFile broken(folder->filePath(QStringLiteral("image/broken.png")));
-        QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write("not a picture");
-        broken.close();
+        test::writeNoPicture(folder->filePath(QStringLiteral("image/broken.png")));
         w.toolbar()->searchButton()->click();
         QCOMPARE(w.pictureBox()->text(), QStringLiteral("無法顯示圖片"));
     }
@@ -519,7 +497,7 @@ private slots:
         // Before there are documents (or their tables) both lists are empty, without an error.
         w.tabs()->setCurrentIndex(1);
         QCOMPARE(w.kindBox()->currentText(), QStringLiteral("全部"));
-        w.queryButton()->click();
+        w.transactionsTab()->queryButton()->click();
         QCOMPARE(w.transactions()->count(), 0);
         QCOMPARE(w.stock()->count(), 0);
         QVERIFY(messages.isEmpty());
@@ -550,25 +528,25 @@ private slots:
         QCOMPARE(w.stockGrid()->model()->index(1, 1).data().toString(), QStringLiteral("-3.00"));
 
         w.kindBox()->setCurrentText(QStringLiteral("銷貨"));
-        w.queryButton()->click();
+        w.transactionsTab()->queryButton()->click();
         QCOMPARE(w.transactions()->count(), 1);
         w.kindBox()->setCurrentText(QStringLiteral("全部"));
-        w.fromDateEdit()->setText(QStringLiteral("2026/01/03"));
-        w.queryButton()->click();
+        w.transactionsTab()->fromDateEdit()->setText(QStringLiteral("2026/01/03"));
+        w.transactionsTab()->queryButton()->click();
         QCOMPARE(w.transactions()->count(), 2);  // S1 and R1; the adjustment is left out
-        QVERIFY(w.fromDateEdit()->isReadOnly());
+        QVERIFY(w.transactionsTab()->fromDateEdit()->isReadOnly());
 
         // Only registered document windows can be opened.
         w.setOpenableWindows({});
-        w.transactionGrid()->setCurrentIndex(w.transactionGrid()->model()->index(0, 0));
-        QVERIFY(!w.openDocumentButton()->isEnabled());
+        w.transactionsTab()->grid()->setCurrentIndex(w.transactionsTab()->grid()->model()->index(0, 0));
+        QVERIFY(!w.transactionsTab()->openButton()->isEnabled());
         w.setOpenableWindows({QStringLiteral("astock")});
-        QVERIFY(w.openDocumentButton()->isEnabled());
-        w.openDocumentButton()->click();
+        QVERIFY(w.transactionsTab()->openButton()->isEnabled());
+        w.transactionsTab()->openButton()->click();
         QCOMPARE(shell.drills, QStringList{QStringLiteral("astock|銷貨|S1")});
         // A repair line has no window to open.
-        w.transactionGrid()->setCurrentIndex(w.transactionGrid()->model()->index(1, 0));
-        QVERIFY(!w.openDocumentButton()->isEnabled());
+        w.transactionsTab()->grid()->setCurrentIndex(w.transactionsTab()->grid()->model()->index(1, 0));
+        QVERIFY(!w.transactionsTab()->openButton()->isEnabled());
 
         // Another product: the list belonged to the one before.
         addProduct(QStringLiteral("P2"));
@@ -576,7 +554,7 @@ private slots:
         w.toolbar()->nextButton()->click();
         QCOMPARE(w.transactions()->count(), 0);
         QCOMPARE(w.stock()->count(), 0);
-        QVERIFY(!w.openDocumentButton()->isEnabled());
+        QVERIFY(!w.transactionsTab()->openButton()->isEnabled());
     }
 
     void copyFromAnotherCompany()

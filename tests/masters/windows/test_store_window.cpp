@@ -23,15 +23,7 @@ class TestStoreWindow : public QObject {
     QList<MessageBoxQuestion> &messages = f.messages;
     bool &answer = f.answer;
 
-    WindowContext context(Rights r = {true, true, true, true, true, true})
-    {
-        WindowContext c;
-        c.session.comp = QStringLiteral("ACME");
-        c.session.userNo = kAdminUser;
-        c.session.windowName = QStringLiteral("storebase");
-        c.session.rights = r;
-        return c;
-    }
+    WindowContext context(Rights r = test::kAllRights) { return test::adminContext(QStringLiteral("storebase"), r); }
     int stores() { return Db(conn::Main).scalar(QStringLiteral("select count(*) from store where comp = 'ACME'")).toInt(); }
     QStringList storedNames()
     {
@@ -56,9 +48,7 @@ private slots:
     void initTestCase_data() { test::addEngines(); }
     void init()
     {
-        if (test::currentEngine() == test::kPostgres && !test::postgresAvailable()) QSKIP("no PostgreSQL server given");
-        const QString err = f.open(test::currentEngine());
-        QVERIFY2(err.isEmpty(), qPrintable(err));
+        ORBEL_OPEN_WINDOW_FIXTURE(f);
     }
     void cleanup() { f.close(); }
 

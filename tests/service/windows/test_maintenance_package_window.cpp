@@ -69,13 +69,9 @@ class TestMaintenancePackageWindow : public QObject {
     QList<MessageBoxQuestion> &messages = f.messages;
     bool &answer = f.answer;
 
-    WindowContext context(Rights r = {true, true, true, true, true, true})
+    WindowContext context(Rights r = test::kAllRights)
     {
-        WindowContext c;
-        c.session.comp = kComp;
-        c.session.userNo = kAdminUser;
-        c.session.windowName = QStringLiteral("maintain_setup");
-        c.session.rights = r;
+        WindowContext c = test::adminContext(QStringLiteral("maintain_setup"), r);
         c.session.qtyFormat = QStringLiteral("0.0");
         c.session.qtyPattern = QStringLiteral("%.1f");
         c.session.priceFormat = QStringLiteral("#,##0.00");
@@ -96,9 +92,7 @@ private slots:
     void initTestCase_data() { test::addEngines(); }
     void init()
     {
-        if (test::currentEngine() == test::kPostgres && !test::postgresAvailable()) QSKIP("no PostgreSQL server given");
-        const QString err = f.open(test::currentEngine());
-        QVERIFY2(err.isEmpty(), qPrintable(err));
+        ORBEL_OPEN_WINDOW_FIXTURE(f);
         addProduct(QStringLiteral("P1"), QStringLiteral("機油"), 1234.5);
         addProduct(QStringLiteral("P2"), kHostile, 80.125);
         addService(kComp, QStringLiteral("S1"), QStringLiteral("保養"), QStringLiteral("換機油"), 600, 500.4);

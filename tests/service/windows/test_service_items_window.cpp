@@ -68,13 +68,9 @@ class TestServiceItemsWindow : public QObject {
     test::FakeShell shell;
     std::unique_ptr<QTemporaryDir> folder;
 
-    WindowContext context(Rights r = {true, true, true, true, true, true})
+    WindowContext context(Rights r = test::kAllRights)
     {
-        WindowContext c;
-        c.session.comp = ACME;
-        c.session.userNo = kAdminUser;
-        c.session.windowName = QStringLiteral("service_base1");
-        c.session.rights = r;
+        WindowContext c = test::adminContext(QStringLiteral("service_base1"), r);
         c.session.amountPattern = QStringLiteral("%.0f");
         c.session.amountFormat = QStringLiteral("#,##0");
         c.session.folders.tempFolder = folder->filePath(QStringLiteral("temp"));
@@ -96,9 +92,7 @@ private slots:
     void initTestCase_data() { test::addEngines(); }
     void init()
     {
-        if (test::currentEngine() == test::kPostgres && !test::postgresAvailable()) QSKIP("no PostgreSQL server given");
-        const QString err = f.open(test::currentEngine());
-        QVERIFY2(err.isEmpty(), qPrintable(err));
+        ORBEL_OPEN_WINDOW_FIXTURE(f);
         folder = std::make_unique<QTemporaryDir>();
     }
     void cleanup() { f.close(); }

@@ -10,8 +10,10 @@
 #include "shell/company_setup.h"
 #include "frame/windows/color_grid.h"
 #include "frame/windows/messages.h"
+#include "frame/windows/record_history_tab.h"
 #include "frame/windows/toolbar.h"
 #include "support/fake_shell.h"
+#include "support/picture_files.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
 
@@ -39,18 +41,8 @@ using test::FakeShell;
 const QString ACME = QStringLiteral("ACME");
 const QString kHostile = QStringLiteral("O'Neil 50%_a\\b 𠀋");
 
-void writeImage(const QString &path, const QColor &colour, QSize size)
-{
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(colour);
-    QVERIFY(img.save(path));
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::bytesOf;
+using test::writeImage;
 
 QStringList items(const QComboBox *b)
 {
@@ -69,14 +61,10 @@ class TestVehicleWindow : public QObject {
     FakeShell shell;
     std::unique_ptr<QTemporaryDir> folder;
 
-    WindowContext context(Rights r = {true, true, true, true, true, true})
+    WindowContext context(Rights r = test::kAllRights)
     {
-        WindowContext c;
-        c.session.comp = ACME;
-        c.session.userNo = kAdminUser;
+        WindowContext c = test::adminContext(QStringLiteral("cardetial"), r);
         c.session.userName = QStringLiteral("王小明");
-        c.session.windowName = QStringLiteral("cardetial");
-        c.session.rights = r;
         c.session.amountFormat = QStringLiteral("#,##0");
         c.session.folders.pictureFolder = folder->filePath(QStringLiteral("image"));
         c.session.folders.tempFolder = folder->filePath(QStringLiteral("temp"));
@@ -118,9 +106,7 @@ private slots:
     void initTestCase_data() { test::addEngines(); }
     void init()
     {
-        if (test::currentEngine() == test::kPostgres && !test::postgresAvailable()) QSKIP("no PostgreSQL server given");
-        const QString err = f.open(test::currentEngine());
-        QVERIFY2(err.isEmpty(), qPrintable(err));
+        ORBEL_OPEN_WINDOW_FIXTURE(f);
         shell.drills.clear();
         folder = std::make_unique<QTemporaryDir>();
     }
@@ -386,7 +372,7 @@ private slots:
         QCOMPARE(bar->deleteButton()->isEnabled(), rights.canDelete);
         QVERIFY(!bar->printButton()->isEnabled());
         QVERIFY(w.lookupButton()->isEnabled());
-        QVERIFY(w.queryButton()->isEnabled());
+        QVERIFY(w.jobsTab()->queryButton()->isEnabled());
         QCOMPARE(w.pickPictureButton()->isEnabled(), rights.canSave);
 
         // Any change puts the vehicle into editing.
@@ -431,26 +417,26 @@ private slots:
         VehicleWindow w(context());
         w.show();
         w.tabs()->setCurrentIndex(2);
-        QVERIFY(!w.openJobButton()->isEnabled());
-        w.fromDateEdit()->setText(QStringLiteral("2026/02/01"));
-        w.toDateEdit()->setText(QStringLiteral("2026/3/10"));
-        w.queryButton()->click();
+        QVERIFY(!w.jobsTab()->openButton()->isEnabled());
+        w.jobsTab()->fromDateEdit()->setText(QStringLiteral("2026/02/01"));
+        w.jobsTab()->toDateEdit()->setText(QStringLiteral("2026/3/10"));
+        w.jobsTab()->queryButton()->click();
         QCOMPARE(w.jobs()->count(), 2);
         QCOMPARE(w.jobs()->text(0, QStringLiteral("ser_no")), QStringLiteral("J2"));
-        QCOMPARE(w.jobGrid()->model()->index(0, 3).data().toString(), QStringLiteral("12,000"));
-        QCOMPARE(w.jobGrid()->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("已收金額"));
-        QVERIFY(w.openJobButton()->isEnabled());
-        w.jobGrid()->setCurrentIndex(w.jobGrid()->model()->index(1, 0));
-        w.openJobButton()->click();
+        QCOMPARE(w.jobsTab()->grid()->model()->index(0, 3).data().toString(), QStringLiteral("12,000"));
+        QCOMPARE(w.jobsTab()->grid()->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("已收金額"));
+        QVERIFY(w.jobsTab()->openButton()->isEnabled());
+        w.jobsTab()->grid()->setCurrentIndex(w.jobsTab()->grid()->model()->index(1, 0));
+        w.jobsTab()->openButton()->click();
         QCOMPARE(shell.drills, QStringList{QStringLiteral("cservice|維修|J3")});
 
         // Another vehicle: its own jobs, after asking for them.
         w.toolbar()->nextButton()->click();
         QCOMPARE(w.jobs()->count(), 0);
-        QVERIFY(!w.openJobButton()->isEnabled());
-        w.fromDateEdit()->clear();
-        w.toDateEdit()->clear();
-        w.queryButton()->click();
+        QVERIFY(!w.jobsTab()->openButton()->isEnabled());
+        w.jobsTab()->fromDateEdit()->clear();
+        w.jobsTab()->toDateEdit()->clear();
+        w.jobsTab()->queryButton()->click();
         QCOMPARE(w.jobs()->count(), 1);
         QCOMPARE(w.jobs()->text(0, QStringLiteral("ser_no")), QStringLiteral("J4"));
         QVERIFY(messages.isEmpty());
@@ -484,13 +470,8 @@ private slots:
         QCOMPARE(bytesOf(stored), bytesOf(second));
         QCOMPARE(w.pictureBox()->pixmap().size(), QSize(50, 280));
 
-        QString opened;
-        f.dialogs.answer<DesktopOpen>([&opened](QWidget *, const DesktopOpen &q) {
-            opened = q.target;
-            return true;
-        });
         QVERIFY(w.openPictureButton()->isEnabled());
-        w.openPictureButton()->click();
+        const QString opened = test::desktopOpenedBy(f.dialogs, w.openPictureButton());
         QCOMPARE(QFileInfo(opened).absoluteFilePath(), QFileInfo(stored).absoluteFilePath());
 
         // "刪除" forgets the picture; the file stays.
@@ -502,10 +483,7 @@ private slots:
 
         // A file that is no picture says so.
         db().exec(QStringLiteral("update car set car_pic = 'broken.png'"));
-        QFile broken(folder->filePath(QStringLiteral("image/broken.png")));
-        QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write("not a picture");
-        broken.close();
+        test::writeNoPicture(folder->filePath(QStringLiteral("image/broken.png")));
         w.toolbar()->searchButton()->click();
         QCOMPARE(w.pictureBox()->text(), QStringLiteral("無法顯示圖片"));
     }
