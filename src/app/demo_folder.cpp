@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <map>
+
 namespace orbel {
 
 namespace {
@@ -61,6 +63,41 @@ void addDemoCompany(const Db &db, const QString &password)
     tx.commit();
 }
 
+// What the workshop's jobs took comes in with Monday's goods, so its oil and
+// filters do not run below nothing.
+void restockRepairParts(const Db &db, const DemoRepairJobs &jobs)
+{
+    std::map<QDate, std::map<QString, double>> weeks;
+    for (const DemoRepairPart &p : jobs.parts) weeks[p.date.addDays(1 - p.date.dayOfWeek())][p.itemNo] += p.qty;
+    const std::vector<DemoPartner> suppliers = demoPartners(db, kDemoComp, QStringLiteral("S"));
+    if (weeks.empty() || suppliers.empty()) return;
+    DocumentContext c;
+    c.comp = kDemoComp;
+    c.userName = QStringLiteral("管理者");
+    c.qtyPattern = QStringLiteral("%.0f");
+    c.amountPattern = QStringLiteral("%.0f");
+    c.taxRate = 0.05;
+    DemoDocumentWriter writer(db, c);
+    for (const auto &[monday, parts] : weeks) {
+        DemoDocument d;
+        d.type = doctype::Purchase;
+        d.date = monday;
+        d.time = QTime(8, 0);
+        d.store = kHeadStore;
+        d.partner = &suppliers.front();
+        for (const auto &[no, qty] : parts)
+            for (const QSqlRecord &r : db.rows(QStringLiteral("select item_name, item_ps, item_p1, item_cost from item "
+                                                              "where comp = ? and item_no = ?"),
+                                               {kDemoComp, no})) {
+                const double cost = r.value(QStringLiteral("item_cost")).toDouble();
+                d.lines.push_back({no, text(r, QStringLiteral("item_name")), text(r, QStringLiteral("item_ps")), qty, cost,
+                                   r.value(QStringLiteral("item_p1")).toDouble(), cost});
+            }
+        const auto saved = writer.write(d);
+        if (const auto *refusal = std::get_if<Refusal>(&saved)) throw DbError(refusal->text);
+    }
+}
+
 QString addSmallDemo(const Db &db)
 {
     {
@@ -70,7 +107,10 @@ QString addSmallDemo(const Db &db)
         tx.commit();
     }
     // Each document is saved in its own transaction, as the windows save them.
-    addDemoDocuments(db, kDemoComp, QStringLiteral("管理者"), QDate::currentDate());
+    const QDate today = QDate::currentDate();
+    addDemoDocuments(db, kDemoComp, QStringLiteral("管理者"), today);
+    // The workshop's last two months, each job saved as the repair window saves it.
+    restockRepairParts(db, addDemoRepairJobs(db, kDemoComp, kAdminUser, kHeadStore, today.addDays(-59), today));
     return {};
 }
 }  // namespace

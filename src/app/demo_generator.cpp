@@ -10,6 +10,7 @@
 #include "app/demo_documents.h"
 #include "documents/document_service.h"
 
+#include <QHash>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -93,6 +94,7 @@ private:
     void prepareMasters();
     void loadMasters();
     void planDays();
+    void addRepairJobs();
     void writeDocuments();
     void write(const DemoDocument &d, qint64 *counter);
     void commitEvery();
@@ -136,6 +138,8 @@ private:
     std::vector<std::vector<int>> touched_;
     std::vector<std::tuple<int, int, double>> lastPurchase_;  // store, product, quantity
     std::map<QDate, std::vector<PendingReturn>> returns_;
+    // The parts the workshop's jobs took from the head office, by day: product and quantity.
+    std::map<QDate, std::vector<std::pair<int, double>>> repairParts_;
 
     // Invoice numbers: the book's letters and the next number per store in the period.
     InvoicePeriod period_;
@@ -173,6 +177,7 @@ GeneratorResult ShopGenerator::run()
         prepareMasters();
         loadMasters();
         planDays();
+        addRepairJobs();
         writeDocuments();
     } catch (const DbError &e) {
         r_.error = e.text();
@@ -287,6 +292,22 @@ void ShopGenerator::planDays()
     const qint64 weeks = first_.daysTo(last_) / 7 + 1;
     // Returns, and each Monday about a purchase from every supplier and a few transfers.
     plannedTotal_ = sales + sales * 26 / 1000 + weeks * (qint64(suppliers_.size()) * 3 + 2) + weeks / 4;
+}
+
+// The workshop's jobs over the whole period (fewer at a smaller volume),
+// written first while every index is there (a save reads its lines back);
+// the stock they take is counted in with the day's sales so that Monday's
+// orders make it up.
+void ShopGenerator::addRepairJobs()
+{
+    Transaction tx(db_);
+    const DemoRepairJobs jobs = addDemoRepairJobs(db_, o_.comp, kAdminUser, kHeadStore, first_, last_, o_.seed ^ 0x5eed0004u,
+                                                   std::min(1.0, o_.volume));
+    tx.commit();
+    QHash<QString, int> index;
+    for (size_t i = 0; i < products_.size(); ++i) index.insert(products_[i].no, int(i));
+    for (const DemoRepairPart &part : jobs.parts)
+        if (const auto it = index.constFind(part.itemNo); it != index.cend()) repairParts_[part.date].push_back({*it, part.qty});
 }
 
 void ShopGenerator::commitEvery()
@@ -563,6 +584,12 @@ void ShopGenerator::writeDocuments()
         // The day's sales between nine and six.
         const int n = salesOn_[size_t(first_.daysTo(day))];
         for (int i = 0; i < n; ++i) sale(day, QTime(9, 0).addSecs(9 * 3600 * i / std::max(1, n)));
+        if (const auto it = repairParts_.find(day); it != repairParts_.end())
+            for (const auto &[p, q] : it->second) {
+                stock_[0][size_t(p)] -= q;
+                sold_[0][size_t(p)] += q;
+                touched_[0].push_back(p);
+            }
     }
     tx_->commit();
     tx_.reset();

@@ -2,15 +2,21 @@
 
 #include "masters/categories.h"
 #include "masters/partners.h"
+#include "platform/dates.h"
 #include "platform/schema.h"
+#include "frame/session.h"
+#include "service/repair_job_lines.h"
+#include "service/repair_job_save.h"
 #include "service/service_schema.h"
 #include "service/vehicles.h"
 
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace orbel {
@@ -49,6 +55,13 @@ const ServiceCategory kServiceCategories[]{
       "冷氣管路更換", "空調除臭"},
      5, 90},
 };
+
+// The products a kind of work above may need, by product category, in the
+// order of kServiceCategories; body work needs none.
+const std::array<const char *, 2> kWorkParts[]{
+    {"機油", "濾清器"}, {"煞車系統", "冷卻系統"}, {nullptr, nullptr}, {"輪胎", nullptr}, {"電瓶", nullptr}, {"濾清器", nullptr},
+};
+static_assert(std::size(kWorkParts) == std::size(kServiceCategories));
 
 struct Package {
     const char *no, *name;
@@ -253,6 +266,152 @@ void addPackages(const Db &db, const QString &comp, int scale)
     }
 }
 
+// The repair jobs of the demo, one day at a time.
+class RepairJobMaker {
+public:
+    RepairJobMaker(const Db &db, const RepairContext &ctx, quint32 seed, double share)
+        : db_(db), ctx_(ctx), rng_(seed), share_(share)
+    {
+        load();
+    }
+
+    void day(const QDate &day, DemoRepairJobs &out);
+
+private:
+    struct Vehicle {
+        QDate since;  // the owner's first day at the shop
+        QSqlRecord car;
+    };
+
+    void load();
+    void job(const QDate &day, const QTime &in, DemoRepairJobs &out);
+    void labour();
+    void pay(bool fleet, QString *finalState);
+    const QString &pick(const QStringList &list) { return list[rng_.bounded(int(list.size()))]; }
+
+    Db db_;
+    RepairContext ctx_;
+    QRandomGenerator rng_;
+    double share_ = 1;
+    RepairJob job_;
+    std::vector<Vehicle> vehicles_;
+    size_t open_ = 0;
+    std::vector<std::pair<QString, QString>> packages_;  // code, make ('' for every make)
+    QHash<QString, QStringList> parts_;                  // product category: a few of its products
+};
+
+void RepairJobMaker::load()
+{
+    const QString comp = ctx_.comp;
+    for (const QSqlRecord &r : db_.rows(QStringLiteral("select c.*, u.cus_date as owner_since from car c left join custom u "
+                                                       "on u.comp = c.comp and u.cus_no = c.cus_no and u.cus_type = ? "
+                                                       "where c.comp = ? order by c.car_no"),
+                                        {kCustomerKind, comp}))
+        vehicles_.push_back({parseDate(text(r, QStringLiteral("owner_since"))), r});
+    std::stable_sort(vehicles_.begin(), vehicles_.end(), [](const Vehicle &a, const Vehicle &b) { return a.since < b.since; });
+    for (const QSqlRecord &r : db_.rows(QStringLiteral("select main_no, main_brand from maintain_m where comp = ? order by main_no"), {comp}))
+        packages_.emplace_back(text(r, QStringLiteral("main_no")), text(r, QStringLiteral("main_brand")));
+    for (const auto &kinds : kWorkParts)
+        for (const char *kind : kinds) {
+            if (!kind || parts_.contains(QString::fromUtf8(kind))) continue;
+            QStringList &products = parts_[QString::fromUtf8(kind)];
+            for (const QSqlRecord &r : db_.rows(QStringLiteral("select item_no from item where comp = ? and item_cat = ? "
+                                                               "order by item_no limit 3"),
+                                                {comp, QString::fromUtf8(kind)}))
+                products << text(r, QStringLiteral("item_no"));
+        }
+}
+
+void RepairJobMaker::day(const QDate &day, DemoRepairJobs &out)
+{
+    while (open_ < vehicles_.size() && (!vehicles_[open_].since.isValid() || vehicles_[open_].since <= day)) ++open_;
+    if (open_ == 0 || day.dayOfWeek() == Qt::Sunday) return;
+    // Cars come in between half past eight and half past four.
+    const int n = 2 + rng_.bounded(3);
+    for (int i = 0; i < n; ++i) {
+        const QTime in = QTime(8, 30).addSecs(8 * 3600 * i / n + 60 * rng_.bounded(60));
+        if (share_ >= 1 || rng_.generateDouble() < share_) job(day, in, out);
+    }
+}
+
+void RepairJobMaker::job(const QDate &day, const QTime &in, DemoRepairJobs &out)
+{
+    const auto refused = [&](const Refusal &r) { return DbError(QStringLiteral("%1 %2: %3").arg(repairjob::Word, dateText(day), r.text)); };
+    RepairJob &job = job_;
+    ctx_.now = QDateTime(day, in);
+    if (auto r = startNewJob(db_, ctx_, job, day)) throw refused(*r);
+    const Vehicle &v = vehicles_[rng_.bounded(quint32(open_))];
+    if (auto r = fillVehicle(db_, ctx_, job, v.car)) throw refused(*r);
+    const QTime ready = in.addSecs(3600 * (1 + rng_.bounded(4)));
+    job.set(QStringLiteral("car_mm"), text(v.car, QStringLiteral("car_mm")));
+    job.set(QStringLiteral("ser_intime"), dateText(day) + in.toString(QStringLiteral(" hh:mm")));
+    job.set(QStringLiteral("ser_outtime"), dateText(day) + ready.toString(QStringLiteral(" hh:mm")));
+
+    const QString make = text(v.car, QStringLiteral("car_brand"));
+    QStringList packages;
+    for (const auto &[code, brand] : packages_)
+        if (brand.isEmpty() || brand == make) packages << code;
+    if (!packages.isEmpty() && rng_.bounded(2) == 0)
+        expandPackage(db_, ctx_, job, pick(packages));  // the demo's packages hold only its own products
+    else
+        labour();
+
+    QString finalState;
+    pay(text(v.car, QStringLiteral("cus_class")) == QStringLiteral("車隊"), &finalState);
+    for (const QString &state : {QStringLiteral("待修"), QStringLiteral("維修中"), finalState})
+        job.history.setValue(appendHistoryLine(ctx_, job), QStringLiteral("item_state"), state);
+
+    const RepairSaveOutcome saved = saveRepairJob(db_, ctx_, job);
+    if (saved.refusal) throw refused(*saved.refusal);
+    if (saved.question) throw refused({saved.question->caption, saved.question->text});
+    ++out.jobs;
+    for (int i = 0; i < job.parts.count(); ++i)
+        out.parts.push_back({day, job.parts.text(i, QStringLiteral("item_no")), job.parts.value(i, QStringLiteral("item_q")).toDouble()});
+}
+
+// One kind of work: one to three of its items and, now and then, a part it needs.
+void RepairJobMaker::labour()
+{
+    const int kind = rng_.bounded(int(std::size(kServiceCategories)));
+    const ServiceCategory &c = kServiceCategories[kind];
+    std::vector<int> items;
+    for (int i = 0, n = 1 + rng_.bounded(3); i < n; ++i) {
+        const int item = rng_.bounded(int(std::size(c.items)));
+        if (std::find(items.begin(), items.end(), item) != items.end()) continue;
+        items.push_back(item);
+        appendServiceLine(db_, ctx_, job_, QString::fromUtf8(c.name), QString::fromUtf8(c.items[item]));
+    }
+    const auto &kinds = kWorkParts[kind];
+    if (!kinds[0] || rng_.bounded(10) >= 4) return;
+    const QString category = QString::fromUtf8(kinds[kinds[1] && rng_.bounded(2) ? 1 : 0]);
+    const QStringList &products = parts_.value(category);
+    if (products.isEmpty()) return;
+    const int row = appendPartLine(ctx_, job_);
+    if (enterPartProduct(db_, ctx_, job_, row, pick(products))) return;  // the line is gone
+    const double qty = category == QStringLiteral("輪胎") ? (rng_.bounded(3) ? 2 : 4) : category == QStringLiteral("機油") ? 4 : 1;
+    job_.parts.setValue(row, QStringLiteral("item_q"), qty);
+    applyPartQuantity(ctx_, job_, row);
+}
+
+// Most pay in full when they collect the car, some leave a deposit; fleets
+// pay half their jobs on the spot and have the rest billed at the month's end.
+void RepairJobMaker::pay(bool fleet, QString *finalState)
+{
+    RepairJob &job = job_;
+    recomputeRepairTotals(ctx_, job);
+    const int u = rng_.bounded(100);
+    const bool full = fleet ? u < 50 : u < 85;
+    const bool part = !full && !fleet && u < 93;
+    const QString kind = rng_.bounded(5) < 3 ? QStringLiteral("現金") : QStringLiteral("刷卡");
+    *finalState = full || rng_.bounded(2) ? QStringLiteral("已交車") : QStringLiteral("完工");
+    const double owed = job.number(QStringLiteral("ser_ar"));
+    const double deposit = std::floor(owed / 2 / 100) * 100;
+    if (owed <= 0 || !(full || (part && deposit > 0))) return;
+    const int row = appendReceipt(ctx_, job);
+    job.receipts.setValue(row, QStringLiteral("ser_type"), kind);
+    if (!full) job.receipts.setValue(row, QStringLiteral("ser_num"), deposit);
+}
+
 }  // namespace
 
 void addDemoWorkshop(const Db &db, const QString &comp, int scale, quint32 seed)
@@ -262,6 +421,24 @@ void addDemoWorkshop(const Db &db, const QString &comp, int scale, quint32 seed)
     addServices(db, comp, scale, rng);
     addPackages(db, comp, scale);
     addVehicles(db, comp, 200 * scale, rng);
+}
+
+DemoRepairJobs addDemoRepairJobs(const Db &db, const QString &comp, const QString &userNo, const QString &store,
+                                 const QDate &from, const QDate &to, quint32 seed, double share)
+{
+    Session s;
+    s.comp = comp;
+    s.userNo = userNo;
+    s.store = store;
+    loadSession(db, s);
+    RepairContext ctx = repairContext(s);
+    if (ctx.userName.isEmpty()) ctx.userName = userNo;
+    for (QString *pattern : {&ctx.qtyPattern, &ctx.pricePattern, &ctx.amountPattern})
+        if (pattern->isEmpty()) *pattern = QStringLiteral("%.0f");
+    DemoRepairJobs out;
+    RepairJobMaker maker(db, ctx, seed, share);
+    for (QDate d = from; d.isValid() && d <= to; d = d.addDays(1)) maker.day(d, out);
+    return out;
 }
 
 }  // namespace orbel

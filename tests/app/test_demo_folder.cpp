@@ -39,6 +39,8 @@ QStringList takeOneEach(const Db &db, const QDate &day, QString *refusal)
     return taken;
 }
 
+int count(const Db &db, const QString &sql) { return db.scalar(sql).toInt(); }
+
 int duplicateNumbers(const Db &db)
 {
     return db.scalar(QStringLiteral("select count(*) from (select inv_no from inv_set group by comp, inv_year, inv_mon, inv_type, "
@@ -50,6 +52,22 @@ int duplicateNumbers(const Db &db)
 
 class TestDemoFolder : public QObject {
     Q_OBJECT
+
+    // The small demo folder, made once for the tests that read it.
+    QTemporaryDir root_;
+    QString demoDir_, demoError_;
+    QDate demoDay_;
+    const QString &demoFolder()
+    {
+        if (demoDir_.isEmpty() && demoError_.isEmpty()) {
+            demoDay_ = QDate::currentDate();
+            const QString dir = root_.filePath(QStringLiteral("demo"));
+            demoError_ = createDemoFolder(dir).error;
+            if (demoError_.isEmpty()) demoDir_ = dir;
+        }
+        return demoDir_;
+    }
+
 private slots:
     void initTestCase_data() { test::addEngines(); }
 
@@ -150,7 +168,7 @@ private slots:
         if (test::currentEngine() != test::kSqlite) QSKIP("the folder's database is SQLite");
         QFETCH(bool, scaled);
         QTemporaryDir root;
-        const QString dir = root.filePath(QStringLiteral("shop"));
+        QString dir = root.filePath(QStringLiteral("shop"));
         QString error;
         if (scaled) {
             GeneratorOptions o;
@@ -158,7 +176,8 @@ private slots:
             o.endDate = QDate(2026, 6, 30);  // a shop whose documents end periods before today
             error = generateShop(dir, o).error;
         } else {
-            error = createDemoFolder(dir).error;
+            dir = demoFolder();
+            error = demoError_;
         }
         QVERIFY2(error.isEmpty(), qPrintable(error));
         const QString name = QStringLiteral("folder");
@@ -178,6 +197,78 @@ private slots:
                 QCOMPARE(QSet<QString>(taken.begin(), taken.end()).size(), taken.size());
             }
             QCOMPARE(duplicateNumbers(db), 0);
+        }
+        closeConnection(name);
+    }
+
+    // The workshop of the small folder: two to four jobs each open day of the
+    // last sixty, saved as the repair window saves them.
+    void theDemoWorkshopHasItsJobs()
+    {
+        if (test::currentEngine() != test::kSqlite) QSKIP("the folder's database is SQLite");
+        const QString dir = demoFolder();
+        QVERIFY2(demoError_.isEmpty(), qPrintable(demoError_));
+        const QDate today = demoDay_;
+        if (QDate::currentDate() != today) QSKIP("made across midnight");
+        const QString name = QStringLiteral("workshop");
+        {
+            ConnectionParams params;
+            params.sqliteFile = QDir(dir).filePath(QStringLiteral("database/basedb.db"));
+            QCOMPARE(openConnection(name, params), QString());
+            const Db db(name);
+            int openDays = 0;
+            for (QDate d = today.addDays(-59); d <= today; d = d.addDays(1)) openDays += d.dayOfWeek() != Qt::Sunday;
+            const auto days = db.rows(QStringLiteral("select ser_date, count(*) from service_m where comp = 'DEMO' group by ser_date"));
+            QCOMPARE(int(days.size()), openDays);
+            int jobs = 0;
+            for (const QSqlRecord &r : days) {
+                const QDate day = parseDate(r.value(0).toString());
+                QVERIFY(day >= today.addDays(-59) && day <= today && day.dayOfWeek() != Qt::Sunday);
+                QVERIFY(r.value(1).toInt() >= 2 && r.value(1).toInt() <= 4);
+                jobs += r.value(1).toInt();
+            }
+            QCOMPARE(count(db, QStringLiteral("select count(*) from service_m where ser_user = '管理者' and ser_store = '總公司' "
+                                              "and car_no <> '' and ser_ip <> '' and ser_save = '管理者'")),
+                     jobs);
+            QCOMPARE(count(db, QStringLiteral("select count(*) from syslog where rec_type = '維修' and log_type = '存檔'")), jobs);
+
+            // Each job's mirror carries its totals, which follow from its lines.
+            QCOMPARE(count(db, QStringLiteral("select count(*) from service_m j join stock_m m on m.comp = j.comp and "
+                                              "m.stock_type = '維修' and m.stock_no = j.ser_no where m.stock_total = j.ser_total "
+                                              "and m.stock_sum = j.ser_sum and m.stock_ar = j.ser_ar and m.stock_re = j.ser_re")),
+                     jobs);
+            QCOMPARE(count(db, QStringLiteral("select count(*) from stock_m where stock_type = '維修'")), jobs);
+            QCOMPARE(count(db, QStringLiteral(
+                                   "select count(*) from service_m j where abs(j.ser_total - ((select coalesce(sum(item_p), 0) "
+                                   "from service_item s where s.comp = j.comp and s.ser_no = j.ser_no) + (select coalesce(sum(item_s), 0) "
+                                   "from stock_item i where i.comp = j.comp and i.stock_type = '維修' and i.stock_no = j.ser_no)) * "
+                                   "(case when j.ser_invtype = '外加' then 1 + j.ser_rate else 1 end)) > 0.501 "
+                                   "or abs(j.ser_ar - (j.ser_total - j.ser_re)) > 0.001")),
+                     0);
+
+            // About half follow a package; its parts, like a job's loose ones, leave the head office's stock.
+            const int packaged = count(db, QStringLiteral("select count(*) from service_m where ser_type <> ''"));
+            QVERIFY(packaged > jobs / 3 && packaged < jobs * 2 / 3);
+            QCOMPARE(count(db, QStringLiteral("select count(*) from service_m j where ser_type <> '' and not exists (select 1 "
+                                              "from stock_item i where i.comp = j.comp and i.stock_type = '維修' and i.stock_no = j.ser_no)")),
+                     0);
+            QCOMPARE(count(db, QStringLiteral("select count(*) from stock_item i where stock_type = '維修' and (stock_num <> -item_q "
+                                              "or item_q <= 0 or stock_store <> '總公司' or stock_date <> (select ser_date from service_m j "
+                                              "where j.comp = i.comp and j.ser_no = i.stock_no))")),
+                     0);
+            QVERIFY(count(db, QStringLiteral("select count(*) from stock_item where stock_type = '維修'")) >= packaged);
+
+            // Progress from 待修 to the end; most paid on the day, some not at all; no invoices yet.
+            QCOMPARE(count(db, QStringLiteral("select count(*) from service_m j where ser_state in ('完工', '已交車') and "
+                                              "(select group_concat(item_state, '>') from (select item_state from service_his h "
+                                              "where h.comp = j.comp and h.ser_no = j.ser_no order by sn)) = '待修>維修中>' || ser_state")),
+                     jobs);
+            QVERIFY(count(db, QStringLiteral("select count(*) from service_m where ser_ar = 0")) > jobs / 2);
+            QVERIFY(count(db, QStringLiteral("select count(*) from service_m where ser_re = 0")) > 0);
+            QCOMPARE(count(db, QStringLiteral("select count(*) from service_ar a join service_m j on j.comp = a.comp and j.ser_no = a.ser_no "
+                                              "where a.ser_date = j.ser_date and a.ser_type in ('現金', '刷卡')")),
+                     count(db, QStringLiteral("select count(*) from service_ar")));
+            QCOMPARE(count(db, QStringLiteral("select count(*) from service_m where ser_ivno <> ''")), 0);
         }
         closeConnection(name);
     }

@@ -103,8 +103,11 @@ private slots:
         QVERIFY(r.transfers > 0);
         QVERIFY(r.invoices > 0);
         QCOMPARE(r.documents, r.sales + r.returns + r.purchases + r.purchaseReturns + r.transfers);
-        QCOMPARE(count(db, QStringLiteral("select count(*) from stock_m where comp = ?"), {kComp}), int(r.documents));
-        QCOMPARE(count(db, QStringLiteral("select count(*) from stock_item where comp = ?"), {kComp}), int(r.lines));
+        // The workshop's jobs carry their own trade-document rows and parts.
+        QCOMPARE(count(db, QStringLiteral("select count(*) from stock_m where comp = ? and stock_type <> '維修'"), {kComp}),
+                 int(r.documents));
+        QCOMPARE(count(db, QStringLiteral("select count(*) from stock_item where comp = ? and stock_type <> '維修'"), {kComp}),
+                 int(r.lines));
         QCOMPARE(count(db, QStringLiteral("select count(*) from stock_m where stock_type = '銷貨'")), int(r.sales));
         QCOMPARE(db.scalar(QStringLiteral("select min(stock_date) from stock_m")).toString(), QStringLiteral("2025/07/01"));
         QCOMPARE(db.scalar(QStringLiteral("select max(stock_date) from stock_m")).toString(), QStringLiteral("2026/06/30"));
@@ -116,7 +119,7 @@ private slots:
         QCOMPARE(count(db, QStringLiteral(
                                "select count(*) from stock_item i join stock_m m on m.comp = i.comp and m.stock_type = i.stock_type "
                                "and m.stock_no = i.stock_no where not (i.stock_num = case "
-                               "when i.stock_type in ('銷貨', '進貨退回') then -i.item_q "
+                               "when i.stock_type in ('銷貨', '進貨退回', '維修') then -i.item_q "
                                "when i.stock_type in ('銷貨退回', '進貨') then i.item_q "
                                "when i.stock_store = m.stock_store1 then -i.item_q else i.item_q end)")),
                  0);
@@ -138,11 +141,13 @@ private slots:
         for (const StockListRow &s : stock) perProduct[s.itemNo] += s.quantity;
         for (const QSqlRecord &row : db.rows(QStringLiteral(
                  "select item_no, sum(case when stock_type in ('進貨', '銷貨退回') then item_q "
-                 "when stock_type in ('銷貨', '進貨退回') then -item_q else 0 end) from stock_item group by item_no")))
+                 "when stock_type in ('銷貨', '進貨退回', '維修') then -item_q else 0 end) from stock_item group by item_no")))
             QCOMPARE(perProduct[text(row, QStringLiteral("item_no"))], row.value(1).toDouble());
 
         // Every document's money follows from its lines and its payments.
-        QCOMPARE(count(db, QStringLiteral("select count(*) from stock_m m where acct_type in ('ar', 'ap') and abs(stock_total - "
+        // (A repair job's labour and receipts are in its own tables: checked below.)
+        QCOMPARE(count(db, QStringLiteral("select count(*) from stock_m m where acct_type in ('ar', 'ap') and stock_type <> '維修' "
+                                          "and abs(stock_total - "
                                           "(select sum(item_s) from stock_item i where i.comp = m.comp and i.stock_type = m.stock_type "
                                           "and i.stock_no = m.stock_no) * (case when stock_invtype = '外加' then 1 + stock_rate else 1 end)) "
                                           "> 0.501")),
@@ -153,7 +158,8 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("select count(*) from stock_m where acct_type in ('ar', 'ap') and "
                                           "abs(stock_acct - stock_total * cast(acct_style as integer)) > 0.001")),
                  0);
-        QCOMPARE(count(db, QStringLiteral("select count(*) from stock_m m where acct_type in ('ar', 'ap') and abs(stock_re1 - "
+        QCOMPARE(count(db, QStringLiteral("select count(*) from stock_m m where acct_type in ('ar', 'ap') and stock_type <> '維修' "
+                                          "and abs(stock_re1 - "
                                           "coalesce((select sum(a.stock_re) from acct_stock a where a.comp = m.comp and "
                                           "a.stock_type = m.stock_type and a.stock_no = m.stock_no and a.acct_type = m.stock_type), 0)) > 0.001")),
                  0);
@@ -165,6 +171,20 @@ private slots:
                                           "and (stock_lock = '' or stock_lock is null or stock_ivno = '' or stock_ivno is null)")),
                  0);
         QVERIFY(count(db, QStringLiteral("select count(*) from stock_m where stock_type = '銷貨' and stock_ar > 0")) > 0);
+
+        // Repair jobs a fiftieth as many as a whole shop's, within the year,
+        // each mirrored with its money and with its parts out of the head office.
+        const int jobs = count(db, QStringLiteral("select count(*) from service_m where comp = ?"), {kComp});
+        QVERIFY(jobs > 0 && jobs < 60);
+        QVERIFY(db.scalar(QStringLiteral("select min(ser_date) from service_m")).toString() >= QStringLiteral("2025/07/01"));
+        QVERIFY(db.scalar(QStringLiteral("select max(ser_date) from service_m")).toString() <= QStringLiteral("2026/06/30"));
+        QCOMPARE(count(db, QStringLiteral("select count(*) from service_m j join stock_m m on m.comp = j.comp and m.stock_type = '維修' "
+                                          "and m.stock_no = j.ser_no where m.stock_total = j.ser_total and m.stock_ar = j.ser_ar "
+                                          "and m.stock_re1 = (select coalesce(sum(a.ser_num), 0) from service_ar a where "
+                                          "a.comp = j.comp and a.ser_no = j.ser_no)")),
+                 jobs);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from stock_item where stock_type = '維修' and stock_store <> '總公司'")), 0);
+        QVERIFY(count(db, QStringLiteral("select count(*) from stock_item where stock_type = '維修'")) > 0);
 
         // Invoice numbers are unique and marked used by their document in the store's book.
         QCOMPARE(count(db, QStringLiteral("select count(*) from stock_m where stock_ivno <> ''")), int(r.invoices));
