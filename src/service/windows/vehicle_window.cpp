@@ -26,6 +26,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -90,6 +91,8 @@ VehicleWindow::VehicleWindow(const WindowContext &ctx, QWidget *parent)
     auto *layout = new QVBoxLayout(panel());
     layout->setContentsMargins(10, 4, 10, 10);
     layout->setSpacing(6);
+    // A few vehicles stay in sight however small the window opens.
+    grid_->setMinimumHeight(grid_->verticalHeader()->defaultSectionSize() * 6 + grid_->horizontalHeader()->sizeHint().height());
     layout->addWidget(grid_, 1);
     layout->addWidget(tabs_, 0);
 
@@ -147,6 +150,8 @@ QWidget *VehicleWindow::buildVehicleTab()
     QLineEdit *name = edit("cus_name");
     QLineEdit *id = edit("cus_id");
     QLineEdit *no = fields_->edit(kVehicleOwner, 50, true);
+    // Set through 選取 only: it looks as read-only as it is.
+    setReadOnlyLook(no, true);
     auto *ownerClass = fields_->combo(QStringLiteral("cus_class"));
     QLineEdit *tel1 = edit("cus_tel1");
     QLineEdit *tel2 = edit("cus_tel2");
