@@ -19,18 +19,6 @@ QStringList columnsOf(const Db &db, const QString &table)
     return out;
 }
 
-PrintTable tableOf(const Db &db, const QString &table, const QString &sql, const QVariantList &values)
-{
-    PrintTable t;
-    t.rows = db.rows(sql, values);
-    if (!t.rows.empty()) {
-        for (int i = 0; i < t.rows.front().count(); ++i) t.columns << t.rows.front().fieldName(i);
-    } else {
-        t.columns = columnsOf(db, table);
-    }
-    return t;
-}
-
 void blank(PrintTable &t, const QString &column)
 {
     for (QSqlRecord &r : t.rows)
@@ -97,6 +85,18 @@ QString group(int n)
 
 }  // namespace
 
+PrintTable printTableOf(const Db &db, const QString &table, const QString &sql, const QVariantList &values)
+{
+    PrintTable t;
+    t.rows = db.rows(sql, values);
+    if (!t.rows.empty()) {
+        for (int i = 0; i < t.rows.front().count(); ++i) t.columns << t.rows.front().fieldName(i);
+    } else {
+        t.columns = columnsOf(db, table);
+    }
+    return t;
+}
+
 SlipMasks slipMasks(const Db &db, const QString &comp)
 {
     const auto rows = db.rows(QStringLiteral("select * from sysset where comp = ?"), {comp});
@@ -112,7 +112,7 @@ SlipPrintData loadSlipPrintData(const Db &db, const QString &comp, const QString
                                 const QString &stockNo, bool seeCost, int currentLine)
 {
     SlipPrintData d;
-    d.header = tableOf(db, QStringLiteral("stock_m"),
+    d.header = printTableOf(db, QStringLiteral("stock_m"),
                        QStringLiteral("select * from stock_m where comp = ? and stock_type = ? and stock_no = ?"),
                        {comp, stockType, stockNo});
     // The lines the document shows (a transfer's leaving lines, not their
@@ -120,16 +120,16 @@ SlipPrintData loadSlipPrintData(const Db &db, const QString &comp, const QString
     const DocumentConfig config = documentConfig(stockType);
     const bool every = !config.printEveryLineBy.isEmpty();
     const QString shown = every || config.shownLines.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(config.shownLines);
-    d.lines = tableOf(db, QStringLiteral("stock_item"),
+    d.lines = printTableOf(db, QStringLiteral("stock_item"),
                       QStringLiteral("select * from stock_item where stock_no = ? and stock_type = ? and comp = ?%1 "
                                      "order by %2")
                           .arg(shown, every ? config.printEveryLineBy : QStringLiteral("stock_sn")),
                       {stockNo, stockType, comp});
-    d.company = tableOf(db, QStringLiteral("company"), QStringLiteral("select * from company where comp_name = ?"), {comp});
+    d.company = printTableOf(db, QStringLiteral("company"), QStringLiteral("select * from company where comp_name = ?"), {comp});
     const QString product = currentLine >= 0 && currentLine < int(d.lines.rows.size())
                                 ? text(d.lines.rows[size_t(currentLine)], QStringLiteral("item_no"))
                                 : QString();
-    d.bom = tableOf(db, QStringLiteral("item_bom"),
+    d.bom = printTableOf(db, QStringLiteral("item_bom"),
                     QStringLiteral("select * from item_bom where comp = ? and item_no = ? and "
                                    "(item_no is not null and item_no <> '') order by item_ano"),
                     {comp, product});

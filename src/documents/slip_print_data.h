@@ -52,6 +52,10 @@ struct SlipMasks {
 };
 SlipMasks slipMasks(const Db &db, const QString &comp);
 
+// The rows of a statement as a print table; with no rows, the columns the
+// table has, so the template still finds its fields.
+PrintTable printTableOf(const Db &db, const QString &table, const QString &sql, const QVariantList &values);
+
 // Which template prints the slip: a receipt (company pos2 "收據") goes
 // straight to the default printer, anything else to the preview.
 struct SlipTemplate {

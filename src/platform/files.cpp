@@ -85,4 +85,9 @@ QString startOutsideProgram(const QString &path, const QStringList &args, const 
     return {};
 }
 
+QString letterheadPicture(const QString &appDir, const QString &comp)
+{
+    return QDir(appDir).filePath(comp + QStringLiteral(".1.jpg"));
+}
+
 }  // namespace orbel

@@ -21,6 +21,9 @@ BackupResult backupSqliteFile(const QString &source, const QString &target);
 // The dated name under <appDir>/backup/, e.g. backup/basedb-20261213-143000.db
 QString datedBackupPath(const QString &appDir);
 
+// A company's letterhead picture: <appDir>/<company>.1.jpg.
+QString letterheadPicture(const QString &appDir, const QString &comp);
+
 // Why path cannot be started (not set, not absolute, missing, not
 // executable); empty when it can. Callers check before giving anything up.
 QString outsideProgramRefusal(const QString &path);

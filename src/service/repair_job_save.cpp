@@ -74,6 +74,14 @@ void stampJobLines(const RepairContext &ctx, RepairJob &job)
     }
 }
 
+
+WorkLogEntry jobLogEntry(const RepairContext &ctx, const QString &no, const QString &date, const QString &action)
+{
+    return {ctx.comp, no, date, repairjob::Word, action, ctx.userName};
+}
+
+}  // namespace
+
 // The job's "維修" trade-document row: inserted the first time, then updated.
 void writeJobMirror(const Db &db, const RepairJob &job)
 {
@@ -100,13 +108,6 @@ void writeJobMirror(const Db &db, const RepairJob &job)
     db.exec(QStringLiteral("update stock_m set %1 where comp = ? and stock_type = ? and stock_no = ?").arg(sets.join(QStringLiteral(", "))),
             binds);
 }
-
-WorkLogEntry jobLogEntry(const RepairContext &ctx, const QString &no, const QString &date, const QString &action)
-{
-    return {ctx.comp, no, date, repairjob::Word, action, ctx.userName};
-}
-
-}  // namespace
 
 QVariantMap repairMirrorValues(const RepairJob &job)
 {

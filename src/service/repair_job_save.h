@@ -54,6 +54,8 @@ RepairSaveOutcome saveRepairJob(const Db &db, const RepairContext &ctx, RepairJo
 // The "維修" trade-document row of a saved job as a map of its columns
 // (what the save writes); exposed for the invoice step and for tests.
 QVariantMap repairMirrorValues(const RepairJob &job);
+// Writes that row: inserted the first time (with its first-save columns), then updated.
+void writeJobMirror(const Db &db, const RepairJob &job);
 
 struct RepairDeleteOutcome {
     MaybeRefusal refusal;

@@ -301,9 +301,4 @@ MaybeRefusal saveTradeSettings(const Db &db, const QString &comp, const TradeSet
     return std::nullopt;
 }
 
-QString letterheadPicture(const QString &appDir, const QString &comp)
-{
-    return QDir(appDir).filePath(comp + QStringLiteral(".1.jpg"));
-}
-
 }  // namespace orbel

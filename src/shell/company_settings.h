@@ -85,7 +85,5 @@ MaybeRefusal saveTradeSettings(const Db &db, const QString &comp, const TradeSet
 
 // ---- letterhead ----
 
-// The letterhead picture shown for a company: <appDir>/<comp>.1.jpg.
-QString letterheadPicture(const QString &appDir, const QString &comp);
 
 }  // namespace orbel

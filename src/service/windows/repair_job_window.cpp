@@ -1,6 +1,7 @@
 #include "repair_job_window.h"
 
 #include "service/repair_job_save.h"
+#include "service/windows/repair_job_printing.h"
 #include "service/windows/vehicle_lookups.h"
 #include "documents/numbering.h"
 #include "documents/windows/document_pickers.h"
@@ -11,6 +12,7 @@
 #include "platform/numbers.h"
 #include "frame/rights.h"
 #include "frame/windows/color_grid.h"
+#include "frame/windows/dialogs.h"
 #include "frame/windows/form_widgets.h"
 #include "frame/windows/messages.h"
 #include "frame/windows/record_fields.h"
@@ -75,6 +77,8 @@ RepairJobWindow::RepairJobWindow(const WindowContext &ctx, QWidget *parent)
     on("removeReceipt", &RepairJobWindow::removeReceipt);
     on("addHistory", &RepairJobWindow::addHistoryLine);
     on("removeHistory", &RepairJobWindow::removeHistoryLine);
+    on("issueInvoice", &RepairJobWindow::issueInvoice);
+    on("voidInvoice", &RepairJobWindow::voidInvoice);
     connect(buttons_.value(QStringLiteral("partStock")), &QPushButton::clicked, this, [this] {
         const int row = job_.parts.current();
         if (row >= 0 && !job_.parts.text(row, QStringLiteral("item_no")).isEmpty())
@@ -284,9 +288,10 @@ void RepairJobWindow::refreshControls()
     for (const char *b : {"removeService", "removePart", "removeReceipt", "removeHistory"})
         buttons_.value(QLatin1String(b))->setEnabled(open && controls_.lineRemove);
     buttons_.value(QStringLiteral("partStock"))->setEnabled(shown);
-    // Issuing and voiding the invoice come with the invoice part, the quick
-    // job with the invoice and print parts it runs through.
-    for (const char *b : {"issueInvoice", "voidInvoice", "quickJob"}) buttons_.value(QLatin1String(b))->setEnabled(false);
+    buttons_.value(QStringLiteral("issueInvoice"))->setEnabled(shown && controls_.issueInvoice);
+    buttons_.value(QStringLiteral("voidInvoice"))->setEnabled(shown && controls_.voidInvoice);
+    // The quick job comes with the print part it runs through.
+    buttons_.value(QStringLiteral("quickJob"))->setEnabled(false);
     for (ColorGrid *g : {servicesGrid_, partsGrid_, receiptsGrid_, historyGrid_}) g->setEditable(open);
     for (QWidget *w : std::as_const(costWidgets_)) w->setVisible(r.canSeeCost);
 
@@ -301,8 +306,7 @@ void RepairJobWindow::adjustToolbar(TaskToolbar *bar)
     bar->deleteButton()->setEnabled(controls_.remove);
     bar->postButton()->setEnabled(controls_.save);
     bar->cancelButton()->setEnabled(controls_.cancel);
-    // Printing comes with the slip printing part.
-    bar->printButton()->setEnabled(false);
+    bar->printButton()->setEnabled(controls_.print);
     bar->lockButton()->setEnabled(controls_.approve);
     bar->unlockButton()->setEnabled(controls_.unapprove);
     bar->priorButton()->setEnabled(browse);
@@ -555,7 +559,10 @@ void RepairJobWindow::onUnlock()
 
 void RepairJobWindow::onPrint()
 {
-    // The job slip comes with the slip printing part.
+    if (!checkRight(this, rights().canPrint) || !controls_.print || job_.isEmpty()) return;
+    const QString no = job_.value(QStringLiteral("ser_no"));
+    const auto destination = dialogsOf(this).ask(this, PrintRoute{repairprint::Template});
+    printRepairJobs(this, session(), {no}, repairPrintSettings(session(), rights().canSeeCost), destination);
 }
 
 void RepairJobWindow::closeEvent(QCloseEvent *event)

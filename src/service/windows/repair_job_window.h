@@ -90,6 +90,9 @@ public:
     void removeReceipt();
     void addHistoryLine();
     void removeHistoryLine();
+    // 開立發票 and 發票作廢 (repair_job_invoicing.cpp).
+    void issueInvoice();
+    void voidInvoice();
     // A customer number typed into 客戶編號 (while adding).
     void enterCustomer();
     // A date typed into 日期 (while adding): the job takes it and a new number.

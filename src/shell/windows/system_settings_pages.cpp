@@ -2,6 +2,7 @@
 // currencies, pick lists, settings, letterhead, invoicing companies and trade
 // settings. Each tab saves on its own.
 
+#include "platform/files.h"
 #include "system_settings_window.h"
 
 #include "masters/categories.h"

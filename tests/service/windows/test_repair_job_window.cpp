@@ -7,6 +7,7 @@
 #include "service/windows/service_pickers.h"
 #include "service/windows/vehicle_lookups.h"
 #include "documents/stock.h"
+#include "invoice/invoice_books.h"
 #include "masters/partners.h"
 #include "masters/windows/product_pickers.h"
 #include "frame/windows/color_grid.h"
@@ -417,6 +418,49 @@ private slots:
         messages.clear();
         QVERIFY(again.close());
         QVERIFY(messages.isEmpty());
+    }
+
+    void invoiceIssuedAndVoided()
+    {
+        db().exec(QStringLiteral("update company set comp_invtype = ?, pos3 = 'Y' where comp_name = ?"),
+                  {QStringLiteral("二聯式"), ACME});
+        const InvoicePeriod p = invoicePeriod(QDate::currentDate());
+        QCOMPARE(std::get<int>(generateInvoiceNumbers(db(), {ACME, p.year, p.month, QStringLiteral("二聯式"), kHeadStore, ACME},
+                                                      QStringLiteral("AB00000001"), QStringLiteral("3"))),
+                 3);
+        RepairJobWindow w(context());
+        const QString no = saveNewJob(w);
+        QVERIFY(w.button(QStringLiteral("issueInvoice"))->isEnabled());
+        w.button(QStringLiteral("issueInvoice"))->click();
+        QCOMPARE(lastMessage(), QStringLiteral("免稅不可開發票!"));
+        w.job().set(QStringLiteral("ser_invtype"), QStringLiteral("內含"));
+        QVERIFY(!w.button(QStringLiteral("issueInvoice"))->isEnabled());  // not while the header is edited
+        w.toolbar()->postButton()->click();
+        messages.clear();
+        w.button(QStringLiteral("issueInvoice"))->click();
+        QVERIFY2(messages.isEmpty(), qPrintable(lastMessage()));
+        QCOMPARE(w.edit(QStringLiteral("ser_ivno"))->text(), QStringLiteral("AB00000001"));
+        QCOMPARE(db().scalar(QStringLiteral("select ser_ivno from service_m where ser_no = ?"), {no}).toString(),
+                 QStringLiteral("AB00000001"));
+        QCOMPARE(count(QStringLiteral("select count(*) from inv_m where stock_no = ? and inv_stocktype = '維修'"), {no}), 1);
+        w.button(QStringLiteral("issueInvoice"))->click();
+        QCOMPARE(lastMessage(), QStringLiteral("已經輸入不可再開!"));
+
+        answer = false;
+        w.button(QStringLiteral("voidInvoice"))->click();
+        QCOMPARE(lastMessage(), QStringLiteral("確定要作廢嗎?"));
+        QCOMPARE(w.job().value(QStringLiteral("ser_ivno")), QStringLiteral("AB00000001"));
+        answer = true;
+        messages.clear();
+        w.button(QStringLiteral("voidInvoice"))->click();
+        QCOMPARE(messages.size(), 1);  // the question only
+        QCOMPARE(w.job().value(QStringLiteral("ser_ivno")), QString());
+        QCOMPARE(db().scalar(QStringLiteral("select inv_memo from inv_set where inv_no = 'AB00000001'")).toString(),
+                 QStringLiteral("作廢"));
+        QCOMPARE(count(QStringLiteral("select count(*) from inv_m where stock_no = ?"), {no}), 0);
+        messages.clear();
+        w.button(QStringLiteral("voidInvoice"))->click();
+        QCOMPARE(lastMessage(), QStringLiteral("無開立不可以作廢"));
     }
 
     void opensTheJobHandedIn()
