@@ -106,6 +106,23 @@ QPushButton *RepairJobWindow::namedButton(const QString &name, const QString &te
     return b;
 }
 
+// The column beside a line grid: its buttons, then the lines' cost, which
+// shows only with the see-cost right.
+QVBoxLayout *RepairJobWindow::lineSide(QWidget *page, const std::vector<std::pair<QString, QString>> &buttons,
+                                       const QString &costCaption, const QString &costColumn)
+{
+    auto *side = new QVBoxLayout;
+    for (const auto &[name, text] : buttons) side->addWidget(namedButton(name, text, page));
+    side->addStretch(1);
+    auto *caption = new QLabel(costCaption, page);
+    QLineEdit *cost = fields_->number(costColumn, session().amountFormat);
+    cost->setParent(page);
+    side->addWidget(caption);
+    side->addWidget(cost);
+    costWidgets_ << caption << cost;
+    return side;
+}
+
 ColorGrid *RepairJobWindow::lineGrid(RecordSetModel *model, QWidget *parent, const QString &objectName)
 {
     auto *grid = new ColorGrid(parent);
@@ -265,17 +282,8 @@ QWidget *RepairJobWindow::buildServicesTab()
     servicesGrid_->setItemDelegateForColumn(
         1, new ChoiceDelegate([this](const QModelIndex &i) { return serviceNames(i.row()); }, servicesGrid_));
     h->addWidget(servicesGrid_, 1);
-    auto *side = new QVBoxLayout;
-    side->addWidget(namedButton(QStringLiteral("addService"), QStringLiteral("新增"), page));
-    side->addWidget(namedButton(QStringLiteral("removeService"), QStringLiteral("刪除"), page));
-    side->addStretch(1);
-    QLabel *costCaption = new QLabel(QStringLiteral("服務成本"), page);
-    QLineEdit *cost = fields_->number(QStringLiteral("ser_cost1"), s.amountFormat);
-    cost->setParent(page);
-    side->addWidget(costCaption);
-    side->addWidget(cost);
-    costWidgets_ << costCaption << cost;
-    h->addLayout(side);
+    h->addLayout(lineSide(page, {{QStringLiteral("addService"), QStringLiteral("新增")}, {QStringLiteral("removeService"), QStringLiteral("刪除")}},
+                          QStringLiteral("服務成本"), QStringLiteral("ser_cost1")));
     return page;
 }
 
@@ -313,18 +321,10 @@ QWidget *RepairJobWindow::buildPartsTab()
             QMetaObject::invokeMethod(this, [this] { pickParts(); }, Qt::QueuedConnection);
     });
     h->addWidget(partsGrid_, 1);
-    auto *side = new QVBoxLayout;
-    side->addWidget(namedButton(QStringLiteral("addPart"), QStringLiteral("新增"), page));
-    side->addWidget(namedButton(QStringLiteral("removePart"), QStringLiteral("刪除"), page));
-    side->addWidget(namedButton(QStringLiteral("partStock"), QStringLiteral("庫存查詢"), page));
-    side->addStretch(1);
-    QLabel *costCaption = new QLabel(QStringLiteral("零件成本"), page);
-    QLineEdit *cost = fields_->number(QStringLiteral("ser_cost2"), s.amountFormat);
-    cost->setParent(page);
-    side->addWidget(costCaption);
-    side->addWidget(cost);
-    costWidgets_ << costCaption << cost;
-    h->addLayout(side);
+    h->addLayout(lineSide(page,
+                          {{QStringLiteral("addPart"), QStringLiteral("新增")}, {QStringLiteral("removePart"), QStringLiteral("刪除")},
+                           {QStringLiteral("partStock"), QStringLiteral("庫存查詢")}},
+                          QStringLiteral("零件成本"), QStringLiteral("ser_cost2")));
     return page;
 }
 

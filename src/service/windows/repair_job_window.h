@@ -19,6 +19,7 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 class QStandardItemModel;
 class QTabWidget;
 
@@ -126,6 +127,8 @@ private:
     QWidget *buildHistoryTab();
     QWidget *buildTotals();
     QPushButton *namedButton(const QString &name, const QString &text, QWidget *parent);
+    QVBoxLayout *lineSide(QWidget *page, const std::vector<std::pair<QString, QString>> &buttons, const QString &costCaption,
+                          const QString &costColumn);
     ColorGrid *lineGrid(RecordSetModel *model, QWidget *parent, const QString &objectName);
     void loadLists();
     // The price list's items of a labour line's category (its 維修項目 pick list).

@@ -50,7 +50,7 @@ ServiceItemsWindow::ServiceItemsWindow(const WindowContext &ctx, QWidget *parent
     setTitle(QStringLiteral("維修項目資料設定"));
 
     // Categories, left: moving in them lists the category.
-    categoryModel_ = new RecordSetModel(categories_, {GridColumn{QStringLiteral("cat_name"), QStringLiteral("維修類別")}}, this);
+    categoryModel_ = new RecordSetModel(categories_, {GridColumn{QStringLiteral("cat_name"), QStringLiteral("維修類別"), false, QString()}}, this);
     categoryGrid_ = new ColorGrid(panel());
     categoryGrid_->setObjectName(QStringLiteral("categoryGrid"));
     categoryGrid_->setModel(categoryModel_);
@@ -60,7 +60,7 @@ ServiceItemsWindow::ServiceItemsWindow(const WindowContext &ctx, QWidget *parent
 
     std::vector<GridColumn> columns;
     for (const ServiceItemColumn &c : serviceItemColumns()) {
-        GridColumn g{c.column, c.caption};
+        GridColumn g{c.column, c.caption, false, QString()};
         if (c.price) {
             g.mask = session().amountFormat;
             g.alignment = Qt::AlignRight | Qt::AlignVCenter;
