@@ -4,6 +4,7 @@
 // from its own rows in memory: nothing is written, so two workstations
 // running the same list at once see their own figures.
 
+#include "masters/list_filter.h"
 #include "platform/sql_text.h"
 
 #include <QSqlRecord>
@@ -24,26 +25,12 @@ enum class StockListKind {
     ToolsLent,  // `stocklist6` "花具借出明細"
 };
 
-// Dates 'yyyy/mm/dd', compared as text; codes compared by code point.
-struct StockListFilter {
-    QString asOf;                 // stock on hand / by store: up to this day
-    QString fromDate, toDate;
-    QString fromPartner, toPartner;
-    QString fromItem, toItem;
-    QStringList items;            // products picked one by one ("複選產品")
-    QString fromCat, toCat;       // item_cat
-    QString fromCat1, toCat1;     // item_cat1
-    QString fromSale, toSale;     // salesperson
-    QString store;
-    QString currency;
-    // Daily sales: "銷貨", "銷貨退回" or "全部" (the sales-side documents:
-    // 銷貨, 銷貨退回, 維修). Detail: "銷貨" or "進貨" (with their returns).
-    // Movements: one document type, or empty for all.
-    QString type;
-    // Profit: "產品別", "對象別", "單據別", "業務別".
-    QString angle;
-    bool showZero = false;        // stock on hand: products at 0 too
-};
+// The filter as the list window holds it. Daily sales' type: "銷貨",
+// "銷貨退回" or "全部" (the sales-side documents: 銷貨, 銷貨退回, 維修); the
+// detail list's: "銷貨" or "進貨" (with their returns); movements': one
+// document type, or empty for all. Profit's angle: "產品別", "對象別",
+// "單據別", "業務別".
+using StockListFilter = ListFilter;
 
 // The statement of a list; its columns are those the list's grid and
 // template name.
@@ -52,10 +39,7 @@ SqlText stockListQuery(StockListKind kind, const Db &db, const QString &comp, co
 // The rows of a list. Stock on hand is rounded by the quantity pattern and
 // leaves out products at 0 unless asked. Without the see-cost right the cost
 // columns (item_cost, cost_total, profit) are empty.
-struct StockListRows {
-    QStringList columns;  // also when no row came
-    std::vector<QSqlRecord> rows;
-};
+using StockListRows = ListRows;
 StockListRows runStockList(StockListKind kind, const Db &db, const QString &comp, const StockListFilter &f,
                            const QString &qtyPattern, bool seeCost);
 
