@@ -33,7 +33,8 @@ std::variant<QString, Refusal> issueDocumentInvoice(const Db &db, RecordSet &hea
             header.setValue(h, QStringLiteral("inv_code1"), issue.choice->carrierType);
         }
         header.setValue(h, QStringLiteral("inv_rand"), issue.random);
-        const WorkLogEntry log{issue.comp, no, date, type, QStringLiteral("存檔"), issue.userName};
+        std::optional<WorkLogEntry> log;
+        if (issue.writeLog) log = WorkLogEntry{issue.comp, no, date, type, QStringLiteral("存檔"), issue.userName};
         refusal = saveRecordSets(db, {&header}, log, [&](const Db &d) -> MaybeRefusal {
             writeInvoiceRegister(d, issue.comp, type, no, issue.loginStore);
             return issue.handOver ? issue.handOver(d) : std::nullopt;

@@ -25,6 +25,9 @@ struct InvoiceIssue {
     QDateTime now;       // stock_invtime; invalid: the clock
     std::optional<BuyerChoice> choice;  // an electronic invoice's carrier or donation
     QString random;      // inv_rand, four digits
+    // False when the issue runs inside a save that writes its own work-log
+    // row: the action is logged once.
+    bool writeLog = true;
     // Runs last on the issue's transaction, when the document holds its
     // number as saved: printing the paper invoice, or writing the electronic
     // invoice's files and starting the uploader. A refusal (or DbError)

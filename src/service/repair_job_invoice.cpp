@@ -149,6 +149,7 @@ RepairSaveOutcome issueRepairInvoice(const Db &db, const RepairContext &ctx, Rep
         inv.userName = ctx.userName;
         inv.now = issue.now.isValid() ? issue.now : ctx.now;
         inv.random = issue.random;
+        inv.writeLog = false;  // the job's save logs it
         if (kind == repairinvoice::Electronic) {
             inv.choice = issue.choice;
             inv.handOver = [&](const Db &hd) { return exportIssue(hd, ctx, j, issue); };

@@ -5,6 +5,7 @@
 #include "platform/dates.h"
 #include "platform/numbers.h"
 #include "frame/work_log.h"
+#include "documents/invoice_register.h"
 
 namespace orbel {
 
@@ -213,6 +214,9 @@ RepairSaveOutcome saveRepairJob(const Db &db, const RepairContext &ctx, RepairJo
                     for (RecordSet *s : {&job.services, &job.parts, &job.history, &job.receipts, &job.header})
                         s->writeChanges(db);
                     writeJobMirror(db, job);
+                    // An invoiced job's register row follows its figures.
+                    if (!job.value(QStringLiteral("ser_ivno")).trimmed().isEmpty())
+                        writeInvoiceRegister(db, job.value(kSaveComp), repairjob::Word, no, ctx.store);
                     writeWorkLog(db, jobLogEntry(ctx, no, job.value(QStringLiteral("ser_date")), QStringLiteral("存檔")));
                     tx.commit();
                 }

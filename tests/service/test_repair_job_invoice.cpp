@@ -157,6 +157,16 @@ private slots:
         // The register row, like a sale's.
         QCOMPARE(count(db, "select count(*) from inv_m where inv_stocktype = '維修' and stock_no = ? and inv_no = 'AB00000001'", {no}), 1);
         QCOMPARE(db.scalar("select inv_total from inv_m where stock_no = ?", {no}).toDouble(), 580.0);
+        // The issue is logged once, as the save it is.
+        QCOMPARE(count(db, "select count(*) from syslog where log_type = '存檔' and rec_type = '維修'"), 2);
+        // A later save that changes the figures changes the register row too.
+        job.parts.setValue(0, "item_q", 3.0);
+        applyPartQuantity(ctx, job, 0);
+        QCOMPARE(saveRepairJob(db, ctx, job).refusal, std::nullopt);
+        const double total = db.scalar("select stock_total from stock_m where stock_type = '維修' and stock_no = ?", {no}).toDouble();
+        QVERIFY(total > 580.0);
+        QCOMPARE(count(db, "select count(*) from inv_m where stock_no = ?", {no}), 1);
+        QCOMPARE(db.scalar("select inv_total from inv_m where stock_no = ?", {no}).toDouble(), total);
 
         // Once issued, never again.
         const RepairSaveOutcome again = issueRepairInvoice(db, ctx, job, issue);
