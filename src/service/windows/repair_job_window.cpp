@@ -79,6 +79,7 @@ RepairJobWindow::RepairJobWindow(const WindowContext &ctx, QWidget *parent)
     on("removeHistory", &RepairJobWindow::removeHistoryLine);
     on("issueInvoice", &RepairJobWindow::issueInvoice);
     on("voidInvoice", &RepairJobWindow::voidInvoice);
+    on("quickJob", &RepairJobWindow::quickJob);
     connect(buttons_.value(QStringLiteral("partStock")), &QPushButton::clicked, this, [this] {
         const int row = job_.parts.current();
         if (row >= 0 && !job_.parts.text(row, QStringLiteral("item_no")).isEmpty())
@@ -290,8 +291,7 @@ void RepairJobWindow::refreshControls()
     buttons_.value(QStringLiteral("partStock"))->setEnabled(shown);
     buttons_.value(QStringLiteral("issueInvoice"))->setEnabled(shown && controls_.issueInvoice);
     buttons_.value(QStringLiteral("voidInvoice"))->setEnabled(shown && controls_.voidInvoice);
-    // The quick job comes with the print part it runs through.
-    buttons_.value(QStringLiteral("quickJob"))->setEnabled(false);
+    buttons_.value(QStringLiteral("quickJob"))->setEnabled(controls_.insert);
     for (ColorGrid *g : {servicesGrid_, partsGrid_, receiptsGrid_, historyGrid_}) g->setEditable(open);
     for (QWidget *w : std::as_const(costWidgets_)) w->setVisible(r.canSeeCost);
 
@@ -429,6 +429,31 @@ void RepairJobWindow::onInsert()
 {
     if (!checkRight(this, rights().canAdd) || !controls_.insert) return;
     startJob();
+}
+
+void RepairJobWindow::quickJob()
+{
+    if (!checkRight(this, rights().canAdd) || !controls_.insert || !startJob()) return;
+    const QString caption = QStringLiteral("快速開單");
+    const auto ask = [this, &caption](const QString &text) { return askYesNo(this, MessageKind::Question, caption, text); };
+    // Without a vehicle there is nothing to go on: the new job stays open as it is.
+    pickVehicle();
+    if (job_.value(QStringLiteral("car_no")).trimmed().isEmpty()) return;
+    if (ask(QStringLiteral("是否選取保養?"))) pickPackage();
+    if (ask(QStringLiteral("是否選取服務?"))) {
+        tabs_->setCurrentIndex(ServicesTab);
+        pickServices();
+    }
+    if (ask(QStringLiteral("是否選取零件?"))) {
+        tabs_->setCurrentIndex(PartsTab);
+        pickParts();
+    }
+    // Printing and the invoice follow only a job that reached the database.
+    if (!ask(QStringLiteral("是否存檔?"))) return;
+    // Saving a new job from here takes the save right, not the add right alone.
+    if (!checkRight(this, rights().canSave) || !saveJob()) return;
+    if (ask(QStringLiteral("是否列印?"))) onPrint();
+    if (ctx_.pos3 == QStringLiteral("Y") && ask(QStringLiteral("是否列印發票?"))) issueInvoice();
 }
 
 bool RepairJobWindow::saveJob()

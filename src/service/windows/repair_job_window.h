@@ -74,6 +74,9 @@ public:
     bool showJob(const QString &no);
     // A new job (新增); false when refused.
     bool startJob();
+    // 快速開單: a new job, its vehicle, then package, labour, parts, save,
+    // print and the invoice, each asked for in turn and run as its own button.
+    void quickJob();
     // 存檔; true when written.
     bool saveJob();
     // Whether anything is unsaved (a new job, or a change in any of the five sets).
