@@ -37,6 +37,7 @@ inline const QString Header = QStringLiteral("service_m");
 inline const QString Services = QStringLiteral("service_item");
 inline const QString Receipts = QStringLiteral("service_ar");
 inline const QString History = QStringLiteral("service_his");
+inline const QString WindowName = QStringLiteral("cservice");
 }  // namespace repairjob
 
 // The login values the job rules need.

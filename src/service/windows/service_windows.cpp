@@ -4,6 +4,7 @@
 #include "service/windows/maintenance_package_window.h"
 #include "service/windows/repair_job_window.h"
 #include "service/windows/service_items_window.h"
+#include "service/windows/service_list_windows.h"
 #include "service/windows/vehicle_window.h"
 
 namespace orbel {
@@ -11,9 +12,15 @@ namespace orbel {
 void addServiceWindows(WindowRegistry &r)
 {
     r.add(QStringLiteral("cardetial"), [](const WindowContext &c) { return new VehicleWindow(c); });
-    r.add(QStringLiteral("cservice"), [](const WindowContext &c) { return new RepairJobWindow(c); });
+    r.add(repairjob::WindowName, [](const WindowContext &c) { return new RepairJobWindow(c); });
     r.add(QStringLiteral("maintain_setup"), [](const WindowContext &c) { return new MaintenancePackageWindow(c); });
     r.add(QStringLiteral("service_base1"), [](const WindowContext &c) { return new ServiceItemsWindow(c); });
+    for (const ServiceListDescription &d : serviceListDescriptions())
+        r.add(d.windowName, [&d](const WindowContext &c) {
+            auto *w = new ListWindow(c, d);
+            w->setWindowTitle(d.caption);
+            return w;
+        });
 }
 
 }  // namespace orbel
