@@ -109,7 +109,8 @@ SlipMasks slipMasks(const Db &db, const QString &comp)
 }
 
 SlipPrintData loadSlipPrintData(const Db &db, const QString &comp, const QString &title, const QString &stockType,
-                                const QString &stockNo, bool seeCost, int currentLine)
+                                const QString &stockNo, bool seeCost, int currentLine,
+                                const std::vector<ExtraPrintLine> &extraLines)
 {
     SlipPrintData d;
     d.header = printTableOf(db, QStringLiteral("stock_m"),
@@ -136,6 +137,27 @@ SlipPrintData loadSlipPrintData(const Db &db, const QString &comp, const QString
     if (!seeCost) {
         blank(d.lines, QStringLiteral("item_cost"));
         blank(d.bom, QStringLiteral("item_cost"));
+    }
+
+    for (const ExtraPrintLine &x : extraLines) {
+        QSqlRecord r;
+        for (const QString &c : d.lines.columns) r.append(QSqlField(c, QMetaType(QMetaType::QString)));
+        const auto set = [&r](const char *column, const QVariant &v) {
+            const int i = r.indexOf(QLatin1String(column));
+            if (i < 0) return;
+            r.replace(i, QSqlField(QLatin1String(column), v.metaType()));
+            r.setValue(i, v);
+        };
+        set("comp", comp);
+        set("stock_type", stockType);
+        set("stock_no", stockNo);
+        set("item_no", x.itemNo);
+        set("item_name", x.name);
+        set("item_ps", x.unit);
+        set("item_q", x.qty);
+        set("item_p", x.price);
+        set("item_s", x.amount);
+        d.lines.rows.push_back(r);
     }
 
     const auto settings = db.rows(QStringLiteral("select * from sysset where comp = ?"), {comp});

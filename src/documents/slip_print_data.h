@@ -39,11 +39,19 @@ struct SlipPrintData {
     QVariantMap variables;
 };
 
+// A line the document keeps outside its stock_item rows (a repair job's
+// labour), printed after them so the invoice's lines add up to its total.
+struct ExtraPrintLine {
+    QString itemNo, name, unit;
+    double qty = 0, price = 0, amount = 0;
+};
+
 // Reads the slip for printing. currentLine is the index of the line current in
 // the window (-1: none). Without the see-cost right every cost column
 // (item_cost of the lines and the components) is empty.
 SlipPrintData loadSlipPrintData(const Db &db, const QString &comp, const QString &title, const QString &stockType,
-                                const QString &stockNo, bool seeCost, int currentLine);
+                                const QString &stockNo, bool seeCost, int currentLine,
+                                const std::vector<ExtraPrintLine> &extraLines = {});
 
 // The display masks of the company's quantity (C001), unit-price (C002) and
 // amount (C003) settings.

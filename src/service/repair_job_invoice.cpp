@@ -114,14 +114,22 @@ std::variant<EinvoiceData, Refusal> repairEinvoiceData(const Db &db, const Repai
             d->items.push_back({v("item_no").toString(), v("item_name").toString(), v("item_ps").toString(),
                                 v("item_p").toDouble(), v("item_q").toDouble(), v("item_s").toDouble()});
         }
-        for (int i = 0; i < job.services.count(); ++i) {
-            const auto v = [&](const char *c) { return job.services.value(i, QLatin1String(c)); };
-            if (v("item_cat").toString().trimmed().isEmpty()) continue;
-            const double amount = v("item_p").toDouble();
-            d->items.push_back({v("item_cat").toString(), v("item_name").toString(), QStringLiteral("次"), amount, 1, amount});
-        }
+        for (const ExtraPrintLine &l : repairLabourLines(job))
+            d->items.push_back({l.itemNo, l.name, l.unit, l.price, l.qty, l.amount});
     }
     return data;
+}
+
+std::vector<ExtraPrintLine> repairLabourLines(const RepairJob &job)
+{
+    std::vector<ExtraPrintLine> out;
+    for (int i = 0; i < job.services.count(); ++i) {
+        const auto v = [&](const char *c) { return job.services.value(i, QLatin1String(c)); };
+        if (v("item_cat").toString().trimmed().isEmpty()) continue;
+        const double amount = v("item_p").toDouble();
+        out.push_back({v("item_cat").toString(), v("item_name").toString(), QStringLiteral("次"), 1, amount, amount});
+    }
+    return out;
 }
 
 RepairSaveOutcome issueRepairInvoice(const Db &db, const RepairContext &ctx, RepairJob &job, const RepairInvoiceIssue &issue)

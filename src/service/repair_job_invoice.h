@@ -16,6 +16,7 @@
 
 #include "service/repair_job_save.h"
 #include "invoice/einvoice.h"
+#include "documents/slip_print_data.h"
 
 #include <functional>
 #include <optional>
@@ -66,6 +67,10 @@ RepairSaveOutcome issueRepairInvoice(const Db &db, const RepairContext &ctx, Rep
 // trade-document row's values with the part lines and then the labour lines
 // (quantity 1 at the line's amount) as details.
 std::variant<EinvoiceData, Refusal> repairEinvoiceData(const Db &db, const RepairContext &ctx, const RepairJob &job);
+
+// The labour lines as an invoice bills them: each service line once, at its
+// amount, its category as the code; lines without a category are left out.
+std::vector<ExtraPrintLine> repairLabourLines(const RepairJob &job);
 
 // ---- void
 

@@ -170,8 +170,9 @@ private slots:
         QTest::addColumn<QString>("taxMode");
         QTest::addColumn<QStringList>("netPrices");
         QTest::addColumn<QStringList>("netAmounts");
-        QTest::newRow("tax on top") << QStringLiteral("外加") << QStringList{"105", "21"} << QStringList{"210", "21"};
-        QTest::newRow("tax included") << QStringLiteral("內含") << QStringList{"100", "20"} << QStringList{"200", "20"};
+        // The third line is kept outside stock_item (labour): it prints after them, by the same rule.
+        QTest::newRow("tax on top") << QStringLiteral("外加") << QStringList{"105", "21", "315"} << QStringList{"210", "21", "315"};
+        QTest::newRow("tax included") << QStringLiteral("內含") << QStringList{"100", "20", "300"} << QStringList{"200", "20", "300"};
     }
 
     void invoiceFieldsBeforeTax()
@@ -185,7 +186,10 @@ private slots:
         const QString no = saveSale(db, taxMode, {{"P1", 2, 105, 5}, {"P2", 1, 21, 5}},
                                     {{QStringLiteral("stock_title"), QStringLiteral("大同機車有限公司")},
                                      {QStringLiteral("stock_ivno"), QStringLiteral("AB12345678")}});
-        const SlipPrintData d = loadSlipPrintData(db, A, QStringLiteral("銷貨單"), kSale, no, false, 0);
+        const SlipPrintData d = loadSlipPrintData(db, A, QStringLiteral("銷貨單"), kSale, no, false, 0,
+                                                  {{QStringLiteral("保養"), QStringLiteral("換機油"), QStringLiteral("次"), 1, 315, 315}});
+        QCOMPARE(column(d.lines, QStringLiteral("item_name")).last(), QStringLiteral("換機油"));
+        QCOMPARE(column(d.lines, QStringLiteral("stock_no")).last(), no);
         QCOMPARE(column(d.lines, QStringLiteral("net_p")), netPrices);
         QCOMPARE(column(d.lines, QStringLiteral("net_s")), netAmounts);
         // The registered title before the name; the invoice date in the ROC calendar.

@@ -98,11 +98,12 @@ MaybeRefusal paperInvoiceRefusal(const Session &s, const UserSettings &settings,
 }
 
 MaybeRefusal printPaperInvoice(const Db &db, const Session &s, const QString &stockType, const QString &stockNo,
-                               const UserSettings &settings, const std::optional<PrintDestination> &destination)
+                               const UserSettings &settings, const std::optional<PrintDestination> &destination,
+                               const std::vector<ExtraPrintLine> &extraLines)
 {
     report::Report r;
     if (!r.load(reportTemplatePath(appDirOf(s), kPaperInvoiceTemplate))) return printRefusal(r.error());
-    fillSlipReport(r, loadSlipPrintData(db, s.comp, QStringLiteral("統一發票"), stockType, stockNo, false, -1));
+    fillSlipReport(r, loadSlipPrintData(db, s.comp, QStringLiteral("統一發票"), stockType, stockNo, false, -1, extraLines));
     if (const QString error = sendReport(r, paperTarget(destination), paperWhere(settings, destination)); !error.isEmpty())
         return printRefusal(error);
     return std::nullopt;

@@ -53,7 +53,9 @@ MaybeRefusal paperInvoiceRefusal(const Session &s, const UserSettings &settings,
                                  const std::optional<PrintDestination> &destination = std::nullopt);
 // Prints the invoice of the slip as db reads it (the issue's own transaction
 // sees the number it took); the failure as a refusal, nothing shown.
+// extraLines print after the document's own (a repair job's labour).
 MaybeRefusal printPaperInvoice(const Db &db, const Session &s, const QString &stockType, const QString &stockNo,
-                               const UserSettings &settings, const std::optional<PrintDestination> &destination = std::nullopt);
+                               const UserSettings &settings, const std::optional<PrintDestination> &destination = std::nullopt,
+                               const std::vector<ExtraPrintLine> &extraLines = {});
 
 }  // namespace orbel

@@ -75,7 +75,7 @@ void RepairJobWindow::issueInvoice()
         const QString no = job_.value(QStringLiteral("ser_no"));
         // Runs inside the issue, while this window waits for it.
         issue.print = [this, no, destination](const Db &d) {
-            return printPaperInvoice(d, session(), repairjob::Word, no, userSettings(), destination);
+            return printPaperInvoice(d, session(), repairjob::Word, no, userSettings(), destination, repairLabourLines(job_));
         };
     }
     const bool issued = runWithSave(this, [&](bool confirmed) {
