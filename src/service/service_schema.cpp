@@ -70,6 +70,13 @@ const std::vector<Table> &serviceTables()
           txt("comp_add", 50),  txt("comp_tel", 50),   txt("comp_fax", 50),   txt("ins_comp", 50),
           txt("ins_kind", 50),  txt("ins_amount", 50), txt("memo", 50)},
          {index("car_plate", {"comp", "car_no"}, true), index("car_owner", {"comp", "cus_no"})}},
+        // Print settings of a slip, one row per company and document word.
+        {QStringLiteral("report"),
+         {txt("comp", 50),  txt("rep_type", 50), txt("rep_no", 50),  txt("rep_memo", 255), txt("rep_file", 50),
+          txt("set1", 50),  txt("set2", 50),     txt("set3", 50),    txt("set4", 50),      txt("set5", 50),
+          txt("set6", 50),  txt("set7", 50),     txt("set8", 50),    txt("set9", 50),      txt("set10", 50),
+          txt("set11", 50), txt("set12", 50),    txt("set13", 50),   txt("set14", 50),     txt("set15", 50)},
+         {index("report_type", {"comp", "rep_type"}, true)}},
     };
     return tables;
 }

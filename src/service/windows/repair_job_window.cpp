@@ -2,6 +2,7 @@
 
 #include "service/repair_job_save.h"
 #include "service/windows/repair_job_printing.h"
+#include "service/windows/repair_slip_dialog.h"
 #include "service/windows/vehicle_lookups.h"
 #include "documents/numbering.h"
 #include "documents/windows/document_pickers.h"
@@ -585,9 +586,8 @@ void RepairJobWindow::onUnlock()
 void RepairJobWindow::onPrint()
 {
     if (!checkRight(this, rights().canPrint) || !controls_.print || job_.isEmpty()) return;
-    const QString no = job_.value(QStringLiteral("ser_no"));
-    const auto destination = dialogsOf(this).ask(this, PrintRoute{repairprint::Template});
-    printRepairJobs(this, session(), {no}, repairPrintSettings(session(), rights().canSeeCost), destination);
+    // "單據列印" on the shown job: more jobs, the printer, PDF or pictures from there.
+    RepairSlipDialog::run(this, session(), rights().canPrint, rights().canSeeCost, job_.value(QStringLiteral("ser_no")));
 }
 
 void RepairJobWindow::closeEvent(QCloseEvent *event)

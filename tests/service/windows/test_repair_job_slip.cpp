@@ -7,6 +7,7 @@
 #include "service/repair_job_save.h"
 #include "service/windows/repair_job_printing.h"
 #include "service/windows/repair_job_window.h"
+#include "service/windows/repair_slip_dialog.h"
 #include "platform/report/layout.h"
 #include "platform/report/report_output.h"
 #include "frame/windows/toolbar.h"
@@ -174,12 +175,20 @@ private slots:
         QVERIFY(w.toolbar()->printButton()->isEnabled());
 
         const QString pdf = QDir(app->path()).filePath(QStringLiteral("slip.pdf"));
-        QString asked;
+        QString asked, opened;
+        // The slip dialog opens on the shown job; its 列印 goes to the PDF.
+        f.dialogs.answer<PrintRepairSlips>([&opened](QWidget *parent, const PrintRepairSlips &q) {
+            opened = q.jobNo;
+            QVERIFY(q.canPrint);
+            RepairSlipDialog d(*q.session, q.canPrint, q.seeCost, q.jobNo, parent);
+            d.print();
+        });
         f.dialogs.answer<PrintRoute>([pdf, &asked](QWidget *, const PrintRoute &q) {
             asked = q.report;
             return std::optional<PrintDestination>(PrintDestination{ReportTarget::Pdf, pdf});
         });
         w.toolbar()->printButton()->click();
+        QCOMPARE(opened, no);
         QVERIFY2(f.messages.isEmpty(), qPrintable(test::lastMessageText(f.messages)));
         QCOMPARE(asked, QStringLiteral("service1.xml"));
         QVERIFY(QFileInfo(pdf).size() > 0);
@@ -200,10 +209,7 @@ private slots:
         w.show();
         QVERIFY(!w.toolbar()->printButton()->isEnabled());
         bool routed = false;
-        f.dialogs.answer<PrintRoute>([&routed](QWidget *, const PrintRoute &) {
-            routed = true;
-            return std::optional<PrintDestination>();
-        });
+        f.dialogs.answer<PrintRepairSlips>([&routed](QWidget *, const PrintRepairSlips &) { routed = true; });
         // The handler checks the right too, whatever the button says.
         w.toolbar()->printButton()->setEnabled(true);
         w.toolbar()->printButton()->click();

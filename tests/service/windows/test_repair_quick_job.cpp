@@ -5,6 +5,7 @@
 #include "service/vehicles.h"
 #include "service/windows/repair_job_printing.h"
 #include "service/windows/repair_job_window.h"
+#include "service/windows/repair_slip_dialog.h"
 #include "service/windows/service_pickers.h"
 #include "service/windows/vehicle_lookups.h"
 #include "invoice/invoice_books.h"
@@ -149,6 +150,11 @@ private slots:
         f.dialogs.answer<MessageBoxQuestion>([this](QWidget *, const MessageBoxQuestion &m) {
             f.messages << m;
             return m.question && m.text != declined;
+        });
+        // The slip dialog opens on the saved job and prints it.
+        f.dialogs.answer<PrintRepairSlips>([](QWidget *parent, const PrintRepairSlips &q) {
+            RepairSlipDialog d(*q.session, q.canPrint, q.seeCost, q.jobNo, parent);
+            d.print();
         });
         f.dialogs.answer<PrintRoute>([this](QWidget *, const PrintRoute &q) {
             routed << q.report;
