@@ -261,7 +261,7 @@ void ListWindow::buildFilters(QWidget *box)
     }
     line->addStretch(1);
     query_ = fieldButton(QStringLiteral("查詢"), box);
-    if (!d_.drillWindow.isEmpty()) {
+    if (!d_.drillWindow.isEmpty() || d_.drillOf) {
         open_ = fieldButton(QStringLiteral("調閱單據"), box);
         line->addWidget(query_);
         line->addWidget(open_);
@@ -394,7 +394,7 @@ bool ListWindow::query()
 void ListWindow::enableAfterQuery()
 {
     for (QPushButton *b : {excel_, csv_}) b->setEnabled(true);
-    if (open_) open_->setEnabled(shell() && shell()->canOpen(d_.drillWindow));
+    if (open_) open_->setEnabled(shell() && (d_.drillOf || shell()->canOpen(d_.drillWindow)));
     setDataState(DataState::Browse, false);
 }
 
@@ -404,6 +404,12 @@ bool ListWindow::openCurrentDocument()
     if (rows_.rows.empty() || !shell()) return false;
     const int r = grid_->currentIndex().isValid() ? grid_->currentIndex().row() : 0;
     if (r < 0 || r >= int(rows_.rows.size())) return false;
+    if (d_.drillOf) {
+        const std::optional<ListDrill> to = d_.drillOf(rows_.rows[size_t(r)]);
+        if (!to || to->number.isEmpty() || !shell()->canOpen(to->window)) return false;
+        shell()->drillDown(to->window, to->kind, to->number);
+        return true;
+    }
     const QString no = rows_.rows[size_t(r)].value(d_.drillColumn).toString();
     if (no.isEmpty()) return false;
     shell()->drillDown(d_.drillWindow, d_.drillKind, no);
@@ -417,6 +423,9 @@ void ListWindow::adjustToolbar(TaskToolbar *bar)
                            bar->unlockButton(), bar->priorButton(), bar->nextButton()})
         b->setEnabled(false);
     bar->printButton()->setEnabled(rights().canPrint && queried_ && !rows_.rows.empty());
+    // A list has no record to find: its filters do that.
+    bar->searchEdit()->setEnabled(false);
+    bar->searchButton()->setEnabled(false);
 }
 
 QString ListWindow::templatePath() const

@@ -206,7 +206,10 @@ const std::vector<Accumulator> *Layout::scopeOf(const Event &e, std::vector<Accu
 double Layout::grownHeight(const BoundObject &o, const QString &text) const
 {
     const double toPx = kMeasureDpi / 25.4;
-    const QRectF box(0, 0, o.def->rectMm.width() * toPx, 1e7);
+    // Measured a little narrower than it paints: a screen or printer of
+    // coarser dots sets the same text slightly wider, and a line that only
+    // just fits here would wrap there onto a line no height was kept for.
+    const QRectF box(0, 0, o.def->rectMm.width() * toPx * 0.97, 1e7);
     const double h = o.metrics->boundingRect(box, textFlags(o.style), text).height() / toPx;
     return std::max(o.def->rectMm.height(), h);
 }

@@ -105,6 +105,9 @@ private slots:
         QVERIFY(!w.openButton()->isEnabled());
         QVERIFY(!w.excelButton()->isEnabled());
         QVERIFY(!w.csvButton()->isEnabled());
+        // Its filters find the rows: the toolbar's search is off.
+        QVERIFY(!w.toolbar()->searchEdit()->isEnabled());
+        QVERIFY(!w.toolbar()->searchButton()->isEnabled());
         // The dates start blank-free at today; the fixture is older: no bound.
         w.edit(QStringLiteral("fromDate"))->clear();
         w.edit(QStringLiteral("toDate"))->clear();
