@@ -362,6 +362,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     registerProgramBenchmarks();
     registerTradeBenchmarks();
+    registerServiceBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printFigureTable();

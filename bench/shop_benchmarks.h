@@ -22,6 +22,7 @@ std::vector<benchmark::internal::Benchmark *> onEveryShop(const QString &name, c
                                                           ShopEngines engines = ShopEngines::All);
 
 void registerTradeBenchmarks();
+void registerServiceBenchmarks();
 void registerProgramBenchmarks();
 
 // "orbel_bench --save-worker YEARS SAVES": one of the two workstations of

@@ -27,7 +27,7 @@ namespace {
 
 // Bump when the generator's output changes without the schema changing, so
 // an old cached shop is not measured as a new one.
-const int kFixtureVersion = 3;
+const int kFixtureVersion = 4;
 const quint32 kSeed = 20261213;
 // A fixed last day, so a shop generated next month is the same shop.
 const QDate kEndDate(2026, 11, 30);

@@ -5,8 +5,7 @@
 
 #include "documents/money_rows.h"
 #include "accounts/receivables.h"
-#include "bare_sql.h"
-#include "figures.h"
+#include "measure.h"
 #include "masters/products.h"
 #include "platform/dates.h"
 #include "shop_benchmarks.h"
@@ -34,47 +33,6 @@ const QString kLatestSaleSql = QStringLiteral(
 const QString kHeaderSql = QStringLiteral("select * from stock_m where comp = ? and stock_type = ? and stock_no = ?");
 const QString kLinesSql =
     QStringLiteral("select * from stock_item where stock_no = ? and stock_type = ? and comp = ? order by stock_sn");
-
-// The mean milliseconds of work over the benchmark's iterations. work
-// returns false to stop (after SkipWithError).
-template <class Work>
-double meanMs(benchmark::State &state, Work work)
-{
-    QElapsedTimer t;
-    qint64 total = 0;
-    for (auto _ : state) {
-        t.start();
-        if (!work()) return -1;
-        total += t.nsecsElapsed();
-    }
-    return state.iterations() ? total / 1e6 / double(state.iterations()) : -1;
-}
-
-// The floor of a statement set, measured once per benchmark; -1 without one.
-double floorMs(const QString &name, const ShopFixture &f, const QList<Statement> &statements, int repeats)
-{
-    static std::map<QString, double> measured;
-    auto it = measured.find(name);
-    if (it == measured.end()) {
-        QString error;
-        const double s = bareSeconds(f, statements, repeats, &error);
-        if (s < 0) std::fprintf(stderr, "%s: no floor: %s\n", qPrintable(name), qPrintable(error));
-        it = measured.emplace(name, s < 0 ? -1 : ms(s)).first;
-    }
-    return it->second;
-}
-
-// Records the figure with its floor, the ratio goal when ratioGoal > 0, else below goalMs.
-void record(benchmark::State &state, const QString &name, double ours, double floor, double goalMs, double ratioGoal = 0)
-{
-    if (ours < 0) return;
-    Figure fig;
-    fig.value = ours;
-    fig.floor = floor;
-    fig.goal = ratioGoal > 0 ? Goal::RatioAtMost : Goal::Below;
-    fig.goalValue = ratioGoal > 0 ? ratioGoal : goalMs;
-    recordFigure(state, name, fig);
-}
 
 struct Newest {
     QString no;

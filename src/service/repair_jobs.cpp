@@ -4,6 +4,9 @@
 #include "frame/session.h"
 #include "frame/work_log.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace orbel {
 
 namespace {
@@ -164,12 +167,18 @@ MaybeRefusal fillVehicle(const Db &db, const RepairContext &ctx, RepairJob &job,
 std::vector<RepairSettlement> repairSettlements(const Db &db, const QString &comp, const QString &no)
 {
     std::vector<RepairSettlement> out;
+    // Ordered here, not in the statement: given "order by acct_date", SQLite
+    // without statistics walks the company's settlement lines in date order
+    // instead of finding the job's few by the document index.
     for (const QSqlRecord &r :
          db.rows(QStringLiteral("select acct_date, acct_no, stock_re from acct_stock where stock_no = ? and stock_type = ? "
-                                "and comp = ? order by acct_date, acct_no"),
+                                "and comp = ?"),
                  {no, repairjob::Word, comp}))
         out.push_back({text(r, QStringLiteral("acct_date")), text(r, QStringLiteral("acct_no")),
                        r.value(QStringLiteral("stock_re")).toDouble()});
+    std::stable_sort(out.begin(), out.end(), [](const RepairSettlement &a, const RepairSettlement &b) {
+        return std::tie(a.acctDate, a.acctNo) < std::tie(b.acctDate, b.acctNo);
+    });
     return out;
 }
 
