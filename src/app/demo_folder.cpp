@@ -109,7 +109,9 @@ QString addSmallDemo(const Db &db)
     // Each document is saved in its own transaction, as the windows save them.
     const QDate today = QDate::currentDate();
     addDemoDocuments(db, kDemoComp, QStringLiteral("管理者"), today);
-    // The workshop's last two months, each job saved as the repair window saves it.
+    // The workshop's last two months, each job saved as the repair window
+    // saves it; the invoices some of them ask for come from books of their own.
+    addDemoInvoiceBooks(db, kDemoComp, today.addDays(-59));
     restockRepairParts(db, addDemoRepairJobs(db, kDemoComp, kAdminUser, kHeadStore, today.addDays(-59), today));
     return {};
 }

@@ -5,6 +5,7 @@
 #include "platform/dates.h"
 #include "platform/schema.h"
 #include "frame/session.h"
+#include "service/repair_job_invoice.h"
 #include "service/repair_job_lines.h"
 #include "service/repair_job_save.h"
 #include "service/service_schema.h"
@@ -356,8 +357,15 @@ void RepairJobMaker::job(const QDate &day, const QTime &in, DemoRepairJobs &out)
     else
         labour();
 
+    // One private customer in five asks for a uniform invoice, its tax included.
+    const bool fleet = text(v.car, QStringLiteral("cus_class")) == QStringLiteral("車隊");
+    const bool invoiced = !fleet && rng_.bounded(5) == 0;
+    if (invoiced) {
+        job.set(QStringLiteral("ser_invtype"), QStringLiteral("內含"));
+        job.set(QStringLiteral("ser_invp"), QStringLiteral("列印"));
+    }
     QString finalState;
-    pay(text(v.car, QStringLiteral("cus_class")) == QStringLiteral("車隊"), &finalState);
+    pay(fleet, &finalState);
     for (const QString &state : {QStringLiteral("待修"), QStringLiteral("維修中"), finalState})
         job.history.setValue(appendHistoryLine(ctx_, job), QStringLiteral("item_state"), state);
 
@@ -365,6 +373,16 @@ void RepairJobMaker::job(const QDate &day, const QTime &in, DemoRepairJobs &out)
     if (saved.refusal) throw refused(*saved.refusal);
     if (saved.question) throw refused({saved.question->caption, saved.question->text});
     ++out.jobs;
+    if (invoiced) {
+        // Through the window's own road, on the company's kind of invoice. A
+        // book used up, or an electronic invoice with no uploader to hand it
+        // to, leaves the job without one, as a clerk would find it.
+        RepairInvoiceIssue issue;
+        issue.random = QStringLiteral("%1").arg(rng_.bounded(9999), 4, 10, QLatin1Char('0'));
+        issue.now = QDateTime(day, ready);
+        const RepairSaveOutcome inv = issueRepairInvoice(db_, ctx_, job, issue);
+        if (!inv.refusal && !inv.question) ++out.invoiced;
+    }
     for (int i = 0; i < job.parts.count(); ++i)
         out.parts.push_back({day, job.parts.text(i, QStringLiteral("item_no")), job.parts.value(i, QStringLiteral("item_q")).toDouble()});
 }

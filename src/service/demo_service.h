@@ -26,6 +26,7 @@ struct DemoRepairPart {
 
 struct DemoRepairJobs {
     int jobs = 0;
+    int invoiced = 0;  // of them, with a uniform invoice
     std::vector<DemoRepairPart> parts;  // in the order the jobs were saved
 };
 
@@ -37,7 +38,10 @@ struct DemoRepairJobs {
 // 已交車; most are paid in full on the day (現金 or 刷卡), some in part, and
 // fleets have half of theirs on account. Each is saved through saveRepairJob
 // in its own transaction, so numbers, stock, the trade-document row and the
-// work log are as the repair window leaves them. No invoices. Needs
+// work log are as the repair window leaves them. One private customer's job
+// in five has its tax included and a uniform invoice of the company's kind,
+// issued as the window issues it (none when the book is used up or the
+// invoice is electronic and no uploader is set up). Needs
 // addDemoWorkshop first; the same seed writes the same jobs. share below 1
 // keeps that share of the jobs (a shop of a smaller volume). A refused save
 // throws DbError.

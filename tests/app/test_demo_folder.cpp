@@ -230,7 +230,10 @@ private slots:
             QCOMPARE(count(db, QStringLiteral("select count(*) from service_m where ser_user = '管理者' and ser_store = '總公司' "
                                               "and car_no <> '' and ser_ip <> '' and ser_save = '管理者'")),
                      jobs);
-            QCOMPARE(count(db, QStringLiteral("select count(*) from syslog where rec_type = '維修' and log_type = '存檔'")), jobs);
+            const int invoiced = count(db, QStringLiteral("select count(*) from service_m where ser_ivno <> ''"));
+            // A save each, and one more for each invoice issued with its save.
+            QCOMPARE(count(db, QStringLiteral("select count(*) from syslog where rec_type = '維修' and log_type = '存檔'")),
+                     jobs + invoiced);
 
             // Each job's mirror carries its totals, which follow from its lines.
             QCOMPARE(count(db, QStringLiteral("select count(*) from service_m j join stock_m m on m.comp = j.comp and "
@@ -268,7 +271,16 @@ private slots:
             QCOMPARE(count(db, QStringLiteral("select count(*) from service_ar a join service_m j on j.comp = a.comp and j.ser_no = a.ser_no "
                                               "where a.ser_date = j.ser_date and a.ser_type in ('現金', '刷卡')")),
                      count(db, QStringLiteral("select count(*) from service_ar")));
-            QCOMPARE(count(db, QStringLiteral("select count(*) from service_m where ser_ivno <> ''")), 0);
+            // Some jobs carry a uniform invoice, tax included: on their trade-document
+            // row, in the book and in the invoice register, as a sale's.
+            QVERIFY(invoiced > 0 && invoiced < jobs / 2);
+            QCOMPARE(count(db, QStringLiteral("select count(*) from service_m j join stock_m m on m.comp = j.comp and "
+                                              "m.stock_type = '維修' and m.stock_no = j.ser_no and m.stock_ivno = j.ser_ivno "
+                                              "join inv_m r on r.comp = j.comp and r.inv_stocktype = '維修' and r.stock_no = j.ser_no "
+                                              "and r.inv_no = j.ser_ivno and r.inv_total = j.ser_total "
+                                              "join inv_set b on b.comp = j.comp and b.inv_no = j.ser_ivno and b.inv_memo = j.ser_no "
+                                              "where j.ser_ivno <> '' and j.ser_invtype = '內含'")),
+                     invoiced);
         }
         closeConnection(name);
     }
