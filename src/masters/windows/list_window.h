@@ -69,6 +69,11 @@ struct ListTickSpec {
     QString key, caption;  // kept in ListFilter::ticks under key
 };
 
+// Where "調閱單據" takes one row: the window, the document kind and number.
+struct ListDrill {
+    QString window, kind, number;
+};
+
 struct ListDescription {
     QString windowName;
     QString title;
@@ -103,6 +108,9 @@ struct ListDescription {
     std::function<QByteArray(const ListRows &, const Session &)> chartPicture = {};
     // "調閱單據": the current row's drillColumn opened in drillWindow.
     QString drillWindow, drillKind, drillColumn;
+    // Rows of several kinds: each row names its own target instead (nullopt:
+    // the row opens nothing); the shell decides whether it may open.
+    std::function<std::optional<ListDrill>(const QSqlRecord &row)> drillOf = {};
 };
 
 class ListWindow : public ToolbarWindow {
