@@ -99,12 +99,21 @@ QVariantMap settlementLineRow(const QSqlRecord &doc, const QString &kind, const 
 
 std::vector<AppliedLine> applyPayment(const std::vector<double> &openAmounts, double money, const QString &amountPattern)
 {
-    std::vector<AppliedLine> out;
-    out.reserve(openAmounts.size());
+    std::vector<AppliedLine> out(openAmounts.size());
     double remaining = roundByPattern(money, amountPattern);
-    for (double a : openAmounts) {
-        const double open = roundByPattern(a, amountPattern);
-        AppliedLine line;
+    // Credits (returns) first, wherever they stand: what they give back pays
+    // the documents after them, so a sale and its return settle at their net.
+    for (size_t i = 0; i < openAmounts.size(); ++i) {
+        const double open = roundByPattern(openAmounts[i], amountPattern);
+        if (open >= 0) continue;
+        out[i].applied = open;
+        remaining = roundByPattern(remaining - open, amountPattern);
+    }
+    for (size_t i = 0; i < openAmounts.size(); ++i) {
+        const double open = roundByPattern(openAmounts[i], amountPattern);
+        AppliedLine &line = out[i];
+        line.open = open < 0 ? 0 : open;
+        if (open < 0) continue;
         if (open > remaining) {
             line.applied = remaining;
             remaining = 0;
@@ -112,8 +121,6 @@ std::vector<AppliedLine> applyPayment(const std::vector<double> &openAmounts, do
             line.applied = open;
             remaining = roundByPattern(remaining - open, amountPattern);
         }
-        line.open = open < 0 ? 0 : open;
-        out.push_back(line);
     }
     return out;
 }

@@ -54,9 +54,10 @@ bool replaceOwnPayments(const Db &db, const QString &comp, const QString &stockT
 // the settlement's kind ("應收"/"應付"), nothing applied yet, sn empty.
 QVariantMap settlementLineRow(const QSqlRecord &doc, const QString &kind, const QString &acctNo);
 
-// Applying a payment to open amounts in order: each line takes its whole open
-// amount while the money lasts, the line where it runs out takes the rest.
-// A negative open amount (a return) is applied whole and then shows as 0.
+// Applying a payment to open amounts: first every negative open amount (a
+// return) whole, which then shows as 0 and adds to the money; then the others
+// in order, each taking its whole open amount while the money lasts, the line
+// where it runs out the rest.
 struct AppliedLine {
     double applied = 0;  // stock_re of the line
     double open = 0;     // stock_ar of the line

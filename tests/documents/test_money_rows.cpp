@@ -155,8 +155,10 @@ private slots:
                                                       << QList<double>{1000, 200} << QList<double>{1000, 500};
         QTest::newRow("return first") << QList<double>{-200, 1000} << 800.0 << p0 << QList<double>{-200, 1000}
                                       << QList<double>{0, 1000};
-        QTest::newRow("return last leaves money unapplied") << QList<double>{1000, -200} << 800.0 << p0
-                                                            << QList<double>{800, -200} << QList<double>{1000, 0};
+        QTest::newRow("return last is taken first") << QList<double>{1000, -200} << 800.0 << p0
+                                                    << QList<double>{1000, -200} << QList<double>{1000, 0};
+        QTest::newRow("return between, money short") << QList<double>{500, -200, 1000} << 800.0 << p0
+                                                     << QList<double>{500, -200, 500} << QList<double>{500, 0, 1000};
         QTest::newRow("nothing left for the rest") << QList<double>{300, 300, 300} << 300.0 << p0
                                                    << QList<double>{300, 0, 0} << QList<double>{300, 300, 300};
         QTest::newRow("cents") << QList<double>{0.1, 0.2} << 0.3 << QStringLiteral("%.2f") << QList<double>{0.1, 0.2}
