@@ -1,5 +1,7 @@
 #include "receivables.h"
 
+#include "platform/sql_text.h"
+
 #include <QSqlQuery>
 
 namespace orbel {
@@ -28,7 +30,8 @@ QString openDocumentsSql(const Db &db, const OpenDocumentFilter &f, QVariantList
         sql += QStringLiteral(" and ") + QLatin1String(condition);
         *values << *value;
     }
-    return sql + QStringLiteral(" order by acct_style desc, stock_date, stock_no");
+    // acct_style is text ("1", "-1"): read as a number, so both engines put sales first alike.
+    return sql + QStringLiteral(" order by %1 desc, stock_date, stock_no").arg(numberOf(db, QStringLiteral("acct_style")));
 }
 
 std::vector<OpenDocument> openDocuments(const Db &db, const OpenDocumentFilter &f)

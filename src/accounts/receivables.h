@@ -36,8 +36,8 @@ struct OpenDocument {
     QString acctStyle;
 };
 
-// The statement and its values: sales before returns (acct_style
-// descending), then by date and number. Its columns are OpenDocument's, in
+// The statement and its values: sales before returns (acct_style read as a
+// number, descending), then by date and number. Its columns are OpenDocument's, in
 // that order, so one row needs no lookup by name.
 QString openDocumentsSql(const Db &db, const OpenDocumentFilter &f, QVariantList *values);
 std::vector<OpenDocument> openDocuments(const Db &db, const OpenDocumentFilter &f);

@@ -1,6 +1,9 @@
 #include "app/windows/all_windows.h"
 
+#include "accounts/windows/account_enquiry_windows.h"
 #include "accounts/windows/accounts_dialogs.h"
+#include "accounts/windows/settlement_dialogs.h"
+#include "accounts/windows/settlement_window.h"
 #include "documents/windows/documents_dialogs.h"
 #include "frame/windows/dialogs.h"
 #include "invoice/windows/invoice_dialogs.h"
@@ -22,6 +25,8 @@ WindowRegistry allWindows()
     addShellWindows(r);
     addMastersWindows(r);
     addInvoiceWindows(r);
+    addSettlementWindows(r);
+    addAccountEnquiryWindows(r);
     addTradeWindows(r);
     addServiceWindows(r);
     return r;
@@ -33,6 +38,7 @@ void addAllDialogs(Dialogs &d)
     addMastersDialogs(d);
     addDocumentsDialogs(d);
     addAccountsDialogs(d);
+    addSettlementDialogs(d);
     addInvoiceDialogs(d);
     addTradeDialogs(d);
     addServiceDialogs(d);

@@ -1,6 +1,7 @@
 #include "service/windows/service_windows.h"
 
 #include "frame/windows/window_registry.h"
+#include "service/repair_job_settlement.h"
 #include "service/windows/maintenance_package_window.h"
 #include "service/windows/repair_job_window.h"
 #include "service/windows/service_items_window.h"
@@ -11,6 +12,9 @@ namespace orbel {
 
 void addServiceWindows(WindowRegistry &r)
 {
+    // Where the workshop is, a settlement that takes a repair job recomputes
+    // it as a job: its counter receipts count, its approval follows.
+    registerRepairJobSettlement();
     r.add(QStringLiteral("cardetial"), [](const WindowContext &c) { return new VehicleWindow(c); });
     r.add(repairjob::WindowName, [](const WindowContext &c) { return new RepairJobWindow(c); });
     r.add(QStringLiteral("maintain_setup"), [](const WindowContext &c) { return new MaintenancePackageWindow(c); });
