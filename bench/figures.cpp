@@ -24,6 +24,7 @@ double ratio(const Figure &f) { return f.floor > 0 ? f.value / f.floor : -1; }
 
 bool met(const Figure &f)
 {
+    if (f.goal == Goal::None) return true;
     return f.goal == Goal::Below ? f.value < f.goalValue : ratio(f) >= 0 && ratio(f) <= f.goalValue;
 }
 
@@ -37,6 +38,7 @@ QString number(double v)
 
 QString goalText(const Figure &f)
 {
+    if (f.goal == Goal::None) return QStringLiteral("—");
     return f.goal == Goal::Below ? QStringLiteral("< %1 %2").arg(QString::number(f.goalValue), f.unit)
                                  : QStringLiteral("ratio ≤ %1").arg(QString::number(f.goalValue));
 }
@@ -61,6 +63,10 @@ void recordFigure(benchmark::State &state, const QString &name, const Figure &f)
         state.counters["floor_" + unit] = f.floor;
         state.counters["ratio"] = ratio(f);
     }
+    if (f.goal == Goal::None) {
+        recordFigure(name, f);
+        return;
+    }
     state.counters[f.goal == Goal::Below ? "goal_" + unit : std::string("goal_ratio")] = f.goalValue;
     state.counters["met"] = met(f) ? 1 : 0;
     recordFigure(name, f);
@@ -77,7 +83,7 @@ void printFigureTable()
         const QString floor = f.floor >= 0 ? number(f.floor) + QLatin1Char(' ') + f.unit : QStringLiteral("—");
         const QString r = f.floor > 0 ? number(ratio(f)) : QStringLiteral("—");
         std::printf("| `%s` | %s | %s | %s | %s | %s |\n", qPrintable(n.name), qPrintable(value), qPrintable(floor),
-                    qPrintable(r), qPrintable(goalText(f)), met(f) ? "yes" : "NO");
+                    qPrintable(r), qPrintable(goalText(f)), f.goal == Goal::None ? "—" : met(f) ? "yes" : "NO");
     }
     std::fflush(stdout);
 }

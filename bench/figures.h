@@ -12,6 +12,7 @@ namespace orbel::bench {
 enum class Goal {
     Below,         // figure < goal
     RatioAtMost,   // figure / floor <= goal
+    None,          // a figure to watch, with no goal
 };
 
 struct Figure {

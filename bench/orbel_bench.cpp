@@ -363,6 +363,7 @@ int main(int argc, char **argv)
     registerProgramBenchmarks();
     registerTradeBenchmarks();
     registerServiceBenchmarks();
+    registerAccountsBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printFigureTable();

@@ -23,6 +23,7 @@ std::vector<benchmark::internal::Benchmark *> onEveryShop(const QString &name, c
 
 void registerTradeBenchmarks();
 void registerServiceBenchmarks();
+void registerAccountsBenchmarks();
 void registerProgramBenchmarks();
 
 // "orbel_bench --save-worker YEARS SAVES": one of the two workstations of
