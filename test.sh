@@ -61,7 +61,11 @@ export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 status=0
-ctest --test-dir "$ROOT/build-test" --output-on-failure -j2 "$@" || status=$?
+# A test program that fails is run once more: the leak checker's tracer now
+# and then crashes at exit while a system library's thread (printing, fonts)
+# is still ending ("Tracer caught signal 11"), on a loaded machine. A test
+# that fails twice fails the run, and ctest's summary names every retry.
+ctest --test-dir "$ROOT/build-test" --output-on-failure -j2 --repeat until-pass:2 "$@" || status=$?
 
 pg_throwaway_stop
 exit "$status"
