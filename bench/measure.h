@@ -29,6 +29,26 @@ double meanMs(benchmark::State &state, Work work)
     return state.iterations() ? total / 1e6 / double(state.iterations()) : -1;
 }
 
+// The mean milliseconds of saves whose own part is timed by the writer: each
+// iteration calls saveOne(&nanoseconds), which returns its refusal (the
+// benchmark then stops with it, -1) or an empty text.
+template <class SaveOne>
+double meanOfTimedSaves(benchmark::State &state, SaveOne saveOne)
+{
+    qint64 total = 0;
+    for (auto _ : state) {
+        qint64 took = 0;
+        const QString refused = saveOne(&took);
+        state.SetIterationTime(took / 1e9);
+        total += took;
+        if (!refused.isEmpty()) {
+            state.SkipWithError(qPrintable(refused));
+            return -1;
+        }
+    }
+    return state.iterations() ? total / 1e6 / double(state.iterations()) : -1;
+}
+
 // The floor of a statement set, measured once per benchmark name; -1 without one.
 double floorMs(const QString &name, const ShopFixture &f, const QList<Statement> &statements, int repeats);
 

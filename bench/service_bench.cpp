@@ -147,19 +147,9 @@ void saveRepairJob20Lines(benchmark::State &state, const ShopFixture &f, const Q
         state.SkipWithError(qPrintable(writer.error()));
         return;
     }
-    qint64 total = 0;
-    for (auto _ : state) {
-        qint64 took = 0;
-        const QString refused = writer.saveOne(&took);
-        state.SetIterationTime(took / 1e9);
-        total += took;
-        if (!refused.isEmpty()) {
-            state.SkipWithError(qPrintable(refused));
-            break;
-        }
-    }
+    const double mean = meanOfTimedSaves(state, [&writer](qint64 *took) { return writer.saveOne(took); });
     removeBenchJobs(f);
-    if (state.iterations()) record(state, name, total / 1e6 / double(state.iterations()), -1, f.isSqlite() ? 10 : 25);
+    if (mean >= 0) record(state, name, mean, -1, f.isSqlite() ? 10 : 25);
 }
 
 // The repair window opening on the newest job: its number, then every set.

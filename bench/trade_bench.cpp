@@ -299,19 +299,9 @@ void saveSale30Lines(benchmark::State &state, const ShopFixture &f, const QStrin
         state.SkipWithError(qPrintable(writer.error()));
         return;
     }
-    qint64 total = 0;
-    for (auto _ : state) {
-        qint64 took = 0;
-        const QString refused = writer.saveOne(&took);
-        state.SetIterationTime(took / 1e9);
-        total += took;
-        if (!refused.isEmpty()) {
-            state.SkipWithError(qPrintable(refused));
-            break;
-        }
-    }
+    const double mean = meanOfTimedSaves(state, [&writer](qint64 *took) { return writer.saveOne(took); });
     removeBenchDocuments(f);
-    if (state.iterations()) record(state, name, total / 1e6 / double(state.iterations()), -1, f.isSqlite() ? 10 : 25);
+    if (mean >= 0) record(state, name, mean, -1, f.isSqlite() ? 10 : 25);
 }
 
 constexpr int kWorkstationSaves = 20;
