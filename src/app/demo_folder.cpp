@@ -1,5 +1,6 @@
 #include "demo_folder.h"
 
+#include "accounts/demo_accounting.h"
 #include "app/all_tables.h"
 #include "masters/demo_masters.h"
 #include "service/demo_service.h"
@@ -183,6 +184,8 @@ DemoResult createDemoFolder(const QString &dirPath, const std::function<QString(
         }
     }
     closeConnection(name);
+    // The accounting database the vouchers of the demo's documents go to.
+    if (r.error.isEmpty()) r.error = createDemoAccounting(appDir, kDemoComp);
     if (!r.error.isEmpty()) return r;
 
     r.loginFile = dir.filePath(QStringLiteral("demo-login.txt"));

@@ -4,6 +4,7 @@
 #include "accounts/windows/accounts_dialogs.h"
 #include "accounts/windows/settlement_dialogs.h"
 #include "accounts/windows/settlement_window.h"
+#include "accounts/windows/voucher_transfer_window.h"
 #include "documents/windows/documents_dialogs.h"
 #include "frame/windows/dialogs.h"
 #include "invoice/windows/invoice_dialogs.h"
@@ -27,6 +28,7 @@ WindowRegistry allWindows()
     addInvoiceWindows(r);
     addSettlementWindows(r);
     addAccountEnquiryWindows(r);
+    addVoucherTransferWindows(r);
     addTradeWindows(r);
     addServiceWindows(r);
     return r;
