@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orbel {
@@ -166,7 +167,10 @@ void VoucherTransferWindow::showCalendar(bool forFrom)
 
 void VoucherTransferWindow::adjustToolbar(TaskToolbar *bar)
 {
-    bar->searchButton()->setEnabled(false);
+    // The pages' own buttons do the work: the toolbar only leaves.
+    for (QToolButton *b : {bar->insertButton(), bar->deleteButton(), bar->postButton(), bar->cancelButton(), bar->printButton(),
+                           bar->lockButton(), bar->unlockButton(), bar->priorButton(), bar->nextButton(), bar->searchButton()})
+        b->setEnabled(false);
     bar->searchEdit()->setEnabled(false);
 }
 

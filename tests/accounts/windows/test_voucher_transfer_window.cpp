@@ -7,12 +7,14 @@
 #include "accounts/windows/voucher_transfer_window.h"
 #include "frame/rights.h"
 #include "frame/windows/color_grid.h"
+#include "frame/windows/toolbar.h"
 #include "frame/windows/window_registry.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QToolButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -115,6 +117,10 @@ private slots:
         QCOMPARE(w->pages()->currentIndex(), 0);
         QCOMPARE(w->companyBox()->currentText(), ACME);
         QVERIFY(!w->transferButton(VoucherPage::Stock)->isEnabled());
+        // The toolbar has no record to add, delete or print.
+        for (QToolButton *b : {w->toolbar()->insertButton(), w->toolbar()->deleteButton(), w->toolbar()->printButton(),
+                               w->toolbar()->lockButton()})
+            QVERIFY(!b->isEnabled());
 
         w->dateFrom()->setText(QStringLiteral("2025/04/01"));
         w->dateTo()->setText(QStringLiteral("2025/04/30"));
