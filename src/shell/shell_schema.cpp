@@ -17,6 +17,13 @@ std::vector<Table> buildShellTables()
                  {txt("comp_no", 255), txt("user_no", 255), integer("sn"), txt("itemname", 255), txt("u_progname", 255),
                   txt("u_prog", 255), txt("out_path", 255), txt("out_p", 255)},
                  {plain("myfavor_user", {QStringLiteral("comp_no"), QStringLiteral("user_no")})}});
+    // The to-do list; rows have no key of their own and are found again by the engine's row address.
+    t.push_back({QStringLiteral("schedule"),
+                 {txt("comp", 255), txt("sch_date", 50), txt("sch_time1", 50), txt("sch_time2", 255), txt("sch_ip", 50),
+                  txt("sch_cus", 50), txt("sch_att", 50), txt("sch_tel", 50), txt("sch_title", 50), memo("sch_memo"),
+                  txt("sch_hit", 50), txt("sch_cat", 50), txt("sch_item", 50), txt("sch_user", 50), txt("pet_no", 255),
+                  txt("pet_name", 255)},
+                 {plain("schedule_comp_date", {QStringLiteral("comp"), QStringLiteral("sch_date")})}});
     // user_pas holds an Argon2id hash, far longer than the old 10 characters.
     t.push_back({QStringLiteral("account"),
                  {txt("comp", 10), txt("user_no", 10), txt("user_name", 50), txt("user_pas", 255), txt("user_tel", 50),

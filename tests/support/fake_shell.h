@@ -14,6 +14,7 @@ struct FakeShell : ShellServices {
     QStringList drills;      // "window|kind|number"
     QStringList favourites;  // window names
     int home = 0;
+    QStringList menuItems;  // items clicked by name
     QSet<QString> openable = [] {
         const QStringList names = allWindows().names();
         return QSet<QString>(names.begin(), names.end());
@@ -28,6 +29,11 @@ struct FakeShell : ShellServices {
     bool canOpen(const QString &windowName) const override { return openable.contains(windowName); }
     void wait(int) override {}
     void showHome() override { ++home; }
+    bool openMenuItem(const QString &itemName) override
+    {
+        menuItems << itemName;
+        return true;
+    }
 };
 
 }  // namespace orbel::test

@@ -12,6 +12,7 @@
 #include "shell/startup.h"
 #include "shell/windows/first_run_dialog.h"
 #include "shell/windows/login_dialog.h"
+#include "shell/windows/todays_todo_dialog.h"
 #include "shell/windows/main_window.h"
 #include "frame/windows/dialogs.h"
 #include "shell/windows/setup_dialog.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
@@ -171,5 +173,14 @@ int main(int argc, char **argv)
     // Without a window manager "maximised" means nothing; fill the screen anyway.
     if (QScreen *screen = QGuiApplication::primaryScreen()) w.setGeometry(screen->availableGeometry());
     w.showMaximized();
-    return app.exec();
+    // The day starts on the workflow page, with the day's appointments.
+    w.showWizard();
+    QTimer::singleShot(0, &w, [&w, session] { showTodaysTodo(&w, session); });
+    const int status = app.exec();
+    if (w.restartRequested()) {
+        // Logged out: a fresh copy shows the login, once this one lets go of the lock.
+        instance.unlock();
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1), appDir);
+    }
+    return status;
 }

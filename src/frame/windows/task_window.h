@@ -26,6 +26,13 @@ public:
     virtual void wait(int seconds) = 0;
     // Brings the start page forward, when it is open.
     virtual void showHome() = 0;
+    // Clicks the main-menu item of that name (hidden ones too), so its window opens the way the
+    // menu opens it, rights check included. Whether there was such an item.
+    virtual bool openMenuItem(const QString &itemName)
+    {
+        Q_UNUSED(itemName)
+        return false;
+    }
 };
 
 struct WindowContext {

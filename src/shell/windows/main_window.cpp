@@ -15,6 +15,8 @@
 #include "shell/windows/tool_settings_dialog.h"
 #include "frame/windows/toolbar.h"
 #include "shell/windows/window_bar.h"
+#include "shell/windows/wizard_page.h"
+#include "shell/wizard_figures.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -51,6 +53,7 @@ MainWindow::MainWindow(const Session &session, WindowRegistry registry, std::vec
     layout->addWidget(bar_);
     setCentralWidget(central);
     connect(bar_, &WindowBar::windowChosen, this, &MainWindow::windowChosen);
+    mdi_->viewport()->installEventFilter(this);
 
     loadBackground();
     buildMenu();
@@ -272,6 +275,7 @@ void MainWindow::rebuildWindowBar()
     }
     if (!entries.empty()) centre(entries.front().window);
     bar_->rebuild(entries);
+    fitWizard();
 }
 
 void MainWindow::windowChosen(QMdiSubWindow *w, QPushButton *b)
@@ -350,6 +354,8 @@ void MainWindow::showHome()
         mdi_->setActiveSubWindow(w);
         w->raise();
         centre(w);
+        fitWizard();
+        if (auto *page = qobject_cast<WizardPage *>(w->widget())) page->refreshFigures();
     }
 }
 
@@ -381,10 +387,12 @@ bool MainWindow::openMenuItemByName(const QString &itemName)
 
 bool MainWindow::closeTaskWindows()
 {
-    mdi_->closeAllSubWindows();
-    // A window that keeps itself open (unsaved edits kept) stops the leaving.
+    // The start page stays until the program ends, so a window that keeps
+    // itself open (unsaved edits kept) leaves the user where they were.
     for (QMdiSubWindow *w : mdi_->subWindowList())
-        if (w->isVisible()) return false;
+        if (w != wizardSub_) w->close();
+    for (QMdiSubWindow *w : mdi_->subWindowList())
+        if (w != wizardSub_ && w->isVisible()) return false;
     return true;
 }
 
@@ -446,6 +454,120 @@ void MainWindow::resizeEvent(QResizeEvent *event)
         session_.screenHeight = s->geometry().height();
     }
     rebuildWindowBar();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mdi_->viewport() && event->type() == QEvent::Resize) fitWizard();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::fitWizard()
+{
+    if (wizardSub_) wizardSub_->setGeometry(mdi_->viewport()->rect());
+}
+
+WizardPage *MainWindow::wizard() const { return wizardSub_ ? qobject_cast<WizardPage *>(wizardSub_->widget()) : nullptr; }
+
+bool MainWindow::openMenuItem(const QString &itemName)
+{
+    QAction *a = menuAction(itemName);
+    if (!a) return false;
+    a->trigger();
+    return true;
+}
+
+WizardPage *MainWindow::showWizard()
+{
+    if (WizardPage *page = wizard()) {
+        showHome();
+        return page;
+    }
+    Session s = session_;
+    s.windowName = QStringLiteral("flowimage");
+    s.progCode.clear();
+    s.rights = Rights{};
+    WizardPage::Hooks hooks;
+    hooks.openTile = [this](const WizardTile &t) { openWizardTile(t); };
+    hooks.built = [this](const QString &name) { return registry_.has(name); };
+    hooks.icon = [this](int k) { runWizardIcon(k); };
+    hooks.favourites = [this] {
+        if (openWindowWith(QStringLiteral("favor"), QString(), QString(), kMaxChildWindows, true, false) == OpenResult::NotBuilt)
+            showMessage(this, MessageKind::Information, QStringLiteral("注意"), QStringLiteral("我的最愛 尚未提供"));
+    };
+    hooks.logOut = [this] { logOut(); };
+    hooks.leave = [this] { leave(true); };
+    hooks.site = [this] { runActionItem(QStringLiteral("update_page")); };
+    hooks.figures = [this] {
+        try {
+            return readWizardFigures(Db(conn::Main), session_.comp, QDate::currentDate());
+        } catch (const DbError &) {
+            // The figures are a convenience; the page works without them.
+            return WizardFigures{};
+        }
+    };
+    auto *page = new WizardPage(WindowContext{s, this, &dialogsOf(this)}, std::move(hooks));
+    // Frameless and fitted to the work area: it is the background the task windows open over.
+    QMdiSubWindow *sub = mdi_->addSubWindow(page, Qt::FramelessWindowHint);
+    sub->setObjectName(QStringLiteral("sub_flowimage"));
+    wizardSub_ = sub;
+    captions_.insert(sub, QStringLiteral("精靈"));
+    sub->setWindowTitle(QStringLiteral("精靈"));
+    connect(sub, &QObject::destroyed, this, [this, sub] { captions_.remove(sub); });
+    sub->show();
+    fitWizard();
+    mdi_->setActiveSubWindow(sub);
+    // The caption carries the program file's year and month.
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    if (!windowTitle().contains(QStringLiteral(" Ver:")))
+        setWindowTitle(windowTitle() + QStringLiteral(" Ver:") +
+                       (program.isFile() ? program.lastModified().toString(QStringLiteral("yy.MM")) : QString()));
+    rebuildWindowBar();
+    return page;
+}
+
+OpenResult MainWindow::openWizardTile(const WizardTile &tile)
+{
+    const OpenResult r = openWindowWith(tile.windowName, tile.progCode, tile.docKind, kWizardWindowLimit, true, true);
+    if (r == OpenResult::NotBuilt)
+        showMessage(this, MessageKind::Information, QStringLiteral("注意"), wizardTileCaption(tile) + QStringLiteral(" 尚未提供"));
+    return r;
+}
+
+void MainWindow::runActionItem(const QString &action)
+{
+    for (const MenuEntry &e : menuTable())
+        if (e.action == action && (e.kind == MenuKind::Program || e.kind == MenuKind::ProgramAndEnd)) return runProgramItem(e);
+}
+
+void MainWindow::runWizardIcon(int k)
+{
+    switch (k) {
+    case 1: runActionItem(QStringLiteral("backup")); return;
+    case 2: runActionItem(QStringLiteral("support_page")); return;
+    case 3: runActionItem(QStringLiteral("teach")); return;
+    default: break;
+    }
+    if (k != 4 && k != 5) return;
+    QString tool = settings_ ? settings_->value(k == 4 ? setting::Tool1 : setting::Tool2) : QString();
+    if (tool.isEmpty()) tool = k == 4 ? session_.tool1 : session_.tool2;
+    if (tool.isEmpty() || !QFileInfo(tool).isFile()) {
+        showMessage(this, MessageKind::Error, QStringLiteral("錯誤"), kNotSet);
+        return;
+    }
+    if (QString err = startOutsideProgram(tool, {}, session_.appDir); !err.isEmpty())
+        showMessage(this, MessageKind::Error, QStringLiteral("錯誤"), err);
+}
+
+bool MainWindow::logOut()
+{
+    if (!askYesNo(this, MessageKind::Warning, QStringLiteral("登出確認"), QStringLiteral("確定要重新登錄嗎?"))) return false;
+    if (!closeTaskWindows()) return false;
+    emptyFolderFiles(session_.folders.tempFolder);
+    restart_ = true;
+    leaving_ = true;
+    close();
+    return true;
 }
 
 void MainWindow::runProgramItem(const MenuEntry &e)

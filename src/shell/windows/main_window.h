@@ -22,6 +22,8 @@ namespace orbel {
 class MdiArea;
 class WindowBar;
 class SetupDialog;
+class WizardPage;
+struct WizardTile;
 
 enum class OpenResult { Opened, BroughtForward, RefusedLimit, RefusedRights, NotBuilt, Cancelled };
 
@@ -47,6 +49,8 @@ public:
     void addToFavourites(const QString &windowName) override;
     void drillDown(const QString &windowName, const QString &docKind, const QString &docNo) override;
     bool canOpen(const QString &windowName) const override { return registry_.has(windowName); }
+    // A favourite's menu item: clicked as the user would, through its rights check.
+    bool openMenuItem(const QString &itemName) override;
     void wait(int seconds) override;
     void showHome() override;
 
@@ -61,6 +65,19 @@ public:
     WindowBar *windowBar() const { return bar_; }
     MdiArea *mdiArea() const { return mdi_; }
 
+    // The start page: made once, filling the work area behind the task windows.
+    WizardPage *showWizard();
+    WizardPage *wizard() const;
+    // A start-page tile: the open-window protocol with the page's lower limit;
+    // a window this program does not have yet says so.
+    OpenResult openWizardTile(const WizardTile &tile);
+    // The start page's tool icons 1..5: backup, discussion page, tutorial, tool1, tool2.
+    void runWizardIcon(int k);
+    // Log out: after the question and the task windows' own closing, the
+    // program ends asking to be started anew (restartRequested()).
+    bool logOut();
+    bool restartRequested() const { return restart_; }
+
     // Leaving asks first; from the menu the backup is always offered, from the
     // close box only on the embedded database.
     bool leave(bool fromMenu);
@@ -69,6 +86,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenu();
@@ -85,6 +103,8 @@ private:
     void centre(QMdiSubWindow *w);
     QMdiSubWindow *createWindow(const QString &windowName);
     QString invoiceUploaderPath() const;
+    void fitWizard();
+    void runActionItem(const QString &action);
 
     Session session_;
     WindowRegistry registry_;
@@ -95,6 +115,8 @@ private:
     QPointer<SetupDialog> setup_;
     QHash<QMdiSubWindow *, QString> captions_;
     bool leaving_ = false;
+    bool restart_ = false;
+    QPointer<QMdiSubWindow> wizardSub_;
 };
 
 }  // namespace orbel
